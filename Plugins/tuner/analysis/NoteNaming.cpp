@@ -1,0 +1,82 @@
+#include "tuner/analysis/NoteNaming.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tuner {
+namespace {
+
+const char* const kNoteNames[kNotesPerOctave] = {"A ", "A#", "B ", "C ", "C#", "D ",
+                                                  "D#", "E ", "F ", "F#", "G ", "G#"};
+
+} // namespace
+
+const char* noteName(int noteIndex) {
+    const int wrapped = ((noteIndex % kNotesPerOctave) + kNotesPerOctave) % kNotesPerOctave;
+    return kNoteNames[wrapped];
+}
+
+bool scalePositionOf(float frequencyHz, ScalePosition& position) {
+    if (!(frequencyHz > 0.0f) || !std::isfinite(frequencyHz)) {
+        return false;
+    }
+    // Octaves above A at 27.5 Hz; between about -154 and +124 for any
+    // positive finite float, so the conversions below are always in range.
+    const double octaves =
+        std::log10(static_cast<double>(frequencyHz) * kReferenceMultiplier) / std::log10(2.0);
+    const double octaveFloor = std::floor(octaves);
+    const double semitones = (octaves - octaveFloor) * kNotesPerOctave;
+    const double semitoneFloor = std::floor(semitones);
+    position.octave = static_cast<int>(octaveFloor);
+    position.semitone = static_cast<int>(semitoneFloor);
+    position.hundredths = static_cast<float>((semitones - semitoneFloor) * 100.0);
+    if (position.semitone >= kNotesPerOctave) { // the fraction rounded up to a whole octave
+        position.semitone -= kNotesPerOctave;
+        ++position.octave;
+    }
+    return true;
+}
+
+void nearestNote(const ScalePosition& position, NoteReading& reading) {
+    int index = position.semitone;
+    int octave = position.octave;
+    float deviation = position.hundredths;
+    if (position.hundredths >= kFoldPointHundredths) {
+        deviation = -(100.0f - position.hundredths);
+        ++index;
+        if (index >= kNotesPerOctave) {
+            index -= kNotesPerOctave;
+            ++octave;
+        }
+    }
+    reading.noteIndex = index;
+    reading.noteName = kNoteNames[index];
+    reading.octave = octave;
+    reading.deviation = deviation;
+}
+
+bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue) {
+    ScalePosition position{};
+    if (!scalePositionOf(frequencyHz, position)) {
+        return false;
+    }
+    reading.frequencyHz = frequencyHz;
+    nearestNote(position, reading);
+    // A position of 100 is the next semitone, 0 hundredths above it.
+    needleValue = position.hundredths < 100.0f ? position.hundredths : 0.0f;
+    return true;
+}
+
+void formatFrequencyLine(float frequencyHz, char* line, size_t lineSize) {
+    std::snprintf(line, lineSize, "F=%1.1fHz", static_cast<double>(frequencyHz));
+}
+
+void formatNoteLine(const NoteReading& reading, char* line, size_t lineSize) {
+    // The sign comes from the rule, not from the value: a deviation that
+    // prints as 0 keeps it ("-0%" just below a note).
+    const bool below = std::signbit(reading.deviation);
+    std::snprintf(line, lineSize, "%s (%d) %s%1.0f%%", reading.noteName, reading.octave,
+                  below ? "-" : "+", static_cast<double>(std::fabs(reading.deviation)));
+}
+
+} // namespace tuner

@@ -1,0 +1,55 @@
+// The two result formats of tuner-cli, written to a stdio stream.
+//
+// Text: one line each time the display would change, that is for each status
+// or reading whose two lines differ from those shown:
+//     seconds<TAB>first line<TAB>second line
+// JSON: one object per line for every status and reading, e.g.
+//     {"time":2.300,"kind":"reading","firstLine":"F=439.9Hz",
+//      "secondLine":"A  (4) -0%","meter":0.899,"frequencyHz":439.900,
+//      "note":"A","octave":4,"deviation":-0.372,"needle":99.628}
+// Times are the readout's audio time with three decimals.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "TunerSession.hpp"
+
+namespace cli {
+
+class OutputFormat {
+public:
+    virtual ~OutputFormat() = default;
+    // Writes what the outcome shows; returns true when a line was written.
+    virtual bool write(const SessionOutcome& outcome) = 0;
+};
+
+class TextOutput : public OutputFormat {
+public:
+    explicit TextOutput(std::FILE* out) : out(out) {}
+    bool write(const SessionOutcome& outcome) override;
+
+private:
+    std::FILE* out;
+    bool anythingShown = false;
+    std::string shownFirst;
+    std::string shownSecond;
+};
+
+class JsonOutput : public OutputFormat {
+public:
+    explicit JsonOutput(std::FILE* out) : out(out) {}
+    bool write(const SessionOutcome& outcome) override;
+
+private:
+    std::FILE* out;
+};
+
+// "2.300" for 2300 ms.
+std::string formatSeconds(int64_t timeMs);
+// s as a JSON string literal, quotes included.
+std::string jsonString(const std::string& s);
+// A finite number with up to `decimals` decimals, or null.
+std::string jsonNumber(double value, int decimals);
+
+} // namespace cli

@@ -1,0 +1,61 @@
+#include "TunerSession.hpp"
+
+#include <cmath>
+#include <utility>
+
+namespace cli {
+
+TunerSession::TunerSession(int rateHz, int idleMilliseconds, OutcomeSink outcomeSink)
+    : sampleRateHz(rateHz), idleMs(idleMilliseconds < 1 ? 1 : idleMilliseconds),
+      sink(std::move(outcomeSink)) {
+    analyzer.setSampleRate(static_cast<float>(rateHz));
+}
+
+bool TunerSession::idleDueBy(int64_t index, int64_t frames) const {
+    // index x idleMs / 1000 s <= frames / rate, in integers.
+    return index * idleMs * sampleRateHz <= frames * 1000;
+}
+
+bool TunerSession::idleFallsBefore(int64_t index, int64_t frames) const {
+    return index * idleMs * sampleRateHz < frames * 1000;
+}
+
+void TunerSession::runIdle() {
+    SessionOutcome outcome;
+    outcome.timeMs = nextIdle * idleMs;
+    outcome.readout = tuner::runPitchReadout(analyzer, inputLevel, shownFrequency);
+    inputLevel = 0.0f;
+    ++nextIdle;
+    sink(outcome);
+}
+
+void TunerSession::processBlock(const float* frames, int32_t count) {
+    if (count <= 0) {
+        return;
+    }
+    const int64_t blockEnd = framesDelivered + count;
+    // Readouts that fall strictly before this block ends run without it.
+    while (sampleRateHz > 0 && idleFallsBefore(nextIdle, blockEnd)) {
+        runIdle();
+    }
+    float peak = 0.0f;
+    for (int32_t i = 0; i < count; ++i) {
+        const float magnitude = std::fabs(frames[i]);
+        if (magnitude > peak) {
+            peak = magnitude;
+        }
+        analyzer.pushSample(frames[i]);
+    }
+    if (peak > inputLevel) {
+        inputLevel = peak;
+    }
+    framesDelivered = blockEnd;
+}
+
+void TunerSession::finish() {
+    while (sampleRateHz > 0 && idleDueBy(nextIdle, framesDelivered)) {
+        runIdle();
+    }
+}
+
+} // namespace cli

@@ -1,0 +1,62 @@
+// The tuner as the live system runs it, without the files and devices: blocks
+// of mono frames go in as the effect receives them, and the readout runs as
+// the editor's timer would, on audio time.
+//
+// Per block, like the effect's processReplacing: every frame is pushed into
+// the analyzer (level threshold 0.003168, the effect's), and the block's
+// peak |frame| raises the input level when strictly greater (the editor's
+// reportInputLevel). The readout k runs at k x idleMs milliseconds of audio
+// and sees exactly the blocks that end at or before that time; the input
+// level is reset after each readout. Times are integers in milliseconds, so
+// the schedule has no rounding drift however long the input.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "tuner/analysis/PitchReadout.hpp"
+
+namespace cli {
+
+struct SessionOutcome {
+    int64_t timeMs = 0; // audio time of the readout
+    tuner::ReadoutResult readout;
+};
+
+class TunerSession {
+public:
+    using OutcomeSink = std::function<void(const SessionOutcome&)>;
+
+    static constexpr float kLevelThreshold = 0.003168f;
+
+    // sampleRateHz: the input's rate (an unusable rate leaves the analyzer
+    // inactive: the readouts then say "Not" / "Active"). idleMs >= 1.
+    TunerSession(int sampleRateHz, int idleMs, OutcomeSink sink);
+
+    // One block of frames, any length (0 does nothing). The readouts due
+    // before the block ends run first, then the block is delivered.
+    void processBlock(const float* frames, int32_t count);
+
+    // End of input: runs the readouts due up to the end of the last block.
+    void finish();
+
+    int64_t getFramesDelivered() const { return framesDelivered; }
+
+private:
+    // True when readout number `index` falls at or before `frames` frames.
+    bool idleDueBy(int64_t index, int64_t frames) const;
+    // True when readout number `index` falls strictly before `frames` frames.
+    bool idleFallsBefore(int64_t index, int64_t frames) const;
+    void runIdle();
+
+    tuner::PitchAnalyzer analyzer{kLevelThreshold};
+    const int64_t sampleRateHz;
+    const int64_t idleMs;
+    OutcomeSink sink;
+    int64_t framesDelivered = 0;
+    int64_t nextIdle = 1;
+    float inputLevel = 0.0f;
+    float shownFrequency = 0.0f;
+};
+
+} // namespace cli

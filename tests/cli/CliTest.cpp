@@ -1,0 +1,371 @@
+// tuner-cli as a user runs it: the built binary on files written here.
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tuner-cli-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        directory = pattern;
+    }
+    void TearDown() override {
+        const std::string command = "rm -rf '" + directory + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string path(const std::string& name) const { return directory + "/" + name; }
+
+    // Runs tuner-cli with the arguments, stdout and stderr into files.
+    ProgramRun run(const std::vector<std::string>& arguments) {
+        const std::string outPath = path("stdout.txt");
+        const std::string errPath = path("stderr.txt");
+        const pid_t child = fork();
+        if (child == 0) {
+            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, STDOUT_FILENO);
+            dup2(err, STDERR_FILENO);
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(TUNER_CLI_PATH));
+            for (const std::string& argument : arguments) {
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            }
+            argv.push_back(nullptr);
+            execv(TUNER_CLI_PATH, argv.data());
+            _exit(127);
+        }
+        ProgramRun result;
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.out = readFile(outPath);
+        result.err = readFile(errPath);
+        return result;
+    }
+
+    // Writes interleaved frames; returns the path.
+    std::string writeSound(const std::string& name, const std::vector<float>& interleaved,
+                           int channels, int format, int sampleRate = 44100) {
+        const std::string file = path(name);
+        SF_INFO info{};
+        info.samplerate = sampleRate;
+        info.channels = channels;
+        info.format = format;
+        SNDFILE* handle = sf_open(file.c_str(), SFM_WRITE, &info);
+        EXPECT_NE(handle, nullptr) << sf_strerror(nullptr);
+        if (handle) {
+            sf_writef_float(handle, interleaved.data(),
+                            static_cast<sf_count_t>(interleaved.size() / channels));
+            sf_close(handle);
+        }
+        return file;
+    }
+
+    std::string directory;
+};
+
+constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kFlac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+
+std::vector<float> sine(double frequencyHz, int frames, double amplitude = 0.5, int rate = 44100) {
+    std::vector<float> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) {
+        samples[i] = static_cast<float>(amplitude * std::sin(6.283185307179586 * frequencyHz * i / rate));
+    }
+    return samples;
+}
+
+std::vector<float> interleave(const std::vector<float>& left, const std::vector<float>& right) {
+    std::vector<float> frames;
+    for (size_t i = 0; i < left.size(); ++i) {
+        frames.push_back(left[i]);
+        frames.push_back(right[i]);
+    }
+    return frames;
+}
+
+// The value of "key" in a JSON line, as text (number or string with quotes).
+std::string jsonField(const std::string& line, const std::string& key) {
+    const std::string marker = "\"" + key + "\":";
+    const size_t start = line.find(marker);
+    if (start == std::string::npos) {
+        return "";
+    }
+    size_t end = start + marker.size();
+    if (line[end] == '"') {
+        end = line.find('"', end + 1) + 1;
+    } else {
+        end = line.find_first_of(",}", end);
+    }
+    return line.substr(start + marker.size(), end - start - marker.size());
+}
+
+// A strict check of the JSON grammar for the flat objects tuner-cli writes:
+// string keys, values that are strings or numbers.
+bool isFlatJsonObject(const std::string& line) {
+    size_t i = 0;
+    auto string = [&]() {
+        if (line[i] != '"') return false;
+        for (++i; i < line.size() && line[i] != '"'; ++i) {
+            if (static_cast<unsigned char>(line[i]) < 0x20) return false;
+            if (line[i] == '\\') ++i;
+        }
+        if (i >= line.size()) return false;
+        ++i;
+        return true;
+    };
+    auto number = [&]() {
+        const size_t start = i;
+        if (line[i] == '-') ++i;
+        if (i >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+        if (line[i] == '0' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]))) return false;
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+        if (i < line.size() && line[i] == '.') {
+            ++i;
+            if (i >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+        }
+        return i > start;
+    };
+    if (line.empty() || line[i++] != '{') return false;
+    for (;;) {
+        if (!string() || line[i++] != ':') return false;
+        if (!(line[i] == '"' ? string() : number())) return false;
+        if (line[i] == '}') return i + 1 == line.size();
+        if (line[i++] != ',') return false;
+    }
+}
+
+TEST_F(Cli, ReadsA440HzSineAsAFractionBelowA4) {
+    const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    const ProgramRun result = run({file});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_FALSE(lines.empty());
+    // The first block starts at phase 0, exactly the tuner's reference case;
+    // the display then stays the same for the whole second.
+    EXPECT_EQ(lines[0], "0.100\tF=439.9Hz\tA  (4) -0%");
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("\tA  (4) "), std::string::npos) << line;
+    }
+}
+
+TEST_F(Cli, JsonGivesEveryReadingWithItsNumbers) {
+    const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    const ProgramRun result = run({"--json", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_EQ(lines.size(), 10u); // one per 100 ms of a one-second file
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(isFlatJsonObject(line)) << line;
+        EXPECT_EQ(jsonField(line, "kind"), "\"reading\"") << line;
+        EXPECT_EQ(jsonField(line, "note"), "\"A\"") << line;
+        EXPECT_EQ(jsonField(line, "octave"), "4") << line;
+    }
+    EXPECT_EQ(jsonField(lines[0], "time"), "0.100");
+    EXPECT_EQ(jsonField(lines[0], "firstLine"), "\"F=439.9Hz\"");
+    EXPECT_EQ(jsonField(lines[0], "secondLine"), "\"A  (4) -0%\"");
+    EXPECT_NEAR(std::stod(jsonField(lines[0], "needle")), 99.6, 0.05);
+    EXPECT_NEAR(std::stod(jsonField(lines[0], "frequencyHz")), 44100.0 * 16 / 1604, 0.001);
+    EXPECT_LT(std::stod(jsonField(lines[0], "deviation")), 0.0);
+    EXPECT_NEAR(std::stod(jsonField(lines[0], "meter")), 1.0 + std::log10(0.5) / 3.0, 1e-3);
+    EXPECT_EQ(jsonField(lines[9], "time"), "1.000");
+}
+
+TEST_F(Cli, ShowsStatusesForSilenceAndForAConstant) {
+    struct Case { const char* name; float value; const char* line; };
+    for (const Case& c : {Case{"silence.wav", 0.0f, "0.100\tNo\tSignal"},
+                          Case{"constant.wav", 0.5f, "0.100\tNo\tPeaks"}}) {
+        const std::string file = writeSound(c.name, std::vector<float>(44100, c.value), 1, kFloatWav);
+        const ProgramRun result = run({file});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        // The status repeats at every readout, but the display never changes.
+        EXPECT_EQ(result.out, std::string(c.line) + "\n") << c.name;
+
+        const ProgramRun json = run({"--json", file});
+        const std::vector<std::string> lines = linesOf(json.out);
+        ASSERT_EQ(lines.size(), 10u) << c.name;
+        EXPECT_TRUE(isFlatJsonObject(lines[0])) << lines[0];
+        EXPECT_EQ(jsonField(lines[0], "kind"), "\"status\"") << lines[0];
+        EXPECT_EQ(jsonField(lines[0], "needle"), "") << lines[0];
+    }
+}
+
+TEST_F(Cli, MixesChannelsByTheirMeanOrReadsTheChosenOne) {
+    const std::vector<float> a4 = sine(440.0, 44100);
+    const std::vector<float> e4 = sine(329.63, 44100); // octaves count from A: "E  (3)"
+    const std::string stereo = writeSound("stereo.wav", interleave(a4, e4), 2, kFloatWav);
+
+    ProgramRun result = run({"--channel", "1", stereo});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\tA  (4) "), std::string::npos) << result.out;
+    result = run({"--channel=2", stereo});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find("\tE  (3) "), std::string::npos) << result.out;
+
+    // Left and inverted left cancel in the mean (a sum would not).
+    std::vector<float> inverted(a4.size());
+    for (size_t i = 0; i < a4.size(); ++i) inverted[i] = -a4[i];
+    const std::string cancelling = writeSound("cancel.wav", interleave(a4, inverted), 2, kFloatWav);
+    result = run({cancelling});
+    EXPECT_EQ(result.out, "0.100\tNo\tSignal\n");
+
+    // Equal channels give the level of one of them: the meter of 0.5.
+    const std::string equal = writeSound("equal.wav", interleave(a4, a4), 2, kFloatWav);
+    result = run({"--json", equal});
+    EXPECT_NEAR(std::stod(jsonField(linesOf(result.out).at(0), "meter")), 1.0 + std::log10(0.5) / 3.0, 1e-3);
+}
+
+TEST_F(Cli, RefusesAChannelTheFileDoesNotHave) {
+    const std::string stereo = writeSound("stereo.wav", interleave(sine(440, 4410), sine(440, 4410)), 2, kFloatWav);
+    const ProgramRun result = run({"--channel", "3", stereo});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_NE(result.err.find("Channel 3"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("2 channels"), std::string::npos) << result.err;
+}
+
+TEST_F(Cli, ReadsFlacAnd16BitWav) {
+    for (const auto& [name, format] : {std::pair<const char*, int>{"a440.flac", kFlac},
+                                       std::pair<const char*, int>{"a440-16.wav", kPcm16Wav}}) {
+        const std::string file = writeSound(name, sine(440.0, 22050), 1, format);
+        const ProgramRun result = run({file});
+        EXPECT_EQ(result.exitCode, 0) << name << ": " << result.err;
+        EXPECT_EQ(linesOf(result.out).at(0), "0.100\tF=439.9Hz\tA  (4) -0%") << name;
+    }
+}
+
+TEST_F(Cli, ReadsTheFilesOwnSampleRate) {
+    const std::string file = writeSound("a440-96k.wav", sine(440.0, 96000, 0.5, 96000), 1, kFloatWav, 96000);
+    const ProgramRun result = run({"--json", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string first = linesOf(result.out).at(0);
+    EXPECT_EQ(jsonField(first, "note"), "\"A\"") << first;
+    EXPECT_NEAR(std::stod(jsonField(first, "frequencyHz")), 440.0, 0.5) << first;
+}
+
+// A readout at time T sees the blocks of 1024 frames that end at or before T.
+TEST_F(Cli, ReadoutSeesOnlyBlocksEndedByItsTime) {
+    const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    // At 80 ms (3528 frames) only three blocks (3072 frames) have ended: the
+    // block is not full yet. At 160 ms six have: the first reading.
+    ProgramRun result = run({"--idle-ms", "80", file});
+    EXPECT_EQ(linesOf(result.out).at(0).substr(0, 6), "0.160\t") << result.out;
+
+    // The last, short block ends the file: a file of exactly 100 ms is read
+    // at 100 ms; one frame less and no readout falls within the file.
+    const std::string exact = writeSound("exact.wav", sine(440.0, 4410), 1, kFloatWav);
+    result = run({exact});
+    EXPECT_EQ(result.out, "0.100\tF=439.9Hz\tA  (4) -0%\n");
+    const std::string shorter = writeSound("shorter.wav", sine(440.0, 4409), 1, kFloatWav);
+    result = run({shorter});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(Cli, UnreadableFilesFailWithOneLineNamingTheFile) {
+    const std::string garbage = path("garbage.wav");
+    std::ofstream(garbage) << "This is not a sound file, only text pretending to be one.\n";
+    const std::string missing = path("missing.flac");
+    for (const std::string& file : {garbage, missing, directory}) {
+        const ProgramRun result = run({file});
+        EXPECT_EQ(result.exitCode, 1) << file;
+        EXPECT_EQ(result.out, "") << file;
+        const std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(lines[0][0]))) << lines[0];
+        EXPECT_NE(lines[0].back(), '.') << lines[0];
+    }
+}
+
+TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy) {
+    const std::string file = writeSound("a440.wav", sine(440.0, 4410), 1, kFloatWav);
+    struct Case { std::vector<std::string> arguments; const char* mentions; };
+    const Case cases[] = {
+        {{}, "Missing FILE"},
+        {{"--frobnicate", file}, "'--frobnicate'"},
+        {{"-x", file}, "'-x'"},
+        {{file, file}, "Unexpected argument"},
+        {{"--idle-ms", "0", file}, "'0'"},
+        {{"--idle-ms", "abc", file}, "'abc'"},
+        {{"--idle-ms", "-100", file}, "'-100'"},
+        {{"--idle-ms", "99999999999", file}, "'99999999999'"},
+        {{"--idle-ms=", file}, "''"},
+        {{"--channel", "0", file}, "'0'"},
+        {{"--channel", "1x", file}, "'1x'"},
+        {{file, "--channel"}, "'--channel' needs a value"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run(c.arguments);
+        std::string shown;
+        for (const std::string& argument : c.arguments) shown += argument + " ";
+        EXPECT_EQ(result.exitCode, 2) << shown;
+        EXPECT_EQ(result.out, "") << shown;
+        EXPECT_NE(result.err.find(c.mentions), std::string::npos) << shown << "-> " << result.err;
+        EXPECT_NE(result.err.find("Usage: tuner-cli"), std::string::npos) << shown;
+    }
+}
+
+TEST_F(Cli, HelpAndVersionSucceed) {
+    ProgramRun result = run({"--help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out.rfind("Usage: tuner-cli", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("--channel N"), std::string::npos);
+    EXPECT_EQ(result.err, "");
+    result = run({"-h"});
+    EXPECT_EQ(result.exitCode, 0);
+    result = run({"--version"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "tuner-cli 1.1.4\n");
+}
+
+TEST_F(Cli, ReadsTheBundledExampleAsA2) {
+    const ProgramRun result = run({std::string(TUNER_EXAMPLES_DIR) + "/guitar-a2.flac"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_FALSE(lines.empty());
+    for (const std::string& line : lines) {
+        EXPECT_NE(line.find("\tA  (2) "), std::string::npos) << line;
+    }
+}
+
+} // namespace
