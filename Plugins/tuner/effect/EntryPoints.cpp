@@ -1,0 +1,61 @@
+// The two names a VST 2.4 host looks up in tuner.so. Both create one
+// TunerEffect and answer its record, or null when the host is too old to
+// answer audioMasterVersion, when there is no memory, or when the editor
+// cannot be created.
+//
+// This file must be a source of the module itself: as a member of a static
+// library nothing would reference it, and the linker would drop it.
+
+#include <new>
+
+#include "tuner/effect/ModuleState.hpp"
+#include "tuner/effect/TunerEffect.hpp"
+#include "vst2/AEffect.hpp"
+
+#define TUNER_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+
+TUNER_EXPORT vst2::AEffect* VSTPluginMain(vst2::audioMasterCallback audioMaster);
+
+// Older hosts look for "main". A C++ function cannot be called that, so the
+// alias carries the name as its assembler label.
+TUNER_EXPORT vst2::AEffect* tunerLegacyMain(vst2::audioMasterCallback audioMaster) asm("main");
+
+}  // extern "C"
+
+namespace {
+
+vst2::AEffect* createEffect(vst2::audioMasterCallback audioMaster)
+{
+    if (audioMaster == nullptr)
+        return nullptr;
+    if (audioMaster(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
+        return nullptr;
+
+    tuner::TunerEffect* effect = new (std::nothrow) tuner::TunerEffect(audioMaster);
+    if (effect == nullptr)
+        return nullptr;
+    if (tuner::editorCreationFailed.load(std::memory_order_relaxed)) {
+        delete effect;
+        return nullptr;
+    }
+    return effect->getAeffect();
+}
+
+}  // namespace
+
+vst2::AEffect* VSTPluginMain(vst2::audioMasterCallback audioMaster)
+{
+    // The border to the host: nothing may unwind into its C code.
+    try {
+        return createEffect(audioMaster);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+vst2::AEffect* tunerLegacyMain(vst2::audioMasterCallback audioMaster)
+{
+    return VSTPluginMain(audioMaster);
+}

@@ -1,0 +1,67 @@
+// The VST 2.4 effect "Tuner": one input, one output, passes its input
+// through unchanged, measures each block's peak for the editor's level meter
+// and hands every input sample to its PitchAnalyzer. The editor is created
+// with the effect and reads the analyzer through getAnalyzer.
+//
+// Threads: processReplacing on the host's audio thread; everything else on
+// its dispatching thread, never at the same time as processReplacing while
+// the effect suspends or resumes (the VST 2.4 rule).
+#pragma once
+
+#include <cstdint>
+
+#include "tuner/effect/AnalyzerModule.hpp"
+#include "tuner/effect/ParameterMap.hpp"
+
+namespace tuner {
+
+class TunerEditor;
+
+class TunerEffect : public ParameterMap {
+public:
+    // Level below which the analyzer reports no signal: about -50 dB.
+    static constexpr float kLevelThreshold = 0.003168f;
+    static constexpr int32_t kUniqueId = 0x6774756E;  // 'gtun'
+
+    // Creates the editor too. When the editor cannot be created the effect
+    // has none and editorCreationFailed is set (the entry point then
+    // refuses the effect). The analyzer collects at 44100 Hz from here on.
+    explicit TunerEffect(vst2::audioMasterCallback audioMaster);
+    ~TunerEffect() override;
+
+    void suspend() override;
+    void resume() override;
+
+    // Audio thread. Allocates nothing, locks nothing, makes no system call.
+    // sampleFrames may be 0 or negative (nothing is touched); inputs[0] and
+    // outputs[0] may be the same buffer. Missing buffers count as 0 frames.
+    void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) override;
+
+    void setParameter(int32_t index, float value) override;
+    float getParameter(int32_t index) override;
+    void setProgram(int32_t program) override;
+    void setProgramName(char* name) override;
+    void getProgramName(char* name) override;
+    void getParameterLabel(int32_t index, char* text) override;
+    void getParameterDisplay(int32_t index, char* text) override;
+    int32_t getChunk(void** data, bool isPreset) override;
+    bool getProgramNameIndexed(int32_t category, int32_t index, char* text) override;
+    bool getEffectName(char* name) override;
+    bool getVendorString(char* text) override;
+    bool getProductString(char* text) override;
+    int32_t getVendorVersion() override;
+    int32_t getPlugCategory() override;
+
+    // For the editor, on the user-interface thread.
+    PitchAnalyzer& getAnalyzer() { return analyzerModule.getAnalyzer(); }
+
+private:
+    void createEditor();
+    TunerEditor* tunerEditor();
+
+    char* chunk = nullptr;  // never filled: the effect has no chunk format
+    AnalyzerModule analyzerModule;
+    float blockPeak = 0.0f;
+};
+
+}  // namespace tuner
