@@ -1,0 +1,234 @@
+#include "tuner/editor/TunerEditor.hpp"
+
+#include <algorithm>
+#include <new>
+
+#include "gui/CBitmap.hpp"
+#include "gui/CDrawContext.hpp"
+#include "gui/CFrame.hpp"
+#include "gui/CTextEdit.hpp"
+#include "gui/CVuMeter.hpp"
+#include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/editor/CNeedleMeter.hpp"
+#include "tuner/effect/TunerEffect.hpp"
+#include "tuner/resources/TunerResources.hpp"
+
+namespace tuner {
+namespace {
+
+// Layout, frame coordinates. The level meter has the size of its images,
+// centred on x = 121 at the top; the needle meter has the size of the scale
+// image with its corner at (10, 18); the two text lines sit side by side
+// below it.
+constexpr int32_t kLevelMeterCentreX = 121;
+constexpr int32_t kLevelMeterTop = 5;
+constexpr int32_t kLevelMeterLeds = 20;
+constexpr gui::CPoint kNeedleMeterCorner{10, 18};
+constexpr gui::CRect kFrequencyLineRect{10, 85, 111, 105};
+constexpr gui::CRect kNoteLineRect{130, 85, 231, 105};
+
+constexpr gui::CColor kTextColor{255, 255, 255, 255};
+constexpr gui::CColor kTextBackColor{0, 0, 0, 255};
+constexpr gui::CColor kTextFrameColor{0, 0, 255, 255};
+
+// A loaded bitmap with one reference for the caller, or null.
+gui::CBitmap* loadBitmap(int32_t resourceNumber)
+{
+    auto* bitmap = new (std::nothrow) gui::CBitmap(resourceNumber);
+    if (bitmap != nullptr && !bitmap->isLoaded()) {
+        bitmap->forget();
+        bitmap = nullptr;
+    }
+    return bitmap;
+}
+
+void release(gui::CBitmap* bitmap)
+{
+    if (bitmap != nullptr)
+        bitmap->forget();
+}
+
+}  // namespace
+
+TunerEditor::TunerEditor(vst2::AudioEffect* effect) : gui::AEffGUIEditor(effect)
+{
+    backgroundBitmap = loadBitmap(kBackgroundBitmapId);
+    if (backgroundBitmap != nullptr) {
+        rect.top = 0;
+        rect.left = 0;
+        rect.bottom = static_cast<int16_t>(backgroundBitmap->getHeight());
+        rect.right = static_cast<int16_t>(backgroundBitmap->getWidth());
+    }
+}
+
+TunerEditor::~TunerEditor()
+{
+    release(backgroundBitmap);
+    backgroundBitmap = nullptr;
+}
+
+bool TunerEditor::open(void* parentWindow)
+{
+    // A host that opens twice gets the window rebuilt in the new parent
+    // rather than a second frame over a lost one.
+    if (opened || frame != nullptr)
+        close();
+    gui::AEffGUIEditor::open(parentWindow);
+    if (!buildWindow(parentWindow)) {
+        close();
+        return false;
+    }
+    opened = true;
+    return true;
+}
+
+bool TunerEditor::buildWindow(void* parentWindow)
+{
+    if (backgroundBitmap == nullptr)
+        return false;
+    const gui::CRect size(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                          std::max(rect.left, rect.right), std::max(rect.top, rect.bottom));
+    frame = new (std::nothrow) gui::CFrame(size, parentWindow, this);
+    if (frame == nullptr || !frame->isValid())
+        return false;
+    frame->setBackground(backgroundBitmap);
+    if (!addLevelMeter() || !addNeedleMeter())
+        return false;
+    frequencyLine = addTextLine(kFrequencyLineRect);
+    noteLine = addTextLine(kNoteLineRect);
+    return frequencyLine != nullptr && noteLine != nullptr;
+}
+
+bool TunerEditor::addLevelMeter()
+{
+    gui::CBitmap* lit = loadBitmap(kLitLedsBitmap);
+    gui::CBitmap* unlit = loadBitmap(kUnlitLedsBitmap);
+    gui::CVuMeter* meter = nullptr;
+    if (lit != nullptr && unlit != nullptr) {
+        const int32_t left = kLevelMeterCentreX - lit->getWidth() / 2;
+        const gui::CRect size(left, kLevelMeterTop, left + lit->getWidth(),
+                              kLevelMeterTop + lit->getHeight());
+        meter = new (std::nothrow) gui::CVuMeter(size, lit, unlit, kLevelMeterLeds,
+                                                 gui::kHorizontal);
+    }
+    release(lit);  // the meter holds its own references
+    release(unlit);
+    if (meter == nullptr)
+        return false;
+    // The raw level for now; the first idle replaces it by the meter value.
+    meter->setValue(inputLevel.load(std::memory_order_relaxed));
+    if (!frame->addView(meter)) {
+        delete meter;
+        return false;
+    }
+    levelMeter = meter;
+    return true;
+}
+
+bool TunerEditor::addNeedleMeter()
+{
+    gui::CBitmap* scale = loadBitmap(kScaleBitmap);
+    CNeedleMeter* meter = nullptr;
+    if (scale != nullptr) {
+        const gui::CRect size(kNeedleMeterCorner.x, kNeedleMeterCorner.y,
+                              kNeedleMeterCorner.x + scale->getWidth(),
+                              kNeedleMeterCorner.y + scale->getHeight());
+        meter = new (std::nothrow) CNeedleMeter(size, nullptr, 0, scale);
+    }
+    release(scale);
+    if (meter == nullptr)
+        return false;
+    if (!frame->addView(meter)) {
+        delete meter;
+        return false;
+    }
+    needleMeter = meter;
+    return true;
+}
+
+gui::CTextEdit* TunerEditor::addTextLine(const gui::CRect& size)
+{
+    auto* line = new (std::nothrow) gui::CTextEdit(size, this, 0, "", nullptr, 0);
+    if (line == nullptr)
+        return nullptr;
+    line->setFont(gui::kNormalFontVeryBig);
+    line->setHoriAlign(gui::kLeftText);
+    line->setFontColor(kTextColor);
+    line->setBackColor(kTextBackColor);
+    line->setFrameColor(kTextFrameColor);
+    line->setMouseEnabled(false);
+    if (!frame->addView(line)) {
+        delete line;
+        return nullptr;
+    }
+    return line;
+}
+
+void TunerEditor::close()
+{
+    opened = false;
+    delete frame;  // and with it the four controls
+    frame = nullptr;
+    forgetControls();
+    gui::AEffGUIEditor::close();
+}
+
+void TunerEditor::forgetControls()
+{
+    levelMeter = nullptr;
+    needleMeter = nullptr;
+    frequencyLine = nullptr;
+    noteLine = nullptr;
+}
+
+void TunerEditor::idle()
+{
+    // Texts and the meter value set by the previous idle reach the screen here.
+    gui::AEffGUIEditor::idle();
+    if (!opened || effect == nullptr)
+        return;
+    // Read and cleared in one step, so no block peak is lost in between.
+    const float level = inputLevel.exchange(0.0f, std::memory_order_relaxed);
+    // Only a TunerEffect creates this editor.
+    PitchAnalyzer& analyzer = static_cast<TunerEffect*>(effect)->getAnalyzer();
+    const ReadoutResult result = runPitchReadout(analyzer, level, shownFrequency);
+
+    levelMeter->setValue(result.meterValue);
+    levelMeter->setDirty(true);
+    switch (result.kind) {
+    case ReadoutKind::Nothing:
+        break;
+    case ReadoutKind::Status:
+        showStatus(result.firstLine, result.secondLine);
+        break;
+    case ReadoutKind::Reading:
+        showReading(result.firstLine, result.needleValue, result.secondLine);
+        break;
+    }
+}
+
+void TunerEditor::showReading(const char* frequencyText, float needleValueCents,
+                              const char* noteText)
+{
+    frequencyLine->setText(frequencyText);
+    gui::CDrawContext context(frame);
+    needleMeter->drawNeedle(&context, needleValueCents);
+    noteLine->setText(noteText);
+}  // the context shows the needle in the window
+
+void TunerEditor::showStatus(const char* firstWord, const char* secondWord)
+{
+    shownFrequency = 0.0f;
+    if (!opened)
+        return;
+    gui::CDrawContext context(frame);
+    needleMeter->eraseNeedle(&context);
+    frequencyLine->setText(firstWord);
+    noteLine->setText(secondWord);
+}
+
+void TunerEditor::setParameter(int32_t, float) {}
+
+void TunerEditor::valueChanged(gui::CDrawContext*, gui::CControl*) {}
+
+}  // namespace tuner

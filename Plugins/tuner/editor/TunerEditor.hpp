@@ -1,0 +1,112 @@
+// The tuner's editor: the object through which a host shows the tuner's
+// 240 x 113 window. The effect creates it with itself and keeps it for its
+// whole life, whether or not a window is shown, and reports the peak of
+// every processed block to it (reportInputLevel, on the audio thread).
+//
+// The window holds, from top to bottom, a 20-LED input level meter, the
+// needle meter over its scale, and two text lines side by side (the
+// frequency and the note, or the two words of a status). At every idle the
+// editor shows the input level and applies the pitch readout of the
+// analysis library: nothing new, a status, or a reading.
+//
+// The background bitmap (resource 17000) is loaded once by the constructor
+// and gives the editor its size. An editor whose background could not be
+// loaded is not usable (isUsable): the effect does not keep it.
+//
+// Threads: everything but reportInputLevel runs on the host's
+// user-interface thread.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "gui/AEffGUIEditor.hpp"
+#include "gui/CControlListener.hpp"
+#include "gui/CRect.hpp"
+
+namespace gui {
+class CBitmap;
+class CTextEdit;
+class CVuMeter;
+}  // namespace gui
+
+namespace tuner {
+
+class CNeedleMeter;
+
+class TunerEditor : public gui::AEffGUIEditor, public gui::CControlListener {
+public:
+    static constexpr int32_t kBackgroundBitmapId = 17000;
+
+    // Registers the editor with effect (which sets effFlagsHasEditor) and
+    // loads the background. effect is the TunerEffect whose analyzer the
+    // window shows.
+    explicit TunerEditor(vst2::AudioEffect* effect);
+    // Releases the background. A window still open goes with the frame.
+    ~TunerEditor() override;
+
+    // The background was loaded and the size taken from it.
+    bool isUsable() const { return backgroundBitmap != nullptr; }
+
+    // Builds the window in parentWindow (an X11 Window id; null builds a
+    // headless window that paints only its back buffer). An open window is
+    // closed first. Answers false, with everything made so far released,
+    // when the frame (e.g. no usable X display), an image or a control
+    // cannot be made.
+    bool open(void* parentWindow) override;
+    // Destroys the window and its controls; the editor stays usable.
+    void close() override;
+    // Repaints what changed, then, while open, shows the input level and
+    // applies one pitch readout.
+    void idle() override;
+    // Host parameter changes: the tuner has no parameter to show.
+    void setParameter(int32_t index, float value) override;
+    // The text lines take no input; nothing reaches the editor through here.
+    void valueChanged(gui::CDrawContext* context, gui::CControl* control) override;
+
+    // Takes the needle away and shows a two-word status in the text lines
+    // ("No" / "Signal"); the next reading is then shown unsmoothed.
+    void showStatus(const char* firstWord, const char* secondWord);
+
+    // Audio thread, after every block: keeps the larger of the stored level
+    // and level (a linear magnitude, 1.0 = full scale). The compare is
+    // strict, so a NaN is never stored. No allocation, no lock.
+    void reportInputLevel(float level)
+    {
+        if (level > inputLevel.load(std::memory_order_relaxed))
+            inputLevel.store(level, std::memory_order_relaxed);
+    }
+
+    // The largest block peak reported since the last idle of the open editor.
+    float getInputLevel() const { return inputLevel.load(std::memory_order_relaxed); }
+    // The frequency last shown in Hz, 0 when none.
+    float getShownFrequency() const { return shownFrequency; }
+    bool isOpened() const { return opened; }
+
+protected:
+    gui::CBitmap* backgroundBitmap = nullptr;  // one reference, held until destruction
+    bool opened = false;
+    // The window's controls, owned by the frame; valid only while opened.
+    CNeedleMeter* needleMeter = nullptr;
+    gui::CTextEdit* frequencyLine = nullptr;
+    gui::CTextEdit* noteLine = nullptr;
+    gui::CVuMeter* levelMeter = nullptr;
+    float shownFrequency = 0.0f;  // Hz; the readout's smoothing state
+    // Written by the audio thread (reportInputLevel), read and reset by the
+    // idle on the user-interface thread. One 32-bit float, read and written
+    // whole; no ordering with other data is needed.
+    std::atomic<float> inputLevel{0.0f};
+
+    static_assert(std::atomic<float>::is_always_lock_free,
+                  "the audio thread must never wait on the level");
+
+private:
+    bool buildWindow(void* parentWindow);
+    bool addLevelMeter();
+    bool addNeedleMeter();
+    gui::CTextEdit* addTextLine(const gui::CRect& size);
+    void showReading(const char* frequencyText, float needleValueCents, const char* noteText);
+    void forgetControls();
+};
+
+}  // namespace tuner

@@ -1,0 +1,26 @@
+// Draws the tuner editor's bitmaps pixel by pixel: the window background
+// (17000), the needle scale (17002) and the level meter's lit and unlit LED
+// strips (17003, 17004). Every pixel is set explicitly, the scale's labels
+// from a small hand-made bitmap font, so the images do not depend on the
+// fonts or the antialiasing of the machine that draws them.
+//
+// Used by the program that writes the committed PNG files and by the test
+// that checks those files still match the drawing.
+#pragma once
+
+#include <cairo.h>
+
+namespace tuner::art {
+
+// The bitmap numbers drawn here, in drawing order.
+inline constexpr int kBitmapNumbers[] = {17000, 17002, 17003, 17004};
+
+// Answers a new RGB24 image surface with the bitmap, or null for a number
+// that names no bitmap (or when cairo cannot allocate). The caller destroys it.
+cairo_surface_t* drawBitmap(int bitmapNumber);
+
+// The file name of the bitmap's PNG, e.g. "17002-scale.png"; null for an
+// unknown number.
+const char* bitmapFileName(int bitmapNumber);
+
+}  // namespace tuner::art

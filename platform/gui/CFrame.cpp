@@ -1,0 +1,187 @@
+#include "gui/CFrame.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "gui/CBitmap.hpp"
+#include "gui/CDrawContext.hpp"
+#include "internal/SystemWindow.hpp"
+
+namespace gui {
+namespace {
+
+cairo_surface_t* createBackBuffer(const CRect& size)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return nullptr;
+    cairo_surface_t* buffer =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
+    if (cairo_surface_status(buffer) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+CColor topLeftPixel(const CBitmap& bitmap)
+{
+    cairo_surface_t* image = bitmap.getImage();
+    cairo_surface_flush(image);
+    uint32_t pixel;
+    std::memcpy(&pixel, cairo_image_surface_get_data(image), sizeof pixel);
+    return CColor{uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel), 255};
+}
+
+}  // namespace
+
+CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
+    : CView(CRect(0, 0, size.width(), size.height())),
+      wantsWindow(parentWindow != nullptr),
+      editor(editor)
+{
+    backBuffer = createBackBuffer(this->size);
+    if (backBuffer != nullptr && wantsWindow) {
+        window = internal::createSystemWindow(parentWindow, this->size);
+        if (window != nullptr)
+            window->setBackgroundColor(backgroundColor);
+    }
+}
+
+CFrame::~CFrame()
+{
+    for (auto view = views.rbegin(); view != views.rend(); ++view)
+        delete *view;
+    views.clear();
+    window.reset();
+    if (backBuffer != nullptr)
+        cairo_surface_destroy(backBuffer);
+}
+
+bool CFrame::isValid() const
+{
+    return backBuffer != nullptr && (!wantsWindow || window != nullptr);
+}
+
+bool CFrame::addView(CView* view)
+{
+    if (view == nullptr || std::find(views.begin(), views.end(), view) != views.end())
+        return false;
+    try {
+        views.push_back(view);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    view->setParentFrame(this);
+    view->setDirty(true);
+    return true;
+}
+
+bool CFrame::removeView(CView* view, bool destroy)
+{
+    const auto found = std::find(views.begin(), views.end(), view);
+    if (found == views.end())
+        return false;
+    views.erase(found);
+    // What the view covered shows the frame again at the next idle.
+    setDirty(true);
+    if (destroy)
+        delete view;
+    else
+        view->setParentFrame(nullptr);
+    return true;
+}
+
+CView* CFrame::getView(int32_t index) const
+{
+    if (index < 0 || index >= getNbViews())
+        return nullptr;
+    return views[size_t(index)];
+}
+
+void CFrame::paintBackground(CDrawContext* context, const CRect& area)
+{
+    if (background != nullptr && background->isLoaded()) {
+        // The bitmap pixel at a frame position is the one at the same position.
+        background->draw(context, area, CPoint(area.left + backOffset.x, area.top + backOffset.y));
+        return;
+    }
+    context->setFillColor(backgroundColor);
+    context->fillRect(area);
+}
+
+void CFrame::draw(CDrawContext* context)
+{
+    setDirty(false);
+    if (context == nullptr)
+        return;
+    paintBackground(context, size);
+    for (CView* view : views) {
+        view->setDirty(false);
+        view->draw(context);
+    }
+}
+
+void CFrame::repaintDirtyViews(CDrawContext* context)
+{
+    for (size_t i = 0; i < views.size(); ++i) {
+        CView* view = views[i];
+        if (!view->isDirty())
+            continue;
+        if (view->getTransparency())
+            paintBackground(context, view->getViewSize());
+        // Cleared before painting, so a view may ask for another repaint
+        // from its draw (e.g. a meter still falling).
+        view->setDirty(false);
+        view->draw(context);
+        // Views added later lie above this one: paint them again where they overlap.
+        for (size_t j = i + 1; j < views.size(); ++j) {
+            if (views[j]->getViewSize().intersects(view->getViewSize()))
+                views[j]->setDirty(true);
+        }
+    }
+}
+
+void CFrame::setBackground(CBitmap* bitmap)
+{
+    CView::setBackground(bitmap);
+    if (window != nullptr && bitmap != nullptr && bitmap->isLoaded())
+        window->setBackgroundColor(topLeftPixel(*bitmap));
+}
+
+void CFrame::setBackgroundColor(const CColor& color)
+{
+    backgroundColor = color;
+    if (window != nullptr && (background == nullptr || !background->isLoaded()))
+        window->setBackgroundColor(color);
+    setDirty(true);
+}
+
+void CFrame::idle()
+{
+    if (!isValid())
+        return;
+    const CRect exposed = window != nullptr ? window->processEvents() : CRect();
+    {
+        CDrawContext context(this);
+        if (isDirty())
+            draw(&context);
+        else
+            repaintDirtyViews(&context);
+    }  // the context shows what it painted
+    if (!exposed.isEmpty())
+        present(exposed);
+}
+
+void CFrame::present(const CRect& area)
+{
+    if (window == nullptr || !window->isAlive() || backBuffer == nullptr)
+        return;
+    const CRect visible = area.intersection(size);
+    if (visible.isEmpty())
+        return;
+    cairo_surface_flush(backBuffer);
+    window->present(backBuffer, visible);
+}
+
+}  // namespace gui

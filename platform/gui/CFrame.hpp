@@ -1,0 +1,87 @@
+// The root of a plug-in window: it owns the views, keeps the back buffer
+// into which every painting goes, and shows that buffer in its own window.
+//
+// With a parent window the frame creates a child window of it (see
+// internal/SystemWindow.hpp) and shows the back buffer there after painting
+// and whenever the window system asks (an uncovered area). Without a
+// parent it is headless: it paints into its back buffer only, which is
+// what tests read.
+//
+// User-interface thread only. The frame does nothing between calls: a host
+// pumps it through idle().
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <vector>
+
+#include "gui/CColor.hpp"
+#include "gui/CView.hpp"
+
+namespace gui {
+
+class AEffGUIEditor;
+class CDrawContext;
+
+namespace internal {
+class SystemWindow;
+}
+
+class CFrame : public CView {
+public:
+    // size: the frame's rectangle, its top-left at (0, 0) of the parent
+    // window; frame coordinates start at that corner. parentWindow: the
+    // host's window (an X11 Window id as a pointer), or null for a headless
+    // frame. editor: the editor that owns the frame, may be null.
+    CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+    // Destroys the views, the window and the back buffer.
+    ~CFrame() override;
+
+    // The back buffer exists and, with a parent window, the frame's window
+    // was made. A frame that is not valid paints nothing.
+    bool isValid() const;
+    bool hasWindow() const { return window != nullptr; }
+    AEffGUIEditor* getEditor() const { return editor; }
+
+    // Takes view into the frame, which then destroys it with itself, and
+    // marks it dirty. Answers false (the caller keeps the view) for a null
+    // view, one already added, or when there is no memory.
+    bool addView(CView* view);
+    // Takes view out; destroys it when destroy is true. Answers whether it
+    // was there.
+    bool removeView(CView* view, bool destroy = true);
+    int32_t getNbViews() const { return int32_t(views.size()); }
+    CView* getView(int32_t index) const;
+
+    // Paints the background and every view, in the order added.
+    void draw(CDrawContext* context) override;
+    // Also sets the colour of the window's uncovered parts (the bitmap's
+    // top-left pixel) and repaints everything at the next idle.
+    void setBackground(CBitmap* bitmap) override;
+    // Colour painted where the frame has no background bitmap.
+    void setBackgroundColor(const CColor& color);
+
+    // Handles the window's events, repaints everything if the frame is
+    // dirty or else the dirty views, and shows what changed.
+    void idle();
+
+    // The image every painting goes to, frame coordinates; null when the
+    // frame is not valid.
+    cairo_surface_t* getBackBuffer() const { return backBuffer; }
+    // Shows area of the back buffer in the window (headless: nothing).
+    void present(const CRect& area);
+
+private:
+    void paintBackground(CDrawContext* context, const CRect& area);
+    void repaintDirtyViews(CDrawContext* context);
+
+    cairo_surface_t* backBuffer = nullptr;
+    std::unique_ptr<internal::SystemWindow> window;
+    bool wantsWindow;
+    AEffGUIEditor* editor;
+    std::vector<CView*> views;
+    CColor backgroundColor{192, 192, 192, 255};
+};
+
+}  // namespace gui

@@ -1,0 +1,43 @@
+// The window system's side of a frame: a window of its own, a child of the
+// host's parent window, that shows the frame's back buffer. The portable
+// widget tree (CFrame and the views) knows only this interface; each window
+// system implements it in a file named for it (WindowX11.cpp).
+//
+// Everything runs on the user-interface thread, from the frame's
+// constructor, idle and destructor; an implementation starts no thread and
+// installs no process-wide handler.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+
+#include "gui/CColor.hpp"
+#include "gui/CRect.hpp"
+
+namespace gui::internal {
+
+class SystemWindow {
+public:
+    virtual ~SystemWindow() = default;
+
+    // The colour the window system fills uncovered parts with before the
+    // frame shows them again.
+    virtual void setBackgroundColor(const CColor& color) = 0;
+    // Shows area of buffer (an image of the frame's size, frame
+    // coordinates) in the window.
+    virtual void present(cairo_surface_t* buffer, const CRect& area) = 0;
+    // Handles the window's pending events without waiting; answers the area
+    // the window system asks to have shown again (empty when none).
+    virtual CRect processEvents() = 0;
+    // False once the window was destroyed from outside, e.g. with its parent.
+    virtual bool isAlive() const = 0;
+};
+
+// Creates and shows a window of size.width() x size.height() at (0, 0) of
+// parentWindow (the window system's handle, e.g. an X11 Window id carried
+// in the pointer). Answers null when no window can be made: no display, no
+// such parent, or no memory.
+std::unique_ptr<SystemWindow> createSystemWindow(void* parentWindow, const CRect& size);
+
+}  // namespace gui::internal

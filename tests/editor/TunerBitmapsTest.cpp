@@ -1,0 +1,185 @@
+// The tuner's compiled-in bitmaps, decoded through the kit as the editor
+// loads them: sizes, and the pixels the editor's layout relies on.
+#include <gtest/gtest.h>
+
+#include "BackBuffer.hpp"
+#include "TunerBitmapArt.hpp"
+#include "gui/CBitmap.hpp"
+#include "tuner/resources/TunerResources.hpp"
+
+using gui::CColor;
+using guitest::pixelAt;
+
+namespace {
+
+constexpr CColor kGrey{192, 192, 192, 255};
+constexpr CColor kYellow{255, 255, 0, 255};
+constexpr CColor kBlack{0, 0, 0, 255};
+
+class LoadedBitmap {
+public:
+    explicit LoadedBitmap(int32_t number) : bitmap(new gui::CBitmap(number)) {}
+    ~LoadedBitmap() { bitmap->forget(); }
+    gui::CBitmap* operator->() const { return bitmap; }
+    CColor at(int x, int y) const { return pixelAt(bitmap->getImage(), x, y); }
+
+private:
+    gui::CBitmap* bitmap;
+};
+
+TEST(TunerBitmaps, HaveTheSizesTheLayoutIsBuiltOn)
+{
+    const struct {
+        int32_t number;
+        int width;
+        int height;
+    } sizes[] = {{17000, 240, 113}, {17002, 221, 60}, {17003, 100, 8}, {17004, 100, 8}};
+    for (const auto& expected : sizes) {
+        LoadedBitmap bitmap(expected.number);
+        ASSERT_TRUE(bitmap->isLoaded()) << expected.number;
+        EXPECT_EQ(bitmap->getWidth(), expected.width) << expected.number;
+        EXPECT_EQ(bitmap->getHeight(), expected.height) << expected.number;
+    }
+    EXPECT_EQ(tuner::findBitmapBytes(17001).data, nullptr);
+    EXPECT_FALSE(LoadedBitmap(17001)->isLoaded());
+}
+
+TEST(TunerBitmaps, TheBackgroundAndTheUnlitStripAreOneColourEach)
+{
+    LoadedBitmap background(tuner::kBackgroundBitmap);
+    LoadedBitmap unlit(tuner::kUnlitLedsBitmap);
+    for (int y = 0; y < 113; ++y) {
+        for (int x = 0; x < 240; ++x)
+            ASSERT_EQ(background.at(x, y), kGrey) << x << ", " << y;
+    }
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(unlit.at(x, y), kBlack) << x << ", " << y;
+    }
+}
+
+TEST(TunerBitmaps, TheLitStripHasTwentyLedsInTheirColours)
+{
+    LoadedBitmap lit(tuner::kLitLedsBitmap);
+    const auto ledColour = [](int led) -> CColor {
+        if (led <= 4)
+            return {80, 191, 247, 255};
+        if (led <= 14)
+            return {0, 255, 0, 255};
+        if (led <= 18)
+            return {255, 255, 0, 255};
+        if (led == 19)
+            return {255, 204, 102, 255};
+        return {255, 51, 0, 255};
+    };
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 100; ++x) {
+            const int led = x / 5 + 1;
+            const bool onLed = y >= 1 && y <= 6 && x >= 5 * led - 4 && x <= 5 * led - 2;
+            ASSERT_EQ(lit.at(x, y), onLed ? ledColour(led) : kBlack) << x << ", " << y;
+        }
+    }
+}
+
+class ScaleTest : public ::testing::Test {
+protected:
+    LoadedBitmap scale{tuner::kScaleBitmap};
+};
+
+TEST_F(ScaleTest, HasTheCentreLineAndTheBaseLineInGrey)
+{
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 109; x <= 111; ++x)
+            ASSERT_EQ(scale.at(x, y), kGrey) << x << ", " << y;
+    }
+    for (int x = 0; x < 221; ++x) {
+        ASSERT_EQ(scale.at(x, 15), kGrey) << x;
+        ASSERT_EQ(scale.at(x, 16), kGrey) << x;
+        if (x < 109 || x > 111) {  // two rows high, except where the centre line crosses
+            ASSERT_NE(scale.at(x, 14), kGrey) << x;
+            ASSERT_NE(scale.at(x, 17), kGrey) << x;
+        }
+    }
+}
+
+TEST_F(ScaleTest, IsPlainYellowBelowTheBaseLineApartFromTheCentreLine)
+{
+    for (int y = 17; y < 60; ++y) {
+        for (int x = 0; x < 221; ++x) {
+            if (x < 109 || x > 111) {
+                ASSERT_EQ(scale.at(x, y), kYellow) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST_F(ScaleTest, HasATickEveryTenPixelsLongerAtTheLabelsAndTheEnds)
+{
+    for (int x = 10; x <= 210; x += 10) {
+        if (x == 110)
+            continue;
+        int top = 13;
+        if (x == 60 || x == 160)
+            top = 12;
+        if (x == 10 || x == 210)
+            top = 7;
+        for (int y = top; y <= 14; ++y)
+            EXPECT_EQ(scale.at(x, y), kBlack) << "tick " << x << " row " << y;
+        if (top != 12) {  // the labels' last row rests on the ticks at 60 and 160
+            EXPECT_NE(scale.at(x, top - 1), kBlack) << "tick " << x << " too long";
+        }
+        EXPECT_EQ(scale.at(x - 1, 13), kYellow) << "tick " << x << " one pixel wide";
+        EXPECT_EQ(scale.at(x + 1, 13), kYellow) << "tick " << x << " one pixel wide";
+    }
+    EXPECT_EQ(scale.at(0, 13), kYellow);
+    EXPECT_EQ(scale.at(220, 13), kYellow);
+}
+
+TEST_F(ScaleTest, HasItsBoldLabelsInRowsTwoToElevenOverTheirTicks)
+{
+    // The ink of rows 0..11, apart from the long end ticks.
+    const struct {
+        int left;
+        int right;
+    } labels[] = {{42, 75}, {143, 176}};
+    for (const auto& label : labels) {
+        int left = 221, right = -1, top = 60, bottom = -1;
+        for (int y = 0; y <= 11; ++y) {
+            for (int x = label.left - 5; x <= label.right + 5; ++x) {
+                if (scale.at(x, y) != kBlack)
+                    continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+                // Strokes are two pixels thick: no ink pixel stands alone in its row.
+                EXPECT_TRUE(scale.at(x - 1, y) == kBlack || scale.at(x + 1, y) == kBlack)
+                    << "thin stroke at " << x << ", " << y;
+            }
+        }
+        EXPECT_EQ(left, label.left);
+        EXPECT_EQ(right, label.right);
+        EXPECT_EQ(top, 2);
+        EXPECT_EQ(bottom, 11);
+    }
+    // The sign: a minus has no ink above its bar, a plus has.
+    EXPECT_EQ(scale.at(44, 4), kYellow);
+    EXPECT_EQ(scale.at(145, 4), kBlack);
+}
+
+TEST(TunerBitmaps, TheCommittedImagesAreWhatTheGeneratorDraws)
+{
+    for (int number : tuner::art::kBitmapNumbers) {
+        cairo_surface_t* drawn = tuner::art::drawBitmap(number);
+        ASSERT_NE(drawn, nullptr) << number;
+        LoadedBitmap committed(number);
+        ASSERT_EQ(committed->getWidth(), cairo_image_surface_get_width(drawn)) << number;
+        ASSERT_EQ(committed->getHeight(), cairo_image_surface_get_height(drawn)) << number;
+        EXPECT_EQ(guitest::allPixels(committed->getImage()), guitest::allPixels(drawn))
+            << "Plugins/tuner/resources/images/" << tuner::art::bitmapFileName(number)
+            << " is stale: build the tuner_redraw_bitmaps target";
+        cairo_surface_destroy(drawn);
+    }
+}
+
+}  // namespace

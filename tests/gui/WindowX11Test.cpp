@@ -1,0 +1,157 @@
+// A frame with a parent window on a private X server: its own child
+// window shows the back buffer, comes back after being covered, and leaves
+// nothing behind. X errors anywhere in the process are counted by the
+// fixture window and must stay at zero.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "BackBuffer.hpp"
+#include "X11TestWindow.hpp"
+#include "XvfbServer.hpp"
+#include "gui/CDrawContext.hpp"
+#include "gui/CFrame.hpp"
+#include "gui/CView.hpp"
+
+using gui::CColor;
+using gui::CPoint;
+using gui::CRect;
+using guitest::pixelAt;
+
+namespace {
+
+constexpr CColor kHostBlue{20, 40, 160, 255};
+constexpr CColor kEditorGrey{192, 192, 192, 255};
+
+class StripeView : public gui::CView {
+public:
+    using gui::CView::CView;
+    void draw(gui::CDrawContext* context) override
+    {
+        setDirty(false);
+        context->setFillColor(gui::kRedCColor);
+        context->fillRect(size);
+    }
+};
+
+class FrameWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.isRunning()) << server.error();
+        parent = std::make_unique<guitest::X11TestWindow>(100, 80, kHostBlue);
+        ASSERT_TRUE(parent->isOpen());
+        errorsBefore = guitest::X11TestWindow::errorCount();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
+    }
+
+    guitest::XvfbServer server;
+    std::unique_ptr<guitest::X11TestWindow> parent;
+    int errorsBefore = 0;
+};
+
+TEST_F(FrameWindowTest, ShowsTheBackBufferInAChildWindowAtTheParentsOrigin)
+{
+    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
+                                               nullptr);
+    ASSERT_TRUE(frame->isValid());
+    EXPECT_TRUE(frame->hasWindow());
+    frame->setBackgroundColor(kEditorGrey);
+    frame->addView(new StripeView(CRect(10, 10, 20, 30)));
+    frame->idle();
+    parent->sync();
+
+    ASSERT_EQ(parent->children().size(), 1u);
+    const guitest::Screenshot shot = parent->screenshot();
+    ASSERT_EQ(shot.width, 100);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(shot.at(x, y), pixelAt(frame->getBackBuffer(), x, y)) << x << ", " << y;
+    }
+    EXPECT_EQ(shot.at(15, 15), gui::kRedCColor);
+    EXPECT_EQ(shot.at(70, 50), kHostBlue) << "outside the frame the parent shows";
+}
+
+TEST_F(FrameWindowTest, ShowsDirectPaintingAtOnceAndAgainAfterBeingCovered)
+{
+    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
+                                               nullptr);
+    ASSERT_TRUE(frame->isValid());
+    frame->idle();
+    {
+        // Painting outside the frame's repaint, as a needle does.
+        gui::CDrawContext context(frame.get());
+        context.setFrameColor(gui::kGreenCColor);
+        context.setLineWidth(3);
+        context.moveTo(CPoint(30, 5));
+        context.lineTo(CPoint(30, 35));
+    }
+    parent->sync();
+    EXPECT_EQ(parent->screenshot().at(30, 20), gui::kGreenCColor);
+
+    parent->coverAndUncover(0, 0, 100, 80);
+    // Until the frame answers the exposure, the window shows its background.
+    EXPECT_EQ(parent->screenshot().at(30, 20), kEditorGrey);
+    frame->idle();
+    parent->sync();
+    const guitest::Screenshot shot = parent->screenshot();
+    EXPECT_EQ(shot.at(29, 20), gui::kGreenCColor);
+    EXPECT_EQ(shot.at(31, 34), gui::kGreenCColor);
+    EXPECT_EQ(shot.at(20, 20), kEditorGrey);
+}
+
+TEST_F(FrameWindowTest, DestroyingTheFrameRemovesItsWindow)
+{
+    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
+                                               nullptr);
+    frame->idle();
+    parent->sync();
+    ASSERT_EQ(parent->children().size(), 1u);
+    frame.reset();
+    parent->sync();
+    EXPECT_TRUE(parent->children().empty());
+    EXPECT_EQ(parent->screenshot().at(10, 10), kHostBlue);
+}
+
+TEST_F(FrameWindowTest, SurvivesAParentThatTheHostDestroyedFirst)
+{
+    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
+                                               nullptr);
+    frame->idle();
+    parent->destroy();
+    frame->idle();
+    {
+        gui::CDrawContext context(frame.get());
+        context.setFillColor(gui::kRedCColor);
+        context.fillRect(CRect(0, 0, 60, 40));
+    }
+    frame.reset();
+}
+
+TEST_F(FrameWindowTest, ANonexistentParentGivesAnInvalidFrameWithoutAnXError)
+{
+    // Window ids of a client carry its resource base; this one belongs to no one.
+    void* noWindow = reinterpret_cast<void*>(uintptr_t(0x1FFFFF));
+    gui::CFrame frame(CRect(0, 0, 60, 40), noWindow, nullptr);
+    EXPECT_FALSE(frame.isValid());
+    frame.idle();
+}
+
+TEST(FrameWindowWithoutServer, AnUnusableDisplayGivesAnInvalidFrame)
+{
+    const char* previous = std::getenv("DISPLAY");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("DISPLAY", ":65000", 1);  // no server there
+    gui::CFrame frame(CRect(0, 0, 60, 40), reinterpret_cast<void*>(uintptr_t(0x400001)), nullptr);
+    EXPECT_FALSE(frame.isValid());
+    frame.idle();
+    if (previous != nullptr)
+        setenv("DISPLAY", saved.c_str(), 1);
+    else
+        unsetenv("DISPLAY");
+}
+
+}  // namespace
