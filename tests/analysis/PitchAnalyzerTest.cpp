@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -174,6 +176,60 @@ TEST_F(Analyzer, NotANumberNeverBecomesThePeak) {
     analyzer.setSampleRate(44100.0f);
     push(std::numeric_limits<float>::quiet_NaN(), 100);
     push(0.001f, 3428);
+    analyzer.analyze();
+    EXPECT_EQ(analyzer.getState(), AnalyzerState::NoSignal);
+}
+
+// Feeding a block at once must be indistinguishable from feeding it sample
+// by sample: the same stored block, the same peak, Full at the same sample,
+// and everything past the end of the block dropped.
+TEST(AnalyzerBlockPush, EqualsPushingSampleBySampleForAnyChunking) {
+    std::vector<float> signal(3528 + 700);
+    uint32_t seed = 12345;
+    for (float& x : signal) {
+        seed = seed * 1664525u + 1013904223u;
+        x = static_cast<float>(static_cast<int32_t>(seed >> 8) - (1 << 23)) / (1 << 25);
+    }
+    signal[10] = std::numeric_limits<float>::quiet_NaN(); // never the peak
+    signal[3528] = 1.0f; // after the block is full: must not count
+
+    PitchAnalyzer reference{kThreshold};
+    reference.setSampleRate(44100.0f);
+    for (float x : signal) {
+        reference.pushSample(x);
+    }
+    reference.analyze();
+    int32_t referenceCount = 0;
+    float referenceMaxAbs = 0.0f;
+    const float* expected = reference.getCorrelation(referenceCount, referenceMaxAbs);
+    ASSERT_EQ(reference.getState(), AnalyzerState::Ready);
+
+    for (int32_t chunk : {1, 7, 1024, 3528, 5000}) {
+        SCOPED_TRACE(chunk);
+        PitchAnalyzer analyzer{kThreshold};
+        analyzer.setSampleRate(44100.0f);
+        for (size_t first = 0; first < signal.size(); first += chunk) {
+            const auto count = static_cast<int32_t>(std::min<size_t>(chunk, signal.size() - first));
+            analyzer.pushSamples(signal.data() + first, count);
+        }
+        ASSERT_EQ(analyzer.getState(), AnalyzerState::Full);
+        analyzer.analyze();
+        int32_t count = 0;
+        float maxAbs = 0.0f;
+        const float* actual = analyzer.getCorrelation(count, maxAbs);
+        ASSERT_EQ(count, referenceCount);
+        EXPECT_EQ(maxAbs, referenceMaxAbs);
+        // NaN in the block makes every lag that touches it NaN: compare bits.
+        EXPECT_EQ(0, std::memcmp(actual, expected, sizeof(float) * static_cast<size_t>(count)));
+    }
+}
+
+TEST(AnalyzerBlockPush, QuietBlockWithANotANumberStaysBelowTheThreshold) {
+    std::vector<float> block(3528, 0.001f);
+    block[5] = std::numeric_limits<float>::quiet_NaN();
+    PitchAnalyzer analyzer{kThreshold};
+    analyzer.setSampleRate(44100.0f);
+    analyzer.pushSamples(block.data(), static_cast<int32_t>(block.size()));
     analyzer.analyze();
     EXPECT_EQ(analyzer.getState(), AnalyzerState::NoSignal);
 }

@@ -1,5 +1,6 @@
 #include "tuner/analysis/PitchAnalyzer.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -64,6 +65,26 @@ void PitchAnalyzer::pushSample(float x) {
     }
     samples[collected] = x;
     ++collected;
+    if (collected >= samplesNeeded) {
+        state.store(AnalyzerState::Full, std::memory_order_release);
+    }
+}
+
+void PitchAnalyzer::pushSamples(const float* block, int32_t count) {
+    if (count <= 0 || state.load(std::memory_order_acquire) != AnalyzerState::Collecting) {
+        return;
+    }
+    const int32_t stored = std::min(count, samplesNeeded - collected);
+    float* destination = samples.get() + collected;
+    float blockPeak = peak;
+    for (int32_t i = 0; i < stored; ++i) {
+        const float magnitude = std::fabs(block[i]);
+        // Written as a select so that it vectorises; false for NaN, as above.
+        blockPeak = magnitude > blockPeak ? magnitude : blockPeak;
+        destination[i] = block[i];
+    }
+    peak = blockPeak;
+    collected += stored;
     if (collected >= samplesNeeded) {
         state.store(AnalyzerState::Full, std::memory_order_release);
     }

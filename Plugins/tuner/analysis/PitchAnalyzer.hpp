@@ -58,6 +58,11 @@ public:
     // --- Audio thread: constant time, no allocation, no locks ---
     // Stores x while Collecting; drops it in every other state.
     void pushSample(float x);
+    // The same as count calls of pushSample(block[i]), in one pass: stores
+    // what fits while Collecting and drops the rest. A restart that arrives
+    // from the user-interface thread during the call takes effect with the
+    // next call, as it would had it come a moment later.
+    void pushSamples(const float* block, int32_t count);
 
     // --- User-interface thread ---
     AnalyzerState getState() const { return state.load(std::memory_order_acquire); }
