@@ -1,0 +1,307 @@
+#include "host/AlsaCapture.hpp"
+
+#include <alsa/asoundlib.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/eventfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <mutex>
+#include <system_error>
+
+#include "host/internal/AlsaFormat.hpp"
+#include "host/internal/CapturePacing.hpp"
+
+namespace host {
+namespace {
+
+constexpr int kMaxPcmDescriptors = 8;
+constexpr int kRealTimePriority = 20;
+// How long Stop waits for the thread before (again) interrupting a read that
+// an ALSA plug-in blocks in.
+constexpr int kStopRetryMs = 20;
+
+void IgnoreInterrupt(int) {}
+
+void InstallInterruptHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_handler = &IgnoreInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // no SA_RESTART: a blocking read must return EINTR
+        sigaction(AlsaCapture::InterruptSignal(), &action, nullptr);
+    });
+}
+
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void Notify(int eventFd) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(eventFd, &one, sizeof one);
+}
+
+void Drain(int eventFd) {
+    std::uint64_t count = 0;
+    [[maybe_unused]] const ssize_t read = ::read(eventFd, &count, sizeof count);
+}
+
+// The error a read would give in a device state that poll() flags.
+snd_pcm_sframes_t ErrorOfState(snd_pcm_state_t state) {
+    switch (state) {
+    case SND_PCM_STATE_XRUN:
+        return -EPIPE;
+    case SND_PCM_STATE_SUSPENDED:
+        return -ESTRPIPE;
+    case SND_PCM_STATE_DISCONNECTED:
+        return -ENODEV;
+    default:
+        return -EIO;  // an error that cannot be waited out
+    }
+}
+
+}  // namespace
+
+int AlsaCapture::InterruptSignal() { return SIGRTMIN + 4; }
+
+AlsaCapture::AlsaCapture(CaptureSink& sink) : m_sink(sink) {}
+
+AlsaCapture::~AlsaCapture() { Stop(); }
+
+CaptureStartResult AlsaCapture::Start(const char* pcmName) {
+    Stop();
+    SilenceAlsaDiagnostics();
+    InstallInterruptHandler();
+    m_stopRequested.store(false, std::memory_order_relaxed);
+    m_handedOverPcm.store(nullptr, std::memory_order_relaxed);
+    m_overruns.store(0, std::memory_order_relaxed);
+    m_realTime.store(false, std::memory_order_relaxed);
+    m_realTimeRefused = false;
+
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0 || m_doneFd < 0) {
+        CloseDescriptors();
+        return CaptureStartResult::ThreadFailed;
+    }
+    try {
+        m_thread = std::thread(&AlsaCapture::ThreadMain, this);
+    } catch (const std::system_error&) {
+        CloseDescriptors();
+        return CaptureStartResult::ThreadFailed;
+    }
+
+    // From here on a failure tells the waiting thread to end by itself.
+    snd_pcm_t* pcm = nullptr;
+    if (pcmName == nullptr || snd_pcm_open(&pcm, pcmName, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
+        RequestStop();
+        return CaptureStartResult::OpenFailed;
+    }
+    CaptureStartResult result = CaptureStartResult::Started;
+    const int descriptors = snd_pcm_poll_descriptors_count(pcm);
+    if (ConfigureCaptureFormat(pcm) < 0) {
+        result = CaptureStartResult::PrepareFailed;
+    } else if (ConfigureCaptureWakeUp(pcm) < 0 || descriptors <= 0 ||
+               descriptors > kMaxPcmDescriptors) {
+        result = CaptureStartResult::QueueFailed;
+    } else if (snd_pcm_start(pcm) < 0) {
+        result = CaptureStartResult::StartFailed;
+    }
+    if (result != CaptureStartResult::Started) {
+        snd_pcm_close(pcm);
+        RequestStop();
+        return result;
+    }
+    // The thread owns the device from now on; alsa-lib must not see two
+    // threads on one handle.
+    m_handedOverPcm.store(pcm, std::memory_order_release);
+    Notify(m_wakeFd);
+    return CaptureStartResult::Started;
+}
+
+void AlsaCapture::Stop() {
+    if (!m_thread.joinable()) {
+        CloseDescriptors();
+        return;
+    }
+    RequestStop();
+    pollfd done{m_doneFd, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&done, 1, kStopRetryMs);
+        if (ready > 0 || (ready < 0 && errno != EINTR)) {
+            break;
+        }
+        if (ready == 0) {
+            // Still running: it may sit in a read that only a signal ends.
+            pthread_kill(m_thread.native_handle(), InterruptSignal());
+        }
+    }
+    m_thread.join();
+    CloseDescriptors();
+    m_realTime.store(false, std::memory_order_relaxed);
+}
+
+void AlsaCapture::RequestStop() {
+    m_stopRequested.store(true, std::memory_order_release);
+    Notify(m_wakeFd);
+}
+
+void AlsaCapture::CloseDescriptors() {
+    if (m_wakeFd >= 0) {
+        close(m_wakeFd);
+    }
+    if (m_doneFd >= 0) {
+        close(m_doneFd);
+    }
+    m_wakeFd = -1;
+    m_doneFd = -1;
+}
+
+void AlsaCapture::ThreadMain() {
+    snd_pcm_t* pcm = WaitForDevice();
+    int error = 0;
+    if (pcm != nullptr) {
+        error = CaptureLoop(pcm);
+        snd_pcm_close(pcm);
+    }
+    if (error < 0) {
+        m_sink.OnCaptureFailed(error);
+    }
+    Notify(m_doneFd);
+}
+
+snd_pcm_t* AlsaCapture::WaitForDevice() {
+    pollfd wake{m_wakeFd, POLLIN, 0};
+    for (;;) {
+        if (m_stopRequested.load(std::memory_order_acquire)) {
+            // A device handed over just before the stop is still ours to close.
+            snd_pcm_t* pcm = m_handedOverPcm.exchange(nullptr, std::memory_order_acquire);
+            if (pcm != nullptr) {
+                snd_pcm_close(pcm);
+            }
+            return nullptr;
+        }
+        snd_pcm_t* pcm = m_handedOverPcm.exchange(nullptr, std::memory_order_acquire);
+        if (pcm != nullptr) {
+            return pcm;
+        }
+        if (poll(&wake, 1, -1) > 0) {
+            Drain(m_wakeFd);
+        }
+    }
+}
+
+// Capture thread. Per block: poll, read, hand over. Nothing here allocates,
+// locks or logs; the ALSA read is the only call into the system besides the
+// wait, and a scheduling change at most once per window of blocks.
+int AlsaCapture::CaptureLoop(snd_pcm_t* pcm) {
+    pollfd fds[1 + kMaxPcmDescriptors] = {};
+    fds[0] = pollfd{m_wakeFd, POLLIN, 0};
+    const int pcmFds = snd_pcm_poll_descriptors(pcm, fds + 1, kMaxPcmDescriptors);
+    if (pcmFds <= 0) {
+        return pcmFds < 0 ? pcmFds : -EIO;
+    }
+    CapturePacing pacing(kBlockFrames, kSampleRateHz);
+    pacing.Begin(MonotonicNs());
+    int filledFrames = 0;
+    while (!m_stopRequested.load(std::memory_order_acquire)) {
+        const int ready = poll(fds, 1 + pcmFds, -1);
+        if (ready < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return -errno;
+        }
+        if (fds[0].revents != 0) {
+            Drain(m_wakeFd);
+            continue;
+        }
+        unsigned short revents = 0;
+        const int error = snd_pcm_poll_descriptors_revents(pcm, fds + 1, pcmFds, &revents);
+        if (error < 0) {
+            return error;
+        }
+        if ((revents & (POLLIN | POLLERR)) == 0) {
+            continue;
+        }
+        const int result = ReadAvailable(pcm, revents, filledFrames);
+        if (result < 0) {
+            return result;
+        }
+        // A read that a stop interrupted may have returned stale frames.
+        if (result == 0 || m_stopRequested.load(std::memory_order_acquire)) {
+            continue;
+        }
+        m_sink.OnCaptureBlock(kBlockFrames, m_block);
+        bool paced = false;
+        if (pacing.OnBlock(MonotonicNs(), paced)) {
+            UpdateScheduling(paced);
+        }
+    }
+    return 0;
+}
+
+// Reads what the device has into the block. Returns 1 when the block is full,
+// 0 when it is not (or an overrun was recovered from), or a negative ALSA
+// error that ends the capture.
+int AlsaCapture::ReadAvailable(snd_pcm_t* pcm, unsigned short revents, int& filledFrames) {
+    snd_pcm_sframes_t got =
+        snd_pcm_readi(pcm, m_block + filledFrames * kChannels,
+                      static_cast<snd_pcm_uframes_t>(kBlockFrames - filledFrames));
+    if (got == -EAGAIN && (revents & POLLERR) != 0) {
+        // The device reports an error that the read does not name: its state does.
+        got = ErrorOfState(snd_pcm_state(pcm));
+    }
+    if (got == -EAGAIN || got == -EINTR) {
+        return 0;
+    }
+    if (got == -EPIPE || got == -ESTRPIPE) {
+        if (got == -EPIPE) {
+            m_overruns.fetch_add(1, std::memory_order_relaxed);
+        }
+        int error = snd_pcm_recover(pcm, static_cast<int>(got), 1);
+        if (error == 0 && snd_pcm_state(pcm) == SND_PCM_STATE_PREPARED) {
+            error = snd_pcm_start(pcm);
+        }
+        // The frames before the gap would make a block that never was.
+        filledFrames = 0;
+        return error < 0 ? error : 0;
+    }
+    if (got < 0) {
+        return static_cast<int>(got);
+    }
+    filledFrames += static_cast<int>(got);
+    if (filledFrames < kBlockFrames) {
+        return 0;
+    }
+    filledFrames = 0;
+    return 1;
+}
+
+void AlsaCapture::UpdateScheduling(bool paced) {
+    const bool realTime = m_realTime.load(std::memory_order_relaxed);
+    if (paced && !realTime && !m_realTimeRefused) {
+        sched_param param{};
+        param.sched_priority = kRealTimePriority;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0) {
+            m_realTime.store(true, std::memory_order_relaxed);
+        } else {
+            m_realTimeRefused = true;  // EPERM for ordinary users: carry on as we are
+        }
+    } else if (!paced && realTime) {
+        sched_param param{};
+        param.sched_priority = 0;
+        pthread_setschedparam(pthread_self(), SCHED_OTHER, &param);
+        m_realTime.store(false, std::memory_order_relaxed);
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,21 @@
+// Where the running program lives: the plug-in is loaded from there, never
+// from the current directory or a library search path.
+#pragma once
+
+#include <string>
+
+namespace host {
+
+// The directory part of an absolute path, trailing '/' included:
+// "/opt/tonewise/tunerhost" gives "/opt/tonewise/", "/tunerhost" gives "/".
+// A path without '/' is returned whole.
+std::string DirectoryOfPath(const std::string& path);
+
+// The file name part: "/opt/tonewise/tunerhost" gives "tunerhost".
+std::string FileNameOfPath(const std::string& path);
+
+// The full path of the running executable (/proc/self/exe, symbolic links
+// resolved); empty when it cannot be read.
+std::string ExecutablePath();
+
+}  // namespace host

@@ -1,0 +1,20 @@
+#include "host/DialogLayout.hpp"
+
+namespace host {
+
+EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int editorHeightPx) {
+    const int margin = dialog.comboLeftInWindowPx;
+    EditorPlacement placement{};
+    placement.clientWidthPx = dialog.clientWidthPx;
+    if (dialog.clientWidthPx < 2 * margin + editorWidthPx) {
+        placement.clientWidthPx = 2 * margin + editorWidthPx;
+    }
+    placement.growthWidthPx = placement.clientWidthPx - dialog.clientWidthPx;
+    placement.growthHeightPx = margin + editorHeightPx;
+    placement.clientHeightPx = dialog.clientHeightPx + placement.growthHeightPx;
+    placement.editorXPx = margin;
+    placement.editorYPx = dialog.clientHeightPx;
+    return placement;
+}
+
+}  // namespace host

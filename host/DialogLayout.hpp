@@ -1,0 +1,28 @@
+// The main dialog's arithmetic for making room for the plug-in's editor.
+#pragma once
+
+namespace host {
+
+struct DialogGeometry {
+    int comboLeftInWindowPx;  // combo box's left edge - window's outer left edge (frame included)
+    int clientWidthPx;
+    int clientHeightPx;
+};
+
+struct EditorPlacement {
+    int clientWidthPx;   // client width after the layout; never narrower than before
+    int clientHeightPx;  // client height after the layout
+    int growthWidthPx;   // how much the window widens
+    int growthHeightPx;  // how much the window grows in height: m + editor height
+    int editorXPx;       // editor's position in client coordinates: (m, old client height)
+    int editorYPx;
+};
+
+// With margin m = the combo box's distance from the window's left edge, the
+// client area widens to exactly 2m + editor width when it is narrower, and
+// grows in height by m + editor height; the editor sits at (m, H), H being
+// the client height before, so it has m to its left, at least m to its
+// right and m below it.
+EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int editorHeightPx);
+
+}  // namespace host

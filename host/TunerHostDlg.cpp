@@ -1,0 +1,360 @@
+#include "host/TunerHostDlg.hpp"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+
+#include "host/AboutDlg.hpp"
+#include "host/DialogLayout.hpp"
+#include "host/TunerHostApp.hpp"
+#include "host/internal/AppIcon.hpp"
+#include "host/internal/EditorWindowGtk.hpp"
+#include "host/internal/MessageBoxGtk.hpp"
+
+namespace host {
+namespace {
+
+constexpr char kPluginFileName[] = "tuner.so";
+constexpr char kWindowTitle[] = "Tonewise";
+constexpr guint kTickMs = 100;
+constexpr int kCaptureBlockFrames = 1024;
+constexpr float kCaptureSampleRateHz = 44100.0f;
+
+// The dialog's starting layout in pixels: a client area of 194 x 63 with the
+// combo box 173 wide at (11, 33), the classic dialog template of 129 x 39
+// dialog units with its combo box at (7, 20), 115 units wide, at 96 dpi.
+// The client area starts at the window's left edge, so the combo box's left
+// is also the margin that the editor gets around it.
+constexpr int kClientWidthPx = 194;
+constexpr int kClientHeightPx = 63;
+constexpr int kComboLeftPx = 11;
+constexpr int kComboTopPx = 33;
+constexpr int kComboWidthPx = 173;
+// Room under the combo box when GTK's combo box is taller than the template's.
+constexpr int kComboBottomGapPx = 8;
+
+const char* StartFailureText(CaptureStartResult result) {
+    switch (result) {
+    case CaptureStartResult::ThreadFailed:
+        return "Failed to start audio thread";
+    case CaptureStartResult::OpenFailed:
+        return "Failed to open audio device";
+    case CaptureStartResult::PrepareFailed:
+        return "Failed to prepare an audio buffer";
+    case CaptureStartResult::QueueFailed:
+        return "Failed to add an audio buffer";
+    case CaptureStartResult::StartFailed:
+        return "Failed to start audio device";
+    case CaptureStartResult::Started:
+        break;
+    }
+    return "";
+}
+
+}  // namespace
+
+CTunerHostDlg::CTunerHostDlg()
+    : m_hIcon(LoadAppIcon()),
+      m_capture(static_cast<CaptureSink&>(*this)),
+      m_bCapturing(false),
+      m_nTimer(0),
+      m_pWindow(nullptr),
+      m_pClient(nullptr),
+      m_pCombo(nullptr),
+      m_pContextMenu(nullptr),
+      m_pLoop(g_main_loop_new(nullptr, FALSE)),
+      m_bEnded(false),
+      m_bFillingCombo(false),
+      m_pFailureNotice(nullptr),
+      m_nCaptureError(0) {}
+
+CTunerHostDlg::~CTunerHostDlg() {
+    OnDestroy();
+    g_main_loop_unref(m_pLoop);
+    if (m_hIcon != nullptr) {
+        g_object_unref(m_hIcon);
+    }
+}
+
+void CTunerHostDlg::DoModal() {
+    BuildWindow();
+    OnInitDialog();
+    if (!m_bEnded) {
+        gtk_widget_show_all(m_pWindow);
+        g_main_loop_run(m_pLoop);
+    }
+    OnDestroy();
+}
+
+void CTunerHostDlg::BuildWindow() {
+    m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(m_pWindow), kWindowTitle);
+    gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
+    gtk_window_move(GTK_WINDOW(m_pWindow), 0, 0);
+    if (m_hIcon != nullptr) {
+        gtk_window_set_icon(GTK_WINDOW(m_pWindow), m_hIcon);
+    }
+
+    // X11 offers no system menu to extend: the About entry sits in the menu
+    // of a button in the header bar.
+    GtkWidget* headerBar = gtk_header_bar_new();
+    gtk_header_bar_set_title(GTK_HEADER_BAR(headerBar), kWindowTitle);
+    gtk_header_bar_set_show_close_button(GTK_HEADER_BAR(headerBar), TRUE);
+    GtkWidget* menuButton = gtk_menu_button_new();
+    gtk_menu_button_set_popup(GTK_MENU_BUTTON(menuButton), NewAppMenu());
+    gtk_button_set_image(GTK_BUTTON(menuButton),
+                         gtk_image_new_from_icon_name("open-menu-symbolic", GTK_ICON_SIZE_BUTTON));
+    gtk_header_bar_pack_end(GTK_HEADER_BAR(headerBar), menuButton);
+    gtk_window_set_titlebar(GTK_WINDOW(m_pWindow), headerBar);
+
+    // The same entry in a context menu of the client area (and of the
+    // editor, whose clicks the plug-in leaves to its parent).
+    m_pContextMenu = NewAppMenu();
+    GtkWidget* clickArea = gtk_event_box_new();
+    g_signal_connect(clickArea, "button-press-event", G_CALLBACK(ButtonPressThunk), this);
+
+    m_pClient = gtk_fixed_new();
+    m_pCombo = gtk_combo_box_text_new_with_entry();
+    gtk_widget_set_size_request(m_pCombo, kComboWidthPx, -1);
+    gtk_fixed_put(GTK_FIXED(m_pClient), m_pCombo, kComboLeftPx, kComboTopPx);
+    gtk_container_add(GTK_CONTAINER(clickArea), m_pClient);
+    gtk_container_add(GTK_CONTAINER(m_pWindow), clickArea);
+    // Shown now (the window itself only after start-up): a hidden widget
+    // measures 0, and the layout needs the combo box's height.
+    gtk_widget_show_all(clickArea);
+
+    g_signal_connect(m_pCombo, "changed", G_CALLBACK(DeviceSelectedThunk), this);
+    g_signal_connect(m_pWindow, "delete-event", G_CALLBACK(DeleteThunk), this);
+    g_signal_connect(m_pWindow, "key-press-event", G_CALLBACK(KeyPressThunk), this);
+}
+
+GtkWidget* CTunerHostDlg::NewAppMenu() {
+    GtkWidget* menu = gtk_menu_new();
+    GtkWidget* aboutItem = gtk_menu_item_new_with_mnemonic("_About tunerhost...");
+    g_signal_connect(aboutItem, "activate", G_CALLBACK(AboutThunk), this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), aboutItem);
+    gtk_widget_show_all(menu);
+    return menu;
+}
+
+void CTunerHostDlg::OnInitDialog() {
+    m_nTimer = g_timeout_add(kTickMs, &TickThunk, this);
+
+    const std::string pluginPath = CTunerHostApp::GetAppDirectory() + kPluginFileName;
+    if (!m_pluginWnd.LoadPlugin(pluginPath.c_str())) {
+        ShowError("Could not load tuner module");
+        EndDialog();
+        return;
+    }
+
+    int editorX = 0;
+    int editorY = 0;
+    LayOutAroundEditor(m_pluginWnd.GetEditorSize(), editorX, editorY);
+    if (!m_pluginWnd.OpenEditor(*this, editorX, editorY)) {
+        ShowError("Unable to display tuner module");
+        m_pluginWnd.UnloadPlugin();
+        EndDialog();
+        return;
+    }
+
+    const AlsaDeviceList devices = AlsaDeviceList::Scan();
+    if (devices.CaptureDeviceCount() == 0) {
+        ShowError("No audio input devices available");
+        EndDialog();
+        return;
+    }
+    m_devices = devices.SuitableDevices();
+    const DeviceMenu menu = BuildDeviceMenu(m_devices);
+    FillDeviceBox(menu);
+    if (menu.startsAtOnce) {
+        StartCapture(m_devices.front());
+    }
+}
+
+void CTunerHostDlg::LayOutAroundEditor(const EditorSize& editor, int& editorX, int& editorY) {
+    int comboHeightPx = 0;
+    gtk_widget_get_preferred_height(m_pCombo, nullptr, &comboHeightPx);
+    DialogGeometry dialog{};
+    dialog.comboLeftInWindowPx = kComboLeftPx;
+    dialog.clientWidthPx = kClientWidthPx;
+    dialog.clientHeightPx = std::max(kClientHeightPx, kComboTopPx + comboHeightPx + kComboBottomGapPx);
+    const EditorPlacement placement = PlaceEditor(dialog, editor.widthPx, editor.heightPx);
+    gtk_widget_set_size_request(m_pClient, placement.clientWidthPx, placement.clientHeightPx);
+    editorX = placement.editorXPx;
+    editorY = placement.editorYPx;
+}
+
+void CTunerHostDlg::FillDeviceBox(const DeviceMenu& menu) {
+    m_bFillingCombo = true;
+    GtkComboBoxText* box = GTK_COMBO_BOX_TEXT(m_pCombo);
+    gtk_combo_box_text_remove_all(box);
+    for (const DeviceMenuEntry& entry : menu.entries) {
+        gtk_combo_box_text_append(box, entry.pcmName.c_str(), entry.text.c_str());
+    }
+    gtk_combo_box_set_active(GTK_COMBO_BOX(m_pCombo), menu.selectedIndex);
+    gtk_widget_set_sensitive(m_pCombo, menu.enabled);
+    m_bFillingCombo = false;
+}
+
+void CTunerHostDlg::StartCapture(const CaptureDevice& device) {
+    if (m_capture.HasThread()) {
+        StopCapture();
+    }
+    DisposeFailureNotice();  // left by a start that made no thread
+    m_captureDescription = device.description;
+    m_nCaptureError.store(0, std::memory_order_relaxed);
+    m_pFailureNotice = g_idle_source_new();
+    g_source_set_callback(m_pFailureNotice, &CaptureFailureThunk, this, nullptr);
+
+    m_bCapturing.store(true, std::memory_order_release);
+    const CaptureStartResult result = m_capture.Start(device.pcmName.c_str());
+    if (result != CaptureStartResult::Started) {
+        m_bCapturing.store(false, std::memory_order_release);
+        ShowError(StartFailureText(result));
+        return;
+    }
+    m_pluginWnd.Resume(kCaptureBlockFrames, kCaptureSampleRateHz);
+}
+
+void CTunerHostDlg::StopCapture() {
+    m_bCapturing.store(false, std::memory_order_release);
+    m_capture.Stop();
+    DisposeFailureNotice();
+}
+
+void CTunerHostDlg::DisposeFailureNotice() {
+    if (m_pFailureNotice != nullptr) {
+        g_source_destroy(m_pFailureNotice);  // also when it is waiting to run
+        g_source_unref(m_pFailureNotice);
+        m_pFailureNotice = nullptr;
+    }
+}
+
+void CTunerHostDlg::OnCaptureBlock(int frameCount, const int16_t* stereoFrames) {
+    if (m_bCapturing.load(std::memory_order_acquire)) {
+        m_pluginWnd.Process(frameCount, stereoFrames);
+    }
+}
+
+void CTunerHostDlg::OnCaptureFailed(int alsaError) {
+    m_nCaptureError.store(alsaError, std::memory_order_relaxed);
+    // Wakes the GTK thread; the capture loop has ended, so this may lock.
+    g_source_attach(m_pFailureNotice, nullptr);
+}
+
+void CTunerHostDlg::OnCaptureFailure() {
+    const int error = m_nCaptureError.load(std::memory_order_relaxed);
+    const std::string description = m_captureDescription;
+    StopCapture();
+    FillDeviceBox(BuildDeviceMenuAfterFailure(m_devices));
+    gtk_widget_grab_focus(m_pCombo);  // the next thing to do is to pick a device
+    ShowError("Audio device \"" + description + "\" stopped working: " + snd_strerror(error));
+}
+
+void CTunerHostDlg::OnDeviceSelected() {
+    if (m_bFillingCombo) {
+        return;
+    }
+    // Index 0 is the "-- Audio select --" line; -1 means text was typed.
+    const int index = gtk_combo_box_get_active(GTK_COMBO_BOX(m_pCombo));
+    if (index <= 0) {
+        return;
+    }
+    const char* pcmName = gtk_combo_box_get_active_id(GTK_COMBO_BOX(m_pCombo));
+    gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(m_pCombo));
+    const CaptureDevice device{pcmName != nullptr ? pcmName : "", text != nullptr ? text : ""};
+    g_free(text);
+    StartCapture(device);
+}
+
+void CTunerHostDlg::OnTick() {
+    if (m_bCapturing.load(std::memory_order_relaxed)) {
+        // Does nothing once resumed; retries a resume that failed.
+        m_pluginWnd.Resume(kCaptureBlockFrames, kCaptureSampleRateHz);
+    }
+    m_pluginWnd.IdleEditor();
+}
+
+void CTunerHostDlg::OnAbout() {
+    CAboutDlg about;
+    about.DoModal(GTK_WINDOW(m_pWindow), m_hIcon);
+}
+
+void CTunerHostDlg::EndDialog() {
+    m_bEnded = true;
+    if (g_main_loop_is_running(m_pLoop)) {
+        g_main_loop_quit(m_pLoop);
+    }
+}
+
+void CTunerHostDlg::OnDestroy() {
+    if (m_nTimer != 0) {
+        g_source_remove(m_nTimer);
+        m_nTimer = 0;
+    }
+    if (m_capture.HasThread()) {
+        StopCapture();
+    }
+    DisposeFailureNotice();
+    // The editor closes before its parent window goes.
+    m_pluginWnd.UnloadPlugin();
+    if (m_pWindow != nullptr) {
+        gtk_widget_destroy(m_pContextMenu);
+        gtk_widget_destroy(m_pWindow);
+        m_pContextMenu = nullptr;
+        m_pWindow = nullptr;
+    }
+}
+
+void CTunerHostDlg::ShowError(const std::string& text) { ShowErrorBox(GTK_WINDOW(m_pWindow), text); }
+
+std::unique_ptr<EditorWindow> CTunerHostDlg::CreateEditorWindow(int x, int y, int widthPx,
+                                                                int heightPx) {
+    return EditorWindowGtk::Create(GTK_FIXED(m_pClient), x, y, widthPx, heightPx);
+}
+
+void CTunerHostDlg::DeviceSelectedThunk(GtkComboBox*, gpointer self) {
+    static_cast<CTunerHostDlg*>(self)->OnDeviceSelected();
+}
+
+gboolean CTunerHostDlg::TickThunk(gpointer self) {
+    static_cast<CTunerHostDlg*>(self)->OnTick();
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean CTunerHostDlg::CaptureFailureThunk(gpointer self) {
+    static_cast<CTunerHostDlg*>(self)->OnCaptureFailure();
+    return G_SOURCE_REMOVE;
+}
+
+gboolean CTunerHostDlg::DeleteThunk(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<CTunerHostDlg*>(self)->EndDialog();
+    return TRUE;  // the window goes in the ordered shutdown, not here
+}
+
+gboolean CTunerHostDlg::KeyPressThunk(GtkWidget*, GdkEventKey* event, gpointer self) {
+    switch (event->keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_Escape:
+        static_cast<CTunerHostDlg*>(self)->EndDialog();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+gboolean CTunerHostDlg::ButtonPressThunk(GtkWidget*, GdkEventButton* event, gpointer self) {
+    if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY) {
+        return FALSE;
+    }
+    auto* dialog = static_cast<CTunerHostDlg*>(self);
+    gtk_menu_popup_at_pointer(GTK_MENU(dialog->m_pContextMenu), reinterpret_cast<GdkEvent*>(event));
+    return TRUE;
+}
+
+void CTunerHostDlg::AboutThunk(GtkMenuItem*, gpointer self) {
+    static_cast<CTunerHostDlg*>(self)->OnAbout();
+}
+
+}  // namespace host

@@ -1,0 +1,101 @@
+// CTunerHostDlg: tunerhost's main and only window. A combo box lists the
+// capture devices that can record 16-bit stereo at 44100 Hz; below it sits the
+// plug-in's editor. The dialog loads the plug-in, makes room for its editor,
+// records from the chosen device on a capture thread, hands every block to
+// the plug-in and idles the editor every 100 ms.
+//
+// Threads: everything here runs on the GTK thread except OnCaptureBlock and
+// OnCaptureFailed, which the capture thread calls.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/AlsaCapture.hpp"
+#include "host/AlsaDeviceList.hpp"
+#include "host/CaptureSink.hpp"
+#include "host/DeviceMenu.hpp"
+#include "host/EditorWindow.hpp"
+#include "host/PluginWnd.hpp"
+
+namespace host {
+
+class CTunerHostDlg final : private CaptureSink, private EditorWindowParent {
+public:
+    CTunerHostDlg();
+    ~CTunerHostDlg();
+    CTunerHostDlg(const CTunerHostDlg&) = delete;
+    CTunerHostDlg& operator=(const CTunerHostDlg&) = delete;
+
+    // Builds the window, starts up, shows it and runs until the dialog ends
+    // (close button, Enter, Escape, or an error at start-up), then shuts down:
+    // timer, capture, plug-in, window, in this order.
+    void DoModal();
+
+    // Stops a running capture, then records from the device.
+    void StartCapture(const CaptureDevice& device);
+
+    // Stops the capture and waits until the capture thread has ended.
+    void StopCapture();
+
+private:
+    void BuildWindow();
+    GtkWidget* NewAppMenu();  // the menu with "_About tunerhost..."
+    void OnInitDialog();
+    void LayOutAroundEditor(const EditorSize& editor, int& editorX, int& editorY);
+    void FillDeviceBox(const DeviceMenu& menu);
+    void EndDialog();
+    void OnDestroy();
+    void ShowError(const std::string& text);
+    void DisposeFailureNotice();
+
+    // Signal and source handlers, GTK thread.
+    void OnDeviceSelected();
+    void OnTick();
+    void OnCaptureFailure();
+    void OnAbout();
+    static void DeviceSelectedThunk(GtkComboBox*, gpointer self);
+    static gboolean TickThunk(gpointer self);
+    static gboolean CaptureFailureThunk(gpointer self);
+    static gboolean DeleteThunk(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean KeyPressThunk(GtkWidget*, GdkEventKey* event, gpointer self);
+    static gboolean ButtonPressThunk(GtkWidget*, GdkEventButton* event, gpointer self);
+    static void AboutThunk(GtkMenuItem*, gpointer self);
+
+    // CaptureSink, capture thread.
+    void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override;
+    void OnCaptureFailed(int alsaError) override;
+
+    // EditorWindowParent: the editor goes into the client area.
+    std::unique_ptr<EditorWindow> CreateEditorWindow(int x, int y, int widthPx,
+                                                     int heightPx) override;
+
+    GdkPixbuf* m_hIcon;
+    CPluginWnd m_pluginWnd;
+    AlsaCapture m_capture;  // declared after m_pluginWnd: it stops before the plug-in goes
+    // Set before a capture starts, cleared first thing when it stops: blocks
+    // that arrive while it is clear are not processed.
+    std::atomic<bool> m_bCapturing;
+    guint m_nTimer;
+
+    GtkWidget* m_pWindow;
+    GtkWidget* m_pClient;  // GtkFixed: the client area
+    GtkWidget* m_pCombo;   // GtkComboBoxText with an entry
+    GtkWidget* m_pContextMenu;
+    GMainLoop* m_pLoop;
+    bool m_bEnded;
+    bool m_bFillingCombo;
+
+    std::vector<CaptureDevice> m_devices;  // the suitable devices, as listed
+    std::string m_captureDescription;      // the device now recording, for messages
+    // Made for each capture on the GTK thread; the capture thread attaches it
+    // to the main context when the device fails, and StopCapture disposes of it.
+    GSource* m_pFailureNotice;
+    std::atomic<int> m_nCaptureError;
+};
+
+}  // namespace host

@@ -1,0 +1,72 @@
+#include "host/internal/AlsaFormat.hpp"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "host/AlsaCapture.hpp"
+
+namespace host {
+namespace {
+
+void DiscardAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+int ConfigureCaptureFormat(snd_pcm_t* pcm) {
+    snd_pcm_hw_params_t* params = nullptr;
+    snd_pcm_hw_params_alloca(&params);
+    int error = snd_pcm_hw_params_any(pcm, params);
+    if (error < 0) {
+        return error;
+    }
+    if ((error = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
+        (error = snd_pcm_hw_params_set_format(pcm, params, SND_PCM_FORMAT_S16_LE)) < 0 ||
+        (error = snd_pcm_hw_params_set_channels(pcm, params, AlsaCapture::kChannels)) < 0 ||
+        (error = snd_pcm_hw_params_set_rate(pcm, params, AlsaCapture::kSampleRateHz, 0)) < 0) {
+        return error;
+    }
+    snd_pcm_uframes_t periodFrames = AlsaCapture::kBlockFrames;
+    int direction = 0;
+    if ((error = snd_pcm_hw_params_set_period_size_near(pcm, params, &periodFrames, &direction)) < 0) {
+        return error;
+    }
+    unsigned periods = AlsaCapture::kPeriods;
+    direction = 0;
+    if ((error = snd_pcm_hw_params_set_periods_near(pcm, params, &periods, &direction)) < 0) {
+        return error;
+    }
+    return snd_pcm_hw_params(pcm, params);
+}
+
+int ConfigureCaptureWakeUp(snd_pcm_t* pcm) {
+    snd_pcm_uframes_t periodFrames = 0;
+    snd_pcm_uframes_t bufferFrames = 0;
+    int error = snd_pcm_get_params(pcm, &bufferFrames, &periodFrames);
+    if (error < 0) {
+        return error;
+    }
+    snd_pcm_sw_params_t* params = nullptr;
+    snd_pcm_sw_params_alloca(&params);
+    if ((error = snd_pcm_sw_params_current(pcm, params)) < 0) {
+        return error;
+    }
+    const snd_pcm_uframes_t wakeFrames =
+        std::min<snd_pcm_uframes_t>(AlsaCapture::kBlockFrames, std::max<snd_pcm_uframes_t>(periodFrames, 1));
+    snd_pcm_uframes_t boundary = 0;
+    if ((error = snd_pcm_sw_params_get_boundary(params, &boundary)) < 0 ||
+        (error = snd_pcm_sw_params_set_avail_min(pcm, params, wakeFrames)) < 0 ||
+        (error = snd_pcm_sw_params_set_start_threshold(pcm, params, boundary)) < 0 ||
+        (error = snd_pcm_sw_params_set_stop_threshold(pcm, params, bufferFrames)) < 0) {
+        return error;
+    }
+    return snd_pcm_sw_params(pcm, params);
+}
+
+void SilenceAlsaDiagnostics() {
+    static std::once_flag once;
+    std::call_once(once, [] { snd_lib_error_set_handler(&DiscardAlsaDiagnostic); });
+}
+
+}  // namespace host

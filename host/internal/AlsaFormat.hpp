@@ -1,0 +1,24 @@
+// The capture format on ALSA, shared by the device probe and the capture.
+#pragma once
+
+struct _snd_pcm;
+
+namespace host {
+
+// Sets interleaved signed 16-bit little-endian, 2 channels, exactly 44100 Hz,
+// periods near 1024 frames and near 2 of them, and installs the parameters.
+// Returns 0 or a negative ALSA error code (-EINVAL for a device that cannot
+// record that format).
+int ConfigureCaptureFormat(_snd_pcm* pcm);
+
+// Wakes poll() once a full block can be read (or a period, when the device's
+// periods are shorter), and keeps the device from starting before
+// snd_pcm_start. Returns 0 or a negative ALSA error code.
+int ConfigureCaptureWakeUp(_snd_pcm* pcm);
+
+// Routes alsa-lib's diagnostics to nowhere: an unplugged device or an
+// interrupted plug-in read would otherwise print to stderr from the capture
+// thread. Process-wide, done once.
+void SilenceAlsaDiagnostics();
+
+}  // namespace host

@@ -1,0 +1,520 @@
+// tunerhost as a whole, under a private Xvfb, with ALSA devices of the tests'
+// own configuration and, in place of tuner.so, the recorder fixture, which
+// logs every call of the run and opens a real (solid magenta) X11 editor.
+// One test runs the real tuner.so once it is built.
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "platform/vst2/AEffect.hpp"
+#include "tests/host/fixtures/RecorderPlugin.hpp"
+#include "tests/host/support/FixturePlugin.hpp"
+#include "tests/host/support/TestSupport.hpp"
+#include "tests/host/support/XvfbDisplay.hpp"
+
+namespace {
+
+using hosttest::AlsaConfig;
+using hosttest::ChildProcess;
+using hosttest::TempDir;
+using hosttest::WaitUntil;
+using hosttest::XvfbDisplay;
+using Clock = std::chrono::steady_clock;
+
+long long MonotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+// xdotool, for input that has to come from the X server's own input path
+// (XTEST): keys into the focused window, clicks at a screen position.
+int RunXdotool(const std::string& display, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{"/usr/bin/xdotool"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    ChildProcess xdotool(argv, {{"DISPLAY", display}}, "/dev/null", "/dev/null");
+    int status = -1;
+    return xdotool.Wait(std::chrono::seconds(20), status) ? status : -1;
+}
+
+constexpr int kEditorWidth = 240;
+constexpr int kEditorHeight = 113;
+constexpr uint32_t kMagenta = 0xff00ff;
+
+struct LoggedCall {
+    int kind;
+    int opcode;
+    long value;
+    double opt;
+    int frames;
+    bool onEntryThread;
+    long answer;
+    long long timeMs;  // CLOCK_MONOTONIC
+    float firstSample;
+};
+
+std::vector<LoggedCall> ParseLog(const std::string& text) {
+    std::vector<LoggedCall> calls;
+    std::istringstream lines(text);
+    LoggedCall call{};
+    int index = 0;
+    int onEntry = 0;
+    while (lines >> call.kind >> call.opcode >> index >> call.value >> call.opt >> call.frames >> onEntry >>
+           call.answer >> call.timeMs >> call.firstSample) {
+        call.onEntryThread = onEntry != 0;
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+constexpr int kEntry = static_cast<int>(fixture::RecordedKind::Entry);
+constexpr int kDispatch = static_cast<int>(fixture::RecordedKind::Dispatch);
+constexpr int kProcess = static_cast<int>(fixture::RecordedKind::Process);
+constexpr int kHostAnswer = static_cast<int>(fixture::RecordedKind::HostAnswer);
+
+// The dispatcher opcodes of a run, the editor idles left out.
+std::vector<int> ControlOpcodes(const std::vector<LoggedCall>& calls) {
+    std::vector<int> opcodes;
+    for (const LoggedCall& call : calls) {
+        if (call.kind == kDispatch && call.opcode != vst2::effEditIdle) {
+            opcodes.push_back(call.opcode);
+        }
+    }
+    return opcodes;
+}
+
+int Count(const std::vector<LoggedCall>& calls, int kind, int opcode = -1) {
+    int count = 0;
+    for (const LoggedCall& call : calls) {
+        count += (call.kind == kind && (opcode < 0 || call.opcode == opcode)) ? 1 : 0;
+    }
+    return count;
+}
+
+// The sanitizer options of this test run with one more.
+std::string WithOption(const char* variable, const std::string& option) {
+    const char* current = std::getenv(variable);
+    return current != nullptr && *current != '\0' ? std::string(current) + ":" + option : option;
+}
+
+class TunerHostProgram : public ::testing::Test {
+protected:
+    void SetUp() override { m_x = std::make_unique<XvfbDisplay>(); }
+
+    // tunerhost in a directory of its own, with plugin beside it as tuner.so
+    // (none when plugin is empty).
+    std::string Install(const std::string& plugin) {
+        const std::string app = m_dir.file("app");
+        std::filesystem::create_directory(app);
+        hosttest::CopyFile(TONEWISE_TUNERHOST, app + "/tunerhost", true);
+        if (!plugin.empty()) {
+            hosttest::CopyFile(plugin, app + "/tuner.so", false);
+        }
+        return app + "/tunerhost";
+    }
+
+    std::unique_ptr<ChildProcess> Start(const std::string& program, const AlsaConfig& config) {
+        return std::make_unique<ChildProcess>(
+            std::vector<std::string>{program},
+            std::map<std::string, std::string>{
+                {"DISPLAY", m_x->name()},
+                {"ALSA_CONFIG_PATH", config.Write()},
+                {"TONEWISE_RECORDER_LOG", log()},
+                {"TONEWISE_RECORDER_DRAW", "1"},
+                {"NO_AT_BRIDGE", "1"},
+                {"GTK_THEME", "Adwaita"},
+                // GTK, fontconfig and friends keep caches to the end and
+                // synchronise their own threads out of ThreadSanitizer's
+                // sight: not ours to judge.
+                {"LSAN_OPTIONS", WithOption("LSAN_OPTIONS", "suppressions=" TONEWISE_LSAN_SUPPRESSIONS)},
+                {"TSAN_OPTIONS", WithOption("TSAN_OPTIONS", "suppressions=" TONEWISE_TSAN_SUPPRESSIONS)},
+            },
+            m_dir.file("stdout.txt"), stderrPath());
+    }
+
+    unsigned long WaitForWindow(const std::string& title) {
+        unsigned long window = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto windows = m_x->TopLevels(title);
+            window = windows.empty() ? 0 : windows.front();
+            return window != 0;
+        })) << "no window \"" << title << "\" appeared; stderr: " << stderrText();
+        return window;
+    }
+
+    // Closes window as a window manager would and waits for the program to end.
+    int CloseAndWait(ChildProcess& program, unsigned long window) {
+        const auto asked = Clock::now();
+        m_x->RequestClose(window);
+        int status = -1;
+        EXPECT_TRUE(program.Wait(std::chrono::seconds(20), status)) << "tunerhost did not end";
+        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+        RecordProperty("ShutdownMs", static_cast<int>(tookMs));
+        std::printf("tunerhost ended %lld ms after the close request\n", static_cast<long long>(tookMs));
+        return status;
+    }
+
+    // The usual run: one device playing a 440 Hz recording at real-time pace.
+    std::unique_ptr<ChildProcess> StartWithOneDevice(const std::string& plugin) {
+        hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
+        m_feeder = std::make_unique<hosttest::FifoFeeder>(m_dir, "fifo", m_dir.file("a440.raw"), true);
+        AlsaConfig config(m_dir);
+        config.FileDevice("guitar", "Guitar input", m_feeder->fifo());
+        return Start(Install(plugin), config);
+    }
+
+    std::string log() const { return m_dir.file("recorder.log"); }
+    std::string stderrPath() const { return m_dir.file("stderr.txt"); }
+    std::string stderrText() const { return hosttest::ReadFile(stderrPath()); }
+    std::vector<LoggedCall> Calls() const { return ParseLog(hosttest::ReadFile(log())); }
+
+    std::string FixturePluginPath() const { return hosttest::FixturePath("fixture-recorder"); }
+
+    TempDir m_dir;
+    std::unique_ptr<XvfbDisplay> m_x;
+    std::unique_ptr<hosttest::FifoFeeder> m_feeder;
+};
+
+TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownInOrder) {
+    hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
+    hosttest::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
+    AlsaConfig config(m_dir);
+    config.FileDevice("guitar", "Guitar input", feeder.fifo());
+    auto program = Start(Install(FixturePluginPath()), config);
+
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    XvfbDisplay::Rect editor;
+    // The plug-in's own window, opened in the handed-over X11 window, shows
+    // (the window is looked up each time: it moves into place when the
+    // dialog is first laid out).
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor)) {
+            return false;
+        }
+        const XvfbDisplay::Image shot = m_x->Screenshot();
+        return shot.at(editor.x + 1, editor.y + 1) == kMagenta &&
+               shot.at(editor.x + kEditorWidth - 2, editor.y + kEditorHeight - 2) == kMagenta;
+    })) << "the editor does not show at (" << editor.x << ", " << editor.y << ")";
+    // Let it record and idle for a while.
+    usleep(1000000);
+    ASSERT_TRUE(program->running()) << stderrText();
+
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    const std::vector<LoggedCall> calls = Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].kind, kEntry);
+    EXPECT_EQ(calls[1].kind, kHostAnswer);
+    EXPECT_EQ(calls[1].opcode, vst2::audioMasterVersion);
+    EXPECT_EQ(calls[1].answer, 2400);
+    const std::vector<int> expected = {vst2::effEditGetRect,   vst2::effEditGetRect, vst2::effEditOpen,
+                                       vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+                                       vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), expected);
+
+    size_t resumedAt = 0, closedAt = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const LoggedCall& call = calls[i];
+        if (call.kind == kDispatch && call.opcode == vst2::effSetSampleRate) {
+            EXPECT_EQ(call.opt, 44100.0);
+        }
+        if (call.kind == kDispatch && call.opcode == vst2::effSetBlockSize) {
+            EXPECT_EQ(call.value, 1024);
+        }
+        if (call.kind == kDispatch && call.opcode == vst2::effMainsChanged && call.value == 1) {
+            resumedAt = i;
+        }
+        if (call.kind == kDispatch && call.opcode == vst2::effEditClose) {
+            closedAt = i;
+        }
+    }
+    int processed = 0, idles = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const LoggedCall& call = calls[i];
+        if (call.kind == kProcess) {
+            ++processed;
+            EXPECT_EQ(call.frames, 1024);
+            EXPECT_FALSE(call.onEntryThread) << "processReplacing runs on the capture thread";
+            EXPECT_GT(i, resumedAt);
+            EXPECT_LT(i, closedAt);
+        }
+        if (call.kind == kDispatch && call.opcode == vst2::effEditIdle) {
+            ++idles;
+            EXPECT_TRUE(call.onEntryThread) << "the editor idles on the GTK thread";
+            EXPECT_LT(i, closedAt);
+        }
+        if (call.kind == kDispatch && call.opcode != vst2::effEditIdle) {
+            EXPECT_TRUE(call.onEntryThread) << "opcode " << call.opcode;
+        }
+    }
+    // Counts far below the 43 blocks and 10 idles of each second: the run
+    // merely has to have recorded and idled.
+    EXPECT_GE(processed, 10);
+    EXPECT_GE(idles, 3);
+}
+
+TEST_F(TunerHostProgram, WithoutCaptureDevicesItSaysSoAfterOpeningTheEditorAndEnds) {
+    AlsaConfig config(m_dir);  // the stock configuration: only "null"
+    auto program = Start(Install(FixturePluginPath()), config);
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u);
+    EXPECT_TRUE(m_x->TopLevels("Tonewise").empty()) << "the dialog never shows";
+    EXPECT_EQ(CloseAndWait(*program, box), 0);
+    EXPECT_NE(stderrText().find("tunerhost: No audio input devices available\n"), std::string::npos)
+        << stderrText();
+    const std::vector<int> expected = {vst2::effEditGetRect, vst2::effEditGetRect, vst2::effEditOpen,
+                                       vst2::effEditClose,   vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(Calls()), expected);
+    EXPECT_EQ(Count(Calls(), kProcess), 0);
+}
+
+TEST_F(TunerHostProgram, WithoutTunerSoBesideItItCannotLoadTheModule) {
+    AlsaConfig config(m_dir);
+    auto program = Start(Install(""), config);
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(CloseAndWait(*program, box), 0);
+    EXPECT_NE(stderrText().find("tunerhost: Could not load tuner module\n"), std::string::npos) << stderrText();
+}
+
+TEST_F(TunerHostProgram, WhenEveryDeviceRefusesTheFormatNothingRecordsButTheEditorIdles) {
+    AlsaConfig config(m_dir);
+    config.Raw("pcm.alawonly {\n type alaw\n slave { pcm null format S16_LE }\n"
+               " hint { show on description \"A-law only\" }\n}")
+        .TestDevice("rate48k", "48 kHz only", "rate 48000");
+    auto program = Start(Install(FixturePluginPath()), config);
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    usleep(1000000);
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    const std::vector<LoggedCall> calls = Calls();
+    const std::vector<int> expected = {vst2::effEditGetRect, vst2::effEditGetRect, vst2::effEditOpen,
+                                       vst2::effEditClose,   vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), expected);
+    EXPECT_EQ(Count(calls, kProcess), 0);
+    EXPECT_GE(Count(calls, kDispatch, vst2::effEditIdle), 3);
+}
+
+TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndTheDialogCarriesOn) {
+    AlsaConfig config(m_dir);
+    config.TestDevice("failing", "Failing input", "fail_after 10");
+    auto program = Start(Install(FixturePluginPath()), config);
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u);
+    EXPECT_NE(stderrText().find("tunerhost: Audio device \"Failing input\" stopped working: No such device\n"),
+              std::string::npos)
+        << stderrText();
+    m_x->RequestClose(box);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
+    usleep(300000);
+    ASSERT_TRUE(program->running()) << "the dialog goes on after the box";
+    EXPECT_EQ(m_x->TopLevels("Tonewise").size(), 1u);
+
+    // The box now offers "-- Audio select --" and the device: pick it again.
+    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}), 0);
+    const unsigned long secondBox = WaitForWindow("tunerhost");
+    ASSERT_NE(secondBox, 0u) << "the device picked again fails again";
+    m_x->RequestClose(secondBox);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
+
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    const std::vector<LoggedCall> calls = Calls();
+    EXPECT_GE(Count(calls, kProcess), 2);
+    EXPECT_LE(Count(calls, kProcess), 20);
+    const std::vector<int> expected = {vst2::effEditGetRect,   vst2::effEditGetRect, vst2::effEditOpen,
+                                       vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+                                       vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), expected);
+}
+
+class TunerHostKeys : public TunerHostProgram, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton) {
+    auto program = StartWithOneDevice(FixturePluginPath());
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    usleep(300000);
+    // No window manager gives the focus here: xdotool does, then types.
+    EXPECT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", GetParam()}), 0);
+    int status = -1;
+    ASSERT_TRUE(program->Wait(std::chrono::seconds(20), status)) << GetParam() << " did not end tunerhost";
+    EXPECT_EQ(status, 0);
+    const std::vector<int> opcodes = ControlOpcodes(Calls());
+    ASSERT_GE(opcodes.size(), 3u);
+    EXPECT_EQ(std::vector<int>(opcodes.end() - 3, opcodes.end()),
+              (std::vector<int>{vst2::effEditClose, vst2::effMainsChanged, vst2::effClose}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterAndEscape, TunerHostKeys, ::testing::Values("Escape", "Return", "KP_Enter"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBehindIt) {
+    auto program = StartWithOneDevice(FixturePluginPath());
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    // The fixture's magenta editor shows once the dialog is laid out.
+    XvfbDisplay::Rect editor;
+    ASSERT_TRUE(WaitUntil([&] {
+        return m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) &&
+               m_x->Screenshot().at(editor.x + 1, editor.y + 1) == kMagenta;
+    }));
+    // A right click beside the combo box, then the menu's only entry.
+    EXPECT_EQ(RunXdotool(m_x->name(), {"mousemove", std::to_string(editor.x + 2), std::to_string(editor.y - 45),
+                                       "click", "3", "sleep", "0.3", "key", "Down", "Return"}),
+              0);
+    const unsigned long about = WaitForWindow("About Tuner");
+    ASSERT_NE(about, 0u);
+    const long long openedMs = MonotonicMs();
+    usleep(700000);
+    const long long checkedMs = MonotonicMs();
+    ASSERT_EQ(m_x->TopLevels("About Tuner").size(), 1u);
+    m_x->RequestClose(about);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("About Tuner").empty(); }));
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+
+    int processedMeanwhile = 0, idledMeanwhile = 0;
+    for (const LoggedCall& call : Calls()) {
+        if (call.timeMs < openedMs || call.timeMs > checkedMs) {
+            continue;
+        }
+        processedMeanwhile += call.kind == kProcess ? 1 : 0;
+        idledMeanwhile += (call.kind == kDispatch && call.opcode == vst2::effEditIdle) ? 1 : 0;
+    }
+    EXPECT_GE(processedMeanwhile, 5) << "capture goes on while the About box is open";
+    EXPECT_GE(idledMeanwhile, 2) << "the editor is idled while the About box is open";
+}
+
+// The real plug-in: a 440 Hz recording puts the green needle at the centre of
+// its scale and text on both lines.
+TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz) {
+    const std::string realPlugin = TONEWISE_REAL_PLUGIN;
+    if (realPlugin.empty()) {
+        GTEST_SKIP() << "tuner.so is not part of this build";
+    }
+    hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
+    hosttest::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
+    AlsaConfig config(m_dir);
+    config.FileDevice("guitar", "Guitar input", feeder.fifo());
+    auto program = Start(Install(realPlugin), config);
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    usleep(1500000);
+    XvfbDisplay::Rect editor;
+    ASSERT_TRUE(m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor));
+    const XvfbDisplay::Image shot = m_x->Screenshot();
+    auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
+        int count = 0;
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                count += predicate(shot.at(editor.x + x, editor.y + y)) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    // The needle: 3 pixels wide at x = 120 +- a few hundredths of a semitone,
+    // from y = 36 to 77, pure green while in tune.
+    const int green = countIn(112, 36, 129, 78, [](uint32_t p) { return p == 0x00ff00; });
+    EXPECT_GE(green, 3 * 30) << "no green needle near the centre";
+    const int red = countIn(10, 36, 231, 78, [](uint32_t p) { return p == 0xff0000; });
+    EXPECT_EQ(red, 0);
+    auto whiteish = [](uint32_t p) { return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && (p >> 16) > 0xc0; };
+    EXPECT_GE(countIn(11, 86, 110, 104, whiteish), 20) << "no text on the frequency line";
+    EXPECT_GE(countIn(131, 86, 230, 104, whiteish), 10) << "no text on the note line";
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+}
+
+TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin) {
+    if (std::string(TONEWISE_REAL_PLUGIN).empty()) {
+        GTEST_SKIP() << "tuner.so is not part of this build";
+    }
+    const std::string prefix = m_dir.file("prefix");
+    ChildProcess install({TONEWISE_CMAKE, "--install", TONEWISE_BINARY_DIR, "--component", "tunerhost",
+                          "--prefix", prefix},
+                         {}, m_dir.file("install.txt"), m_dir.file("install-errors.txt"));
+    int status = -1;
+    ASSERT_TRUE(install.Wait(std::chrono::seconds(60), status));
+    ASSERT_EQ(status, 0) << hosttest::ReadFile(m_dir.file("install-errors.txt"));
+
+    namespace fs = std::filesystem;
+    for (const char* file : {"lib/vst/tuner.so", "lib/tonewise/tunerhost", "lib/tonewise/tuner.so",
+                             "share/applications/tunerhost.desktop", "share/icons/hicolor/32x32/apps/tunerhost.png"}) {
+        EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
+    }
+    ASSERT_TRUE(fs::is_symlink(prefix + "/bin/tunerhost"));
+    EXPECT_EQ(fs::read_symlink(prefix + "/bin/tunerhost"), "../lib/tonewise/tunerhost");
+    // The icon: a PNG of 32 x 32 pixels (IHDR's width and height, big-endian).
+    const std::string png = hosttest::ReadFile(prefix + "/share/icons/hicolor/32x32/apps/tunerhost.png");
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x20\0\0\0\x20", 8));
+
+    // Started through the symbolic link, it finds the plug-in beside the real
+    // executable and gets as far as looking for capture devices.
+    auto program = Start(prefix + "/bin/tunerhost", AlsaConfig(m_dir));
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u);
+    EXPECT_EQ(CloseAndWait(*program, box), 0);
+    EXPECT_NE(stderrText().find("tunerhost: No audio input devices available\n"), std::string::npos)
+        << stderrText();
+}
+
+TEST_F(TunerHostProgram, WithTwoDevicesNothingRecordsUntilOneIsPickedAndSwitchingKeepsThePluginResumed) {
+    // Two devices with recordings told apart by their level.
+    hosttest::WriteRaw(m_dir.file("first.raw"), std::vector<int16_t>(2 * 44100, 1000));
+    hosttest::WriteRaw(m_dir.file("second.raw"), std::vector<int16_t>(2 * 44100, 3000));
+    hosttest::FifoFeeder first(m_dir, "fifo-1", m_dir.file("first.raw"), true);
+    hosttest::FifoFeeder second(m_dir, "fifo-2", m_dir.file("second.raw"), true);
+    AlsaConfig config(m_dir);
+    config.FileDevice("second", "Second input", second.fifo()).FileDevice("first", "First input", first.fifo());
+    auto program = Start(Install(FixturePluginPath()), config);
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    usleep(500000);
+    // The box holds "-- Audio select --", "First input", "Second input": the
+    // arrow key moves the choice one entry down.
+    const long long firstPickedMs = MonotonicMs();
+    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}), 0);
+    usleep(700000);
+    const long long secondPickedMs = MonotonicMs();
+    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}), 0);
+    usleep(700000);
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+
+    const std::vector<LoggedCall> calls = Calls();
+    const std::vector<int> expected = {vst2::effEditGetRect,   vst2::effEditGetRect, vst2::effEditOpen,
+                                       vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+                                       vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), expected) << "resumed once, and never suspended by the switch";
+    const float firstLevel = 2000.0f / 32767.0f;
+    const float secondLevel = 6000.0f / 32767.0f;
+    int fromFirst = 0, fromSecond = 0;
+    for (const LoggedCall& call : calls) {
+        if (call.kind != kProcess) {
+            continue;
+        }
+        EXPECT_GE(call.timeMs, firstPickedMs) << "nothing records before a device is picked";
+        if (call.firstSample == firstLevel) {
+            ++fromFirst;
+            EXPECT_EQ(fromSecond, 0) << "a block of the first device after the switch";
+        } else {
+            EXPECT_EQ(call.firstSample, secondLevel);
+            EXPECT_GE(call.timeMs, secondPickedMs);
+            ++fromSecond;
+        }
+    }
+    EXPECT_GE(fromFirst, 5);
+    EXPECT_GE(fromSecond, 5);
+}
+
+}  // namespace
