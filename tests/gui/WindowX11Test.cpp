@@ -131,6 +131,23 @@ TEST_F(FrameWindowTest, SurvivesAParentThatTheHostDestroyedFirst)
     frame.reset();
 }
 
+// GTK 3 and compositing hosts give their windows a 32-bit visual; the
+// frame's window keeps the screen's own visual and colormap inside it.
+TEST_F(FrameWindowTest, OpensInsideAParentOfAnotherVisual)
+{
+    guitest::X11TestWindow argbParent(100, 80, kHostBlue, guitest::X11TestWindow::Depth::Argb32);
+    ASSERT_TRUE(argbParent.isOpen()) << "the X server offers no 32-bit visual";
+    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40),
+                                               argbParent.asParentPointer(), nullptr);
+    ASSERT_TRUE(frame->isValid());
+    EXPECT_TRUE(frame->hasWindow());
+    frame->setBackgroundColor(kEditorGrey);
+    frame->addView(new StripeView(CRect(10, 10, 20, 30)));
+    frame->idle();
+    argbParent.sync();
+    EXPECT_EQ(argbParent.children().size(), 1u);
+}
+
 TEST_F(FrameWindowTest, ANonexistentParentGivesAnInvalidFrameWithoutAnXError)
 {
     // Window ids of a client carry its resource base; this one belongs to no one.

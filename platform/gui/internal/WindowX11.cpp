@@ -123,16 +123,21 @@ bool WindowX11::open(Window parent)
     }
 
     const xcb_window_t newWindow = xcb_generate_id(connection);
-    // Values in the order of the mask bits.
+    // The window has the screen's own depth, visual and colormap whatever the
+    // parent's are: GTK 3 and compositing hosts give their windows a 32-bit
+    // visual, and copying depth or colormap from such a parent would not
+    // match the root visual. Values in the order of the mask bits.
     const uint32_t windowValues[] = {
         pixelFor(kEditorGrey),
         0,
         XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+        screen->default_colormap,
     };
     if (!checked(xcb_create_window_checked(
-            connection, XCB_COPY_FROM_PARENT, newWindow, xcb_window_t(parent), 0, 0,
+            connection, screen->root_depth, newWindow, xcb_window_t(parent), 0, 0,
             uint16_t(size.width()), uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-            screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK,
+            screen->root_visual,
+            XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
             windowValues)))
         return false;
     window = newWindow;
