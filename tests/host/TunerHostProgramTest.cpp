@@ -431,6 +431,11 @@ TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz) {
     auto whiteish = [](uint32_t p) { return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && (p >> 16) > 0xc0; };
     EXPECT_GE(countIn(11, 86, 110, 104, whiteish), 20) << "no text on the frequency line";
     EXPECT_GE(countIn(131, 86, 230, 104, whiteish), 10) << "no text on the note line";
+    // A picture of the whole window for people to look at.
+    XvfbDisplay::Rect whole;
+    if (m_x->Geometry(window, whole)) {
+        shot.WritePng(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz.png", whole);
+    }
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
 

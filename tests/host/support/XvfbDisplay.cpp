@@ -5,6 +5,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <cairo.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -136,6 +137,38 @@ bool XvfbDisplay::FindDescendant(unsigned long top, int width, int height, Rect&
         XFree(children);
     }
     return found;
+}
+
+bool XvfbDisplay::Geometry(unsigned long window, Rect& result) {
+    Display* display = Dpy(m_display);
+    XWindowAttributes attributes{};
+    Window child = 0;
+    if (!XGetWindowAttributes(display, window, &attributes) ||
+        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &result.x, &result.y, &child)) {
+        return false;
+    }
+    result.window = window;
+    result.width = attributes.width;
+    result.height = attributes.height;
+    return true;
+}
+
+bool XvfbDisplay::Image::WritePng(const std::string& path, const Rect& area) const {
+    cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width, area.height);
+    cairo_surface_flush(png);
+    unsigned char* data = cairo_image_surface_get_data(png);
+    const int stride = cairo_image_surface_get_stride(png);
+    for (int y = 0; y < area.height; ++y) {
+        for (int x = 0; x < area.width; ++x) {
+            const bool inside = area.x + x < width && area.y + y < height;
+            const uint32_t pixel = inside ? at(area.x + x, area.y + y) : 0;
+            std::memcpy(data + y * stride + 4 * x, &pixel, sizeof pixel);
+        }
+    }
+    cairo_surface_mark_dirty(png);
+    const bool written = cairo_surface_write_to_png(png, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(png);
+    return written;
 }
 
 void XvfbDisplay::RequestClose(unsigned long window) {

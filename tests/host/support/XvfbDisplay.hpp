@@ -39,8 +39,13 @@ public:
         int height = 0;
         std::vector<uint32_t> pixels;  // 0xRRGGBB
         uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+        // Writes the part of the image under area as a PNG; answers whether
+        // it was written.
+        bool WritePng(const std::string& path, const Rect& area) const;
     };
     Image Screenshot();
+    // Where a window lies on the screen, in root coordinates.
+    bool Geometry(unsigned long window, Rect& result);
 
 private:
     pid_t m_pid = -1;
