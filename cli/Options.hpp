@@ -8,13 +8,16 @@ namespace cli {
 
 struct Options {
     std::string file;
+    // --device: the ALSA capture device to tune from instead of a file, as
+    // its PCM name or its description as --list-devices shows it.
+    std::optional<std::string> device;
     bool json = false;
     // As given on the command line: 1-based. Empty: mix all channels.
     std::optional<int> channel;
     int idleMs = 100;
 };
 
-enum class ParseOutcome { Run, ShowHelp, ShowVersion, UsageError };
+enum class ParseOutcome { Run, ListDevices, ShowHelp, ShowVersion, UsageError };
 
 struct ParseResult {
     ParseOutcome outcome = ParseOutcome::UsageError;
@@ -27,7 +30,7 @@ constexpr int kMaxIdleMs = 3600000;
 
 ParseResult parseOptions(int argc, const char* const* argv);
 
-// The one-line synopsis and the full --help text.
+// The synopsis (one line per way of running) and the full --help text.
 std::string usageLine();
 std::string helpText();
 

@@ -22,6 +22,8 @@ public:
     virtual ~OutputFormat() = default;
     // Writes what the outcome shows; returns true when a line was written.
     virtual bool write(const SessionOutcome& outcome) = 0;
+    // After the last outcome: leaves the output ready for what follows it.
+    virtual void finish() {}
 };
 
 class TextOutput : public OutputFormat {

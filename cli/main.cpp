@@ -1,10 +1,13 @@
-// tuner-cli: what the Tonewise tuner shows for an audio file. See --help.
+// tuner-cli: what the Tonewise tuner shows for an audio file or live input.
+// See --help.
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "ExitStatus.hpp"
+#include "LiveTuning.hpp"
 #include "OutputFormat.hpp"
 #include "Options.hpp"
 #include "ProgressLine.hpp"
@@ -14,9 +17,9 @@
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFileError = 1;
-constexpr int kExitUsage = 2;
+using cli::kExitSuccess;
+using cli::kExitUsage;
+constexpr int kExitFileError = cli::kExitFailure;
 
 // The live system delivers blocks of 1024 frames.
 constexpr int32_t kBlockFrames = 1024;
@@ -94,8 +97,13 @@ int main(int argc, char** argv) {
         return kExitSuccess;
     case cli::ParseOutcome::UsageError:
         return usageError(parsed.error);
+    case cli::ParseOutcome::ListDevices:
+        return cli::listCaptureDevices();
     case cli::ParseOutcome::Run:
         break;
+    }
+    if (parsed.options.device) {
+        return cli::tuneLive(parsed.options);
     }
     return analyseFile(parsed.options);
 }

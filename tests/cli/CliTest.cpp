@@ -333,6 +333,13 @@ TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy) {
         {{"--channel", "0", file}, "'0'"},
         {{"--channel", "1x", file}, "'1x'"},
         {{file, "--channel"}, "'--channel' needs a value"},
+        {{"--device", "alpha", file}, "either --device or a FILE"},
+        {{"--device", "alpha", "--channel", "1"}, "'--channel' is for files"},
+        {{"--device="}, "Invalid device ''"},
+        {{"--device"}, "'--device' needs a value"},
+        {{"--list-devices", file}, "'--list-devices' takes no other"},
+        {{"--list-devices", "--device", "alpha"}, "'--list-devices' takes no other"},
+        {{"--json", "--list-devices"}, "'--list-devices' takes no other"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -350,6 +357,8 @@ TEST_F(Cli, HelpAndVersionSucceed) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind("Usage: tuner-cli", 0), 0u) << result.out;
     EXPECT_NE(result.out.find("--channel N"), std::string::npos);
+    EXPECT_NE(result.out.find("--device NAME"), std::string::npos);
+    EXPECT_NE(result.out.find("description<TAB>PCM name"), std::string::npos);
     EXPECT_EQ(result.err, "");
     result = run({"-h"});
     EXPECT_EQ(result.exitCode, 0);
@@ -358,14 +367,23 @@ TEST_F(Cli, HelpAndVersionSucceed) {
     EXPECT_EQ(result.out, "tuner-cli 1.1.4\n");
 }
 
-TEST_F(Cli, ReadsTheBundledExampleAsA2) {
-    const ProgramRun result = run({std::string(TUNER_EXAMPLES_DIR) + "/guitar-a2.flac"});
+// The example is the six open strings, D 20 hundredths flat,
+// B 12 sharp, high E 6 flat, each followed by silence.
+TEST_F(Cli, ReadsTheBundledExampleAsTheSixOpenStrings) {
+    const ProgramRun result = run({std::string(TUNER_EXAMPLES_DIR) + "/open-strings.flac"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
-    const std::vector<std::string> lines = linesOf(result.out);
-    ASSERT_FALSE(lines.empty());
-    for (const std::string& line : lines) {
-        EXPECT_NE(line.find("\tA  (2) "), std::string::npos) << line;
+    std::vector<std::string> readings;
+    for (const std::string& line : linesOf(result.out)) {
+        const size_t noteStart = line.rfind('\t');
+        ASSERT_NE(noteStart, std::string::npos) << line;
+        const std::string secondLine = line.substr(noteStart + 1);
+        if (secondLine != "Signal") {
+            readings.push_back(secondLine);
+        }
     }
+    const std::vector<std::string> expected = {"E  (1) +0%", "A  (2) -0%", "D  (2) -20%",
+                                               "G  (2) +0%", "B  (3) +12%", "E  (3) -6%"};
+    EXPECT_EQ(readings, expected) << result.out;
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+// Live input for tuner-cli: tunerhost's ALSA capture, mixed to mono on the
+// capture thread and handed to the main thread through a BlockRing.
+//
+// The capture thread only mixes into a free slot and publishes it (or counts
+// the block as dropped): no allocation, lock, output or system call. The main
+// thread wakes on its own schedule (the capture thread never signals it while
+// blocks flow), takes the waiting blocks with drain, and learns of a device
+// failure from getFailure; the one wake-up the capture thread does send, on
+// wakeFd, is after such a failure, when the capture is already over.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "BlockRing.hpp"
+#include "host/AlsaCapture.hpp"
+#include "host/CaptureSink.hpp"
+
+namespace cli {
+
+// tunerhost's mix of one captured frame pair, per frame:
+// (left + right) x (1/32767 rounded to float), the sum not halved, so two
+// full-scale channels give about 2.0. Capture thread; no allocation.
+void mixStereoToMono(const int16_t* stereoFrames, int frameCount, float* mono);
+
+class LiveCapture final : public host::CaptureSink {
+public:
+    // How many blocks of 1024 frames may wait for the main thread: about 1.5 s.
+    static constexpr int kRingBlocks = 64;
+    static constexpr int kSampleRateHz = static_cast<int>(host::AlsaCapture::kSampleRateHz);
+
+    LiveCapture();
+    ~LiveCapture(); // stop
+
+    LiveCapture(const LiveCapture&) = delete;
+    LiveCapture& operator=(const LiveCapture&) = delete;
+
+    // False when the wake-up descriptor cannot be made.
+    bool isUsable() const { return wakeFd >= 0; }
+
+    // Starts recording from pcmName. SIGINT and SIGTERM stay blocked on the
+    // capture thread, so that they reach the main thread and never interrupt
+    // a device read.
+    host::CaptureStartResult start(const char* pcmName);
+    // Ends the capture thread and waits for it.
+    void stop();
+
+    // Main thread. Hands every waiting block, oldest first, to consume.
+    void drain(const std::function<void(const float* frames, int frameCount)>& consume);
+
+    // Readable (an eventfd) once the device has failed.
+    int getWakeFd() const { return wakeFd; }
+    // 0 while the capture runs, else the negative ALSA error that ended it.
+    int getFailure() const { return failure.load(std::memory_order_acquire); }
+    uint64_t getDroppedBlocks() const { return ring.getDroppedBlocks(); }
+
+private:
+    void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override;
+    void OnCaptureFailed(int alsaError) override;
+
+    BlockRing ring;
+    std::atomic<int> failure{0};
+    int wakeFd = -1;
+    host::AlsaCapture capture; // last: its thread ends before the ring goes
+};
+
+} // namespace cli

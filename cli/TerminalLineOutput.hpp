@@ -1,0 +1,52 @@
+// Live output on a terminal: one line, redrawn in place at every readout
+// instead of scrolling, e.g.
+//     F=439.9Hz   A  (4) -0%     [----------*----------]  level [#########.]
+// the editor's two text lines, a text needle from -50 to +50 hundredths of a
+// semitone with '*' at the deviation over the centre mark '|', and the input
+// level meter. Each redraw is '\r', the line cut to the terminal's width, and
+// clear-to-end-of-line; finish ends the line with a newline.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "OutputFormat.hpp"
+
+namespace cli {
+
+// What the one line shows.
+struct TerminalView {
+    std::string firstLine;
+    std::string secondLine;
+    bool needleShown = false;    // a reading: the needle carries its marker
+    float deviationHundredths = 0.0f;
+    float meterValue = 0.0f;     // 0..1
+};
+
+constexpr int kNeedleCells = 21; // -50 ... 0 ... +50, 5 hundredths a cell
+constexpr int kMeterCells = 10;
+
+// "[----------|----------]" with '*' in the cell nearest the deviation
+// (clamped to the ends) when a needle is shown.
+std::string renderNeedle(bool needleShown, float deviationHundredths);
+// "[#####.....]": the meter value in tenths, rounded.
+std::string renderMeter(float meterValue);
+// The whole line, without control characters.
+std::string renderTerminalLine(const TerminalView& view);
+
+class TerminalLineOutput : public OutputFormat {
+public:
+    // out must be a terminal (its width is asked at every redraw).
+    explicit TerminalLineOutput(std::FILE* out) : out(out) {}
+    bool write(const SessionOutcome& outcome) override;
+    void finish() override;
+
+private:
+    int terminalColumns() const;
+
+    std::FILE* out;
+    TerminalView view;
+    bool drawn = false;
+};
+
+} // namespace cli

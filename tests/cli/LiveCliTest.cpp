@@ -1,0 +1,343 @@
+// tuner-cli's live modes as a user runs them: the built program against the
+// tests' own ALSA configuration (tests/host/support): file devices over
+// "null" reading FIFOs that a feeder fills at real-time pace, and the test
+// device type, which refuses formats or fails on request.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/host/support/TestSupport.hpp"
+
+extern char** environ;
+
+namespace {
+
+using hosttest::AlsaConfig;
+using hosttest::ChildProcess;
+using hosttest::FifoFeeder;
+using hosttest::WaitUntil;
+
+// Limits that only keep a broken build from hanging the suite.
+constexpr std::chrono::seconds kHangGuard{20};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+struct Finished {
+    int exitStatus = -1;
+    std::string out;
+    std::string err;
+};
+
+class LiveCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Ten seconds of A 440 Hz, each channel at a quarter of full scale:
+        // tunerhost's unhalved sum makes half of full scale, as in the file
+        // tests. Played once: no seam, and a run never outlasts it.
+        hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.25, 10 * 44100));
+    }
+
+    std::string recording() const { return m_dir.file("a440.raw"); }
+
+    // Starts tuner-cli with the configuration, its output into files of its
+    // own: the child opens them after ChildProcess has returned, so a reused
+    // file could still show an earlier run's output.
+    std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
+                                        const AlsaConfig& config) {
+        ++m_runs;
+        std::vector<std::string> argv{TUNER_CLI_PATH};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        return std::make_unique<ChildProcess>(
+            argv, std::map<std::string, std::string>{{"ALSA_CONFIG_PATH", config.Write()}},
+            outPath(), errPath());
+    }
+
+    std::string outPath() const { return m_dir.file("out-" + std::to_string(m_runs) + ".txt"); }
+    std::string errPath() const { return m_dir.file("err-" + std::to_string(m_runs) + ".txt"); }
+    // What the latest run has written so far.
+    std::string out() const { return hosttest::ReadFile(outPath()); }
+    std::string err() const { return hosttest::ReadFile(errPath()); }
+
+    Finished finish(ChildProcess& child) {
+        Finished result;
+        EXPECT_TRUE(child.Wait(kHangGuard, result.exitStatus)) << "tuner-cli did not end";
+        result.out = out();
+        result.err = err();
+        return result;
+    }
+
+    Finished run(const std::vector<std::string>& arguments, const AlsaConfig& config) {
+        const std::unique_ptr<ChildProcess> child = start(arguments, config);
+        return finish(*child);
+    }
+
+    hosttest::TempDir m_dir;
+    int m_runs = 0;
+};
+
+TEST_F(LiveCli, ListsTheSuitableDevicesSortedByDescriptionAndOmitsThoseRefusingTheFormat) {
+    AlsaConfig config(m_dir);
+    config.FileDevice("zeta", "zeta input", recording())
+        .FileDevice("alpha", "Alpha input", recording())
+        .TestDevice("rate48k", "48 kHz only", "rate 48000")
+        .FileDevice("beta", "beta input", recording())
+        .Raw("pcm.alawonly {\n type alaw\n slave { pcm null format S16_LE }\n"
+             " hint { show on description \"A-law only\" }\n}");
+    const Finished listed = run({"--list-devices"}, config);
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Alpha input\talpha\nbeta input\tbeta\nzeta input\tzeta\n");
+    EXPECT_EQ(listed.err, "");
+}
+
+TEST_F(LiveCli, ListsNothingAndSaysSoWhenNoDeviceQualifies) {
+    AlsaConfig refusing(m_dir);
+    refusing.TestDevice("rate48k", "48 kHz only", "rate 48000");
+    AlsaConfig none(m_dir);
+    for (const AlsaConfig* config : {&refusing, &none}) {
+        const Finished listed = run({"--list-devices"}, *config);
+        EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+        EXPECT_EQ(listed.out, "");
+        EXPECT_EQ(listed.err.rfind("No capture devices found", 0), 0u) << listed.err;
+        EXPECT_EQ(linesOf(listed.err).size(), 1u) << listed.err;
+    }
+}
+
+// Not a terminal: the lines files give, a new one only when the display changes.
+TEST_F(LiveCli, PrintsReadingsOfADeviceNamedByItsPcmNameOrItsDescription) {
+    int run = 0;
+    for (const std::string name : {"alpha", "Alpha input"}) {
+        SCOPED_TRACE(name);
+        FifoFeeder feeder(m_dir, "fifo-" + std::to_string(run++), recording(), false);
+        AlsaConfig config(m_dir);
+        config.FileDevice("alpha", "Alpha input", feeder.fifo());
+        const std::unique_ptr<ChildProcess> child = start({"--device", name}, config);
+        ASSERT_TRUE(WaitUntil([&] { return out().find('\n') != std::string::npos || !child->running(); },
+                              kHangGuard));
+        child->Kill(SIGINT);
+        const Finished result = finish(*child);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = linesOf(result.out);
+        ASSERT_FALSE(lines.empty());
+        // The recording starts at phase 0: the tuner's reference reading.
+        EXPECT_EQ(lines[0], "0.100\tF=439.9Hz\tA  (4) -0%");
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find("\tF=439.9Hz\tA  (4) -0%"), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(LiveCli, InterruptOrTerminateAfterASecondEndsTheRunCleanly) {
+    int run = 0;
+    for (const int signalNumber : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        FifoFeeder feeder(m_dir, "fifo-" + std::to_string(run++), recording(), false);
+        AlsaConfig config(m_dir);
+        config.FileDevice("alpha", "Alpha input", feeder.fifo());
+        const std::unique_ptr<ChildProcess> child = start({"--device", "alpha", "--json"}, config);
+        // JSON has a line per readout: wait for the one a second of audio in.
+        ASSERT_TRUE(WaitUntil([&] { return out().find("{\"time\":1.000,") != std::string::npos ||
+                                           !child->running(); },
+                              kHangGuard));
+        ASSERT_TRUE(child->running()) << err();
+        child->Kill(signalNumber);
+        const Finished result = finish(*child);
+        EXPECT_EQ(result.exitStatus, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> lines = linesOf(result.out);
+        ASSERT_GE(lines.size(), 10u);
+        EXPECT_EQ(result.out.back(), '\n') << "the last line is complete";
+        for (const std::string& line : lines) {
+            EXPECT_NE(line.find("\"note\":\"A\",\"octave\":4"), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(LiveCli, ADeviceFailingWhileRecordingEndsTheRunWithOneLineNamingIt) {
+    AlsaConfig config(m_dir);
+    config.TestDevice("failing", "Failing input", "fail_after 20");
+    for (const std::string name : {"failing", "Failing input"}) {
+        const Finished result = run({"--device", name}, config);
+        EXPECT_EQ(result.exitStatus, 1) << name;
+        const std::string label = name == "failing" ? "'failing'" : "'Failing input' (failing)";
+        EXPECT_EQ(result.err, "Capture device " + label + " failed: No such device\n");
+    }
+}
+
+TEST_F(LiveCli, ADeviceThatCannotRecordEndsTheRunWithOneLineNamingIt) {
+    AlsaConfig config(m_dir);
+    config.TestDevice("rate48k", "48 kHz only", "rate 48000");
+    struct Case {
+        const char* device;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"nosuch", "'nosuch'"},                      // no such PCM, no such description
+        {"rate48k", "16-bit stereo at 44100 Hz"},    // refuses the format
+        {"48 kHz only", "'48 kHz only'"},            // the description of an unlisted device
+    };
+    for (const Case& c : cases) {
+        const Finished result = run({"--device", c.device}, config);
+        EXPECT_EQ(result.exitStatus, 1) << c.device;
+        EXPECT_EQ(result.out, "") << c.device;
+        const std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_EQ(lines.size(), 1u) << result.err;
+        EXPECT_NE(lines[0].find(std::string("'") + c.device + "'"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(c.mentions), std::string::npos) << lines[0];
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(lines[0][0]))) << lines[0];
+        EXPECT_NE(lines[0].back(), '.') << lines[0];
+    }
+}
+
+// tuner-cli with its stdout on a pseudo-terminal of 120 columns.
+class TerminalRun {
+public:
+    TerminalRun(const std::vector<std::string>& arguments, const std::string& alsaConfig,
+                const std::string& errPath) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 120;
+        int slave = -1;
+        if (openpty(&m_master, &slave, nullptr, nullptr, &size) != 0) {
+            ADD_FAILURE() << "openpty: " << std::strerror(errno);
+            return;
+        }
+        std::vector<std::string> env{"ALSA_CONFIG_PATH=" + alsaConfig};
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            if (std::strncmp(*entry, "ALSA_CONFIG_PATH=", 17) != 0) {
+                env.push_back(*entry);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& entry : env) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argv{TUNER_CLI_PATH};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> args;
+        for (std::string& argument : argv) args.push_back(argument.data());
+        args.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, slave, 1);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addclose(&actions, m_master);
+        posix_spawn_file_actions_addclose(&actions, slave);
+        if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
+            m_pid = -1;
+            ADD_FAILURE() << "Cannot start " << argv[0];
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        close(slave);
+    }
+
+    ~TerminalRun() {
+        if (m_pid > 0 && !m_reaped) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_master >= 0) {
+            close(m_master);
+        }
+    }
+
+    // Reads what the terminal shows until condition holds or the output ends.
+    template <typename Condition>
+    bool ReadUntil(Condition condition) {
+        return WaitUntil([&] { return !ReadSome() || condition(m_output); }, kHangGuard) &&
+               condition(m_output);
+    }
+
+    // After the signal: reads to the end of the output, then reaps.
+    bool Finish(int& exitStatus) {
+        if (!WaitUntil([&] { return !ReadSome(); }, kHangGuard)) {
+            return false;
+        }
+        int status = 0;
+        if (!WaitUntil([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; }, kHangGuard)) {
+            return false;
+        }
+        m_reaped = true;
+        exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+
+    pid_t pid() const { return m_pid; }
+    const std::string& output() const { return m_output; }
+
+private:
+    // Takes what is there without waiting; false once the terminal is closed.
+    bool ReadSome() {
+        pollfd ready{m_master, POLLIN, 0};
+        while (poll(&ready, 1, 0) > 0) {
+            char buffer[4096];
+            const ssize_t got = read(m_master, buffer, sizeof buffer);
+            if (got <= 0) {
+                return false; // EIO: every writer has gone
+            }
+            m_output.append(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+    int m_master = -1;
+    pid_t m_pid = -1;
+    bool m_reaped = false;
+    std::string m_output;
+};
+
+TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt) {
+    FifoFeeder feeder(m_dir, "fifo", recording(), false);
+    AlsaConfig config(m_dir);
+    config.FileDevice("alpha", "Alpha input", feeder.fifo());
+    ++m_runs;
+    TerminalRun terminal({"--device", "alpha"}, config.Write(), errPath());
+    ASSERT_GT(terminal.pid(), 0);
+    const std::string reading =
+        "\rF=439.9Hz   A  (4) -0%    [----------*----------]  level [#########.]\x1b[K";
+    ASSERT_TRUE(terminal.ReadUntil([&](const std::string& shown) { return countOf(shown, reading) >= 3; }))
+        << terminal.output() << err();
+    kill(terminal.pid(), SIGINT);
+    int exitStatus = -1;
+    ASSERT_TRUE(terminal.Finish(exitStatus)) << "tuner-cli did not end";
+    EXPECT_EQ(exitStatus, 0) << err();
+    EXPECT_EQ(err(), "");
+    // One line, redrawn in place, ended once (the terminal turns "\n" into "\r\n").
+    const std::string& shown = terminal.output();
+    EXPECT_EQ(countOf(shown, "\n"), 1u) << shown;
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n");
+    EXPECT_EQ(shown.find("\t"), std::string::npos) << "no plain lines on a terminal";
+}
+
+} // namespace
