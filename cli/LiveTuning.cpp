@@ -19,6 +19,7 @@
 #include "TerminalLineOutput.hpp"
 #include "TunerSession.hpp"
 #include "host/AlsaDeviceList.hpp"
+#include "host/AlsaDiagnostics.hpp"
 
 namespace cli {
 namespace {
@@ -33,10 +34,6 @@ constexpr int kDrainIntervalMs = 10;
 std::string deviceLabel(const std::string& given, const std::string& pcmName) {
     return given == pcmName ? "'" + pcmName + "'" : "'" + given + "' (" + pcmName + ")";
 }
-
-// alsa-lib prints its own diagnostics to stderr (an unknown PCM name, say);
-// tuner-cli says what went wrong in one line of its own.
-void discardAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
 
 // Whether ALSA knows name as a PCM, whatever the device's state: only an
 // unknown name gives -ENOENT (a busy device, say, gives -EBUSY).
@@ -114,7 +111,7 @@ int listCaptureDevices() {
 }
 
 int tuneLive(const Options& options) {
-    snd_lib_error_set_handler(&discardAlsaDiagnostic);
+    host::SilenceAlsaDiagnostics();
     const std::string& given = *options.device;
     std::string pcmName = given;
     // Only a name that is no PCM needs the list (probing every device) to be

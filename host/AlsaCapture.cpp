@@ -13,6 +13,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "host/AlsaDiagnostics.hpp"
 #include "host/internal/AlsaFormat.hpp"
 #include "host/internal/CapturePacing.hpp"
 

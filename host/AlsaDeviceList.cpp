@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/AlsaDiagnostics.hpp"
 #include "host/internal/AlsaFormat.hpp"
 
 namespace host {

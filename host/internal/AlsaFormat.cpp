@@ -3,17 +3,10 @@
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include "host/AlsaCapture.hpp"
 
 namespace host {
-namespace {
-
-void DiscardAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
-
-}  // namespace
-
 int ConfigureCaptureFormat(snd_pcm_t* pcm) {
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_alloca(&params);
@@ -62,11 +55,6 @@ int ConfigureCaptureWakeUp(snd_pcm_t* pcm) {
         return error;
     }
     return snd_pcm_sw_params(pcm, params);
-}
-
-void SilenceAlsaDiagnostics() {
-    static std::once_flag once;
-    std::call_once(once, [] { snd_lib_error_set_handler(&DiscardAlsaDiagnostic); });
 }
 
 }  // namespace host

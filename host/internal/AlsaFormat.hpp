@@ -16,9 +16,4 @@ int ConfigureCaptureFormat(_snd_pcm* pcm);
 // snd_pcm_start. Returns 0 or a negative ALSA error code.
 int ConfigureCaptureWakeUp(_snd_pcm* pcm);
 
-// Routes alsa-lib's diagnostics to nowhere: an unplugged device or an
-// interrupted plug-in read would otherwise print to stderr from the capture
-// thread. Process-wide, done once.
-void SilenceAlsaDiagnostics();
-
 }  // namespace host
