@@ -5,9 +5,12 @@ namespace cli {
 BlockRing::BlockRing(int slots, int framesPerBlock)
     : blockFrames(framesPerBlock < 1 ? 1 : framesPerBlock),
       slotCount(static_cast<uint64_t>(slots < 1 ? 1 : slots)),
-      frames(slotCount * static_cast<uint64_t>(blockFrames)), frameCounts(slotCount, 0) {}
+      frames(slotCount * static_cast<uint64_t>(blockFrames)),
+      frameCounts(slotCount, 0)
+{}
 
-float* BlockRing::beginWrite() {
+float* BlockRing::beginWrite()
+{
     const uint64_t next = published.load(std::memory_order_relaxed);
     // Acquire: the consumer has finished reading every slot it has freed.
     if (next - freed.load(std::memory_order_acquire) >= slotCount) {
@@ -17,14 +20,16 @@ float* BlockRing::beginWrite() {
     return frames.data() + (next % slotCount) * static_cast<uint64_t>(blockFrames);
 }
 
-void BlockRing::endWrite(int frameCount) {
+void BlockRing::endWrite(int frameCount)
+{
     const uint64_t next = published.load(std::memory_order_relaxed);
     frameCounts[next % slotCount] = frameCount;
     // Release: the slot's frames and count are visible before the slot is.
     published.store(next + 1, std::memory_order_release);
 }
 
-const float* BlockRing::beginRead(int& frameCount) {
+const float* BlockRing::beginRead(int& frameCount)
+{
     const uint64_t oldest = freed.load(std::memory_order_relaxed);
     if (oldest == published.load(std::memory_order_acquire)) {
         return nullptr;
@@ -34,10 +39,11 @@ const float* BlockRing::beginRead(int& frameCount) {
     return frames.data() + slot * static_cast<uint64_t>(blockFrames);
 }
 
-void BlockRing::endRead() {
+void BlockRing::endRead()
+{
     const uint64_t oldest = freed.load(std::memory_order_relaxed);
     // Release: reading the slot is finished before the producer may reuse it.
     freed.store(oldest + 1, std::memory_order_release);
 }
 
-} // namespace cli
+}  // namespace cli

@@ -49,8 +49,8 @@ public:
 private:
     const int blockFrames;
     const uint64_t slotCount;
-    std::vector<float> frames;    // slotCount x blockFrames
-    std::vector<int> frameCounts; // per slot, written before the slot is published
+    std::vector<float> frames;     // slotCount x blockFrames
+    std::vector<int> frameCounts;  // per slot, written before the slot is published
     // Blocks published (producer) and blocks freed (consumer) since construction;
     // slot = count mod slotCount. 64 bits never wrap in practice.
     std::atomic<uint64_t> published{0};
@@ -58,4 +58,4 @@ private:
     std::atomic<uint64_t> droppedBlocks{0};
 };
 
-} // namespace cli
+}  // namespace cli

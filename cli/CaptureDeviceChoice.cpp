@@ -3,7 +3,8 @@
 namespace cli {
 
 CaptureDeviceChoice chooseCaptureDevice(const std::string& name,
-                                        const std::vector<host::CaptureDevice>& listed) {
+                                        const std::vector<host::CaptureDevice>& listed)
+{
     CaptureDeviceChoice choice;
     for (const host::CaptureDevice& device : listed) {
         if (device.pcmName == name) {
@@ -20,18 +21,19 @@ CaptureDeviceChoice chooseCaptureDevice(const std::string& name,
     if (described.size() == 1) {
         choice.pcmName = described[0]->pcmName;
     } else if (described.empty()) {
-        choice.error = "No capture device '" + name + "': ALSA knows no PCM of that name and no "
+        choice.error = "No capture device '" + name +
+                       "': ALSA knows no PCM of that name and no "
                        "device that --list-devices shows has that description";
     } else {
         std::string candidates;
         for (const host::CaptureDevice* device : described) {
             candidates += (candidates.empty() ? "'" : ", '") + device->pcmName + "'";
         }
-        choice.error = "Capture device '" + name + "' is ambiguous: " +
-                       std::to_string(described.size()) + " devices have that description (" +
-                       candidates + "); give the PCM name";
+        choice.error = "Capture device '" + name +
+                       "' is ambiguous: " + std::to_string(described.size()) +
+                       " devices have that description (" + candidates + "); give the PCM name";
     }
     return choice;
 }
 
-} // namespace cli
+}  // namespace cli

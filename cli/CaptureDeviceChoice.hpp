@@ -13,8 +13,8 @@
 namespace cli {
 
 struct CaptureDeviceChoice {
-    std::string pcmName; // empty when none or more than one device fits
-    std::string error;   // then: one line naming NAME (and the candidates)
+    std::string pcmName;  // empty when none or more than one device fits
+    std::string error;    // then: one line naming NAME (and the candidates)
 };
 
 // The listed device whose PCM name is NAME, else the one listed device whose
@@ -23,4 +23,4 @@ struct CaptureDeviceChoice {
 CaptureDeviceChoice chooseCaptureDevice(const std::string& name,
                                         const std::vector<host::CaptureDevice>& listed);
 
-} // namespace cli
+}  // namespace cli

@@ -9,4 +9,4 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-} // namespace cli
+}  // namespace cli

@@ -18,7 +18,8 @@ constexpr float kSampleScale = 1.0f / 32767.0f;
 // created meanwhile inherit the mask.
 class StopSignalsBlocked {
 public:
-    StopSignalsBlocked() {
+    StopSignalsBlocked()
+    {
         sigset_t stopSignals;
         sigemptyset(&stopSignals);
         sigaddset(&stopSignals, SIGINT);
@@ -34,36 +35,46 @@ private:
     sigset_t previous;
 };
 
-} // namespace
+}  // namespace
 
-void mixStereoToMono(const int16_t* stereoFrames, int frameCount, float* mono) {
+void mixStereoToMono(const int16_t* stereoFrames, int frameCount, float* mono)
+{
     for (int i = 0; i < frameCount; ++i) {
         // The integer sum is exact; the product is rounded once to float.
-        const int sum = static_cast<int>(stereoFrames[2 * i]) + static_cast<int>(stereoFrames[2 * i + 1]);
+        const int sum =
+            static_cast<int>(stereoFrames[2 * i]) + static_cast<int>(stereoFrames[2 * i + 1]);
         mono[i] = static_cast<float>(sum) * kSampleScale;
     }
 }
 
 LiveCapture::LiveCapture()
     : ring(kRingBlocks, host::AlsaCapture::kBlockFrames),
-      wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), capture(*this) {}
+      wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+      capture(*this)
+{}
 
-LiveCapture::~LiveCapture() {
+LiveCapture::~LiveCapture()
+{
     stop();
     if (wakeFd >= 0) {
         close(wakeFd);
     }
 }
 
-host::CaptureStartResult LiveCapture::start(const char* pcmName) {
+host::CaptureStartResult LiveCapture::start(const char* pcmName)
+{
     failure.store(0, std::memory_order_relaxed);
     const StopSignalsBlocked blocked;
     return capture.Start(pcmName);
 }
 
-void LiveCapture::stop() { capture.Stop(); }
+void LiveCapture::stop()
+{
+    capture.Stop();
+}
 
-void LiveCapture::drain(const std::function<void(const float* frames, int frameCount)>& consume) {
+void LiveCapture::drain(const std::function<void(const float* frames, int frameCount)>& consume)
+{
     int frameCount = 0;
     while (const float* frames = ring.beginRead(frameCount)) {
         consume(frames, frameCount);
@@ -72,13 +83,14 @@ void LiveCapture::drain(const std::function<void(const float* frames, int frameC
 }
 
 // Capture thread, real-time: mixes into free slots, never waits for one.
-void LiveCapture::OnCaptureBlock(int frameCount, const int16_t* stereoFrames) {
+void LiveCapture::OnCaptureBlock(int frameCount, const int16_t* stereoFrames)
+{
     const int slotFrames = ring.getBlockFrames();
     for (int done = 0; done < frameCount; done += slotFrames) {
         const int count = frameCount - done < slotFrames ? frameCount - done : slotFrames;
         float* slot = ring.beginWrite();
         if (slot == nullptr) {
-            continue; // counted by the ring
+            continue;  // counted by the ring
         }
         mixStereoToMono(stereoFrames + 2 * done, count, slot);
         ring.endWrite(count);
@@ -86,10 +98,11 @@ void LiveCapture::OnCaptureBlock(int frameCount, const int16_t* stereoFrames) {
 }
 
 // Capture thread, after the capture loop has ended: posting is allowed here.
-void LiveCapture::OnCaptureFailed(int alsaError) {
+void LiveCapture::OnCaptureFailed(int alsaError)
+{
     failure.store(alsaError < 0 ? alsaError : -EIO, std::memory_order_release);
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
 }
 
-} // namespace cli
+}  // namespace cli

@@ -31,7 +31,7 @@ public:
     static constexpr int kSampleRateHz = static_cast<int>(host::AlsaCapture::kSampleRateHz);
 
     LiveCapture();
-    ~LiveCapture(); // stop
+    ~LiveCapture();  // stop
 
     LiveCapture(const LiveCapture&) = delete;
     LiveCapture& operator=(const LiveCapture&) = delete;
@@ -62,7 +62,7 @@ private:
     BlockRing ring;
     std::atomic<int> failure{0};
     int wakeFd = -1;
-    host::AlsaCapture capture; // last: its thread ends before the ring goes
+    host::AlsaCapture capture;  // last: its thread ends before the ring goes
 };
 
-} // namespace cli
+}  // namespace cli

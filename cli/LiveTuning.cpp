@@ -31,13 +31,15 @@ constexpr int kDrainIntervalMs = 10;
 
 // "'alpha'", or "'Alpha input' (alpha)" when the device was named by its
 // description.
-std::string deviceLabel(const std::string& given, const std::string& pcmName) {
+std::string deviceLabel(const std::string& given, const std::string& pcmName)
+{
     return given == pcmName ? "'" + pcmName + "'" : "'" + given + "' (" + pcmName + ")";
 }
 
 // Whether ALSA knows name as a PCM, whatever the device's state: only an
 // unknown name gives -ENOENT (a busy device, say, gives -EBUSY).
-bool isPcmName(const std::string& name) {
+bool isPcmName(const std::string& name)
+{
     snd_pcm_t* pcm = nullptr;
     const int error = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (error == 0) {
@@ -47,7 +49,8 @@ bool isPcmName(const std::string& name) {
 }
 
 // Why snd_pcm_open refuses pcmName; AlsaCapture only says that it did.
-std::string openFailureReason(const std::string& pcmName) {
+std::string openFailureReason(const std::string& pcmName)
+{
     snd_pcm_t* pcm = nullptr;
     const int error = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
     if (error == 0) {
@@ -58,7 +61,8 @@ std::string openFailureReason(const std::string& pcmName) {
 }
 
 std::string startFailureMessage(host::CaptureStartResult result, const std::string& label,
-                                const std::string& pcmName) {
+                                const std::string& pcmName)
+{
     switch (result) {
     case host::CaptureStartResult::ThreadFailed:
         return "Cannot start the capture thread for " + label;
@@ -76,7 +80,8 @@ std::string startFailureMessage(host::CaptureStartResult result, const std::stri
     return "";
 }
 
-std::unique_ptr<OutputFormat> liveOutput(bool json) {
+std::unique_ptr<OutputFormat> liveOutput(bool json)
+{
     if (json) {
         return std::make_unique<JsonOutput>(stdout);
     }
@@ -87,14 +92,16 @@ std::unique_ptr<OutputFormat> liveOutput(bool json) {
 }
 
 // A description on one line of a tab-separated list.
-std::string withoutTabs(std::string text) {
+std::string withoutTabs(std::string text)
+{
     std::replace(text.begin(), text.end(), '\t', ' ');
     return text;
 }
 
-} // namespace
+}  // namespace
 
-int listCaptureDevices() {
+int listCaptureDevices()
+{
     const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
     for (const host::CaptureDevice& device : list.SuitableDevices()) {
         std::printf("%s\t%s\n", withoutTabs(device.description).c_str(), device.pcmName.c_str());
@@ -103,14 +110,17 @@ int listCaptureDevices() {
         if (list.CaptureDeviceCount() == 0) {
             std::fputs("No capture devices found\n", stderr);
         } else {
-            std::fprintf(stderr, "No capture devices found that record 16-bit stereo at 44100 Hz "
-                                 "(devices refusing it: %d)\n", list.CaptureDeviceCount());
+            std::fprintf(stderr,
+                         "No capture devices found that record 16-bit stereo at 44100 Hz "
+                         "(devices refusing it: %d)\n",
+                         list.CaptureDeviceCount());
         }
     }
     return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
 }
 
-int tuneLive(const Options& options) {
+int tuneLive(const Options& options)
+{
     host::SilenceAlsaDiagnostics();
     const std::string& given = *options.device;
     std::string pcmName = given;
@@ -168,14 +178,17 @@ int tuneLive(const Options& options) {
 
     const bool outputWritten = std::fflush(stdout) == 0;
     if (capture.getDroppedBlocks() > 0) {
-        std::fprintf(stderr, "Dropped %" PRIu64 " blocks of 1024 frames from %s: the analysis "
-                             "fell behind\n", capture.getDroppedBlocks(), label.c_str());
+        std::fprintf(stderr,
+                     "Dropped %" PRIu64 " blocks of 1024 frames from %s: the analysis "
+                     "fell behind\n",
+                     capture.getDroppedBlocks(), label.c_str());
     }
     if (failure != 0) {
-        std::fprintf(stderr, "Capture device %s failed: %s\n", label.c_str(), snd_strerror(failure));
+        std::fprintf(stderr, "Capture device %s failed: %s\n", label.c_str(),
+                     snd_strerror(failure));
         return kExitFailure;
     }
     return outputWritten ? kExitSuccess : kExitFailure;
 }
 
-} // namespace cli
+}  // namespace cli

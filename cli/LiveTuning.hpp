@@ -18,4 +18,4 @@ int listCaptureDevices();
 // on SIGINT or SIGTERM with status 0, on a device failure with 1.
 int tuneLive(const Options& options);
 
-} // namespace cli
+}  // namespace cli

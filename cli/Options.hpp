@@ -22,7 +22,7 @@ enum class ParseOutcome { Run, ListDevices, ShowHelp, ShowVersion, UsageError };
 struct ParseResult {
     ParseOutcome outcome = ParseOutcome::UsageError;
     Options options;
-    std::string error; // UsageError only: one line, no period
+    std::string error;  // UsageError only: one line, no period
 };
 
 constexpr int kMinIdleMs = 1;
@@ -34,4 +34,4 @@ ParseResult parseOptions(int argc, const char* const* argv);
 std::string usageLine();
 std::string helpText();
 
-} // namespace cli
+}  // namespace cli

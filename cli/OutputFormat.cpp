@@ -5,22 +5,34 @@
 
 namespace cli {
 
-std::string formatSeconds(int64_t timeMs) {
+std::string formatSeconds(int64_t timeMs)
+{
     char text[32];
     std::snprintf(text, sizeof text, "%" PRId64 ".%03" PRId64, timeMs / 1000, timeMs % 1000);
     return text;
 }
 
-std::string jsonString(const std::string& s) {
+std::string jsonString(const std::string& s)
+{
     std::string quoted = "\"";
     for (const char c : s) {
         const unsigned char byte = static_cast<unsigned char>(c);
         switch (c) {
-        case '"': quoted += "\\\""; break;
-        case '\\': quoted += "\\\\"; break;
-        case '\n': quoted += "\\n"; break;
-        case '\t': quoted += "\\t"; break;
-        case '\r': quoted += "\\r"; break;
+        case '"':
+            quoted += "\\\"";
+            break;
+        case '\\':
+            quoted += "\\\\";
+            break;
+        case '\n':
+            quoted += "\\n";
+            break;
+        case '\t':
+            quoted += "\\t";
+            break;
+        case '\r':
+            quoted += "\\r";
+            break;
         default:
             if (byte < 0x20) {
                 char escaped[8];
@@ -34,7 +46,8 @@ std::string jsonString(const std::string& s) {
     return quoted + "\"";
 }
 
-std::string jsonNumber(double value, int decimals) {
+std::string jsonNumber(double value, int decimals)
+{
     if (!std::isfinite(value)) {
         return "null";
     }
@@ -43,7 +56,8 @@ std::string jsonNumber(double value, int decimals) {
     return text;
 }
 
-bool TextOutput::write(const SessionOutcome& outcome) {
+bool TextOutput::write(const SessionOutcome& outcome)
+{
     const tuner::ReadoutResult& readout = outcome.readout;
     if (readout.kind == tuner::ReadoutKind::Nothing) {
         return false;
@@ -61,7 +75,8 @@ bool TextOutput::write(const SessionOutcome& outcome) {
 
 namespace {
 
-std::string trimmed(const char* name) {
+std::string trimmed(const char* name)
+{
     std::string text = name ? name : "";
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
@@ -69,9 +84,10 @@ std::string trimmed(const char* name) {
     return text;
 }
 
-} // namespace
+}  // namespace
 
-bool JsonOutput::write(const SessionOutcome& outcome) {
+bool JsonOutput::write(const SessionOutcome& outcome)
+{
     const tuner::ReadoutResult& readout = outcome.readout;
     if (readout.kind == tuner::ReadoutKind::Nothing) {
         return false;
@@ -95,4 +111,4 @@ bool JsonOutput::write(const SessionOutcome& outcome) {
     return true;
 }
 
-} // namespace cli
+}  // namespace cli

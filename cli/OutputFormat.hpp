@@ -54,4 +54,4 @@ std::string jsonString(const std::string& s);
 // A finite number with up to `decimals` decimals, or null.
 std::string jsonNumber(double value, int decimals);
 
-} // namespace cli
+}  // namespace cli

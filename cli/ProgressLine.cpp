@@ -6,12 +6,16 @@
 namespace cli {
 
 ProgressLine::ProgressLine(int64_t total, int64_t minimumFrames)
-    : enabled(total > 0 && total >= minimumFrames && isatty(STDERR_FILENO) == 1),
-      totalFrames(total) {}
+    : enabled(total > 0 && total >= minimumFrames && isatty(STDERR_FILENO) == 1), totalFrames(total)
+{}
 
-ProgressLine::~ProgressLine() { clear(); }
+ProgressLine::~ProgressLine()
+{
+    clear();
+}
 
-void ProgressLine::update(int64_t framesDone) {
+void ProgressLine::update(int64_t framesDone)
+{
     if (!enabled) {
         return;
     }
@@ -25,7 +29,8 @@ void ProgressLine::update(int64_t framesDone) {
     std::fflush(stderr);
 }
 
-void ProgressLine::clear() {
+void ProgressLine::clear()
+{
     if (!enabled || shownPercent < 0) {
         return;
     }
@@ -34,4 +39,4 @@ void ProgressLine::clear() {
     shownPercent = -1;
 }
 
-} // namespace cli
+}  // namespace cli

@@ -23,4 +23,4 @@ private:
     int shownPercent = -1;
 };
 
-} // namespace cli
+}  // namespace cli

@@ -4,16 +4,18 @@
 
 namespace cli {
 
-std::string soundFileError(SNDFILE* file) {
+std::string soundFileError(SNDFILE* file)
+{
     std::string message = sf_strerror(file);
-    while (!message.empty() && (message.back() == '.' || message.back() == ' ' ||
-                                message.back() == '\n')) {
+    while (!message.empty() &&
+           (message.back() == '.' || message.back() == ' ' || message.back() == '\n')) {
         message.pop_back();
     }
     return message.empty() ? "Unknown error" : message;
 }
 
-std::unique_ptr<SoundFileSource> SoundFileSource::open(const std::string& path, std::string& error) {
+std::unique_ptr<SoundFileSource> SoundFileSource::open(const std::string& path, std::string& error)
+{
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (file == nullptr) {
@@ -31,11 +33,16 @@ std::unique_ptr<SoundFileSource> SoundFileSource::open(const std::string& path, 
 }
 
 SoundFileSource::SoundFileSource(SNDFILE* handle, int rate, int channels, int64_t frames)
-    : file(handle), sampleRate(rate), channelCount(channels), frameCount(frames) {}
+    : file(handle), sampleRate(rate), channelCount(channels), frameCount(frames)
+{}
 
-SoundFileSource::~SoundFileSource() { sf_close(file); }
+SoundFileSource::~SoundFileSource()
+{
+    sf_close(file);
+}
 
-int32_t SoundFileSource::readBlock(float* mono, int32_t maxFrames, std::string& error) {
+int32_t SoundFileSource::readBlock(float* mono, int32_t maxFrames, std::string& error)
+{
     if (maxFrames <= 0) {
         return 0;
     }
@@ -61,4 +68,4 @@ int32_t SoundFileSource::readBlock(float* mono, int32_t maxFrames, std::string& 
     return frames;
 }
 
-} // namespace cli
+}  // namespace cli

@@ -49,4 +49,4 @@ private:
 // trailing period it usually carries removed.
 std::string soundFileError(SNDFILE* file);
 
-} // namespace cli
+}  // namespace cli

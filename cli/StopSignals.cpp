@@ -14,7 +14,8 @@ namespace {
 std::atomic<int> stopSignal{0};
 std::atomic<int> handlerWakeFd{-1};
 
-void onStopSignal(int signalNumber) {
+void onStopSignal(int signalNumber)
+{
     const int savedErrno = errno;
     stopSignal.store(signalNumber, std::memory_order_relaxed);
     const int fd = handlerWakeFd.load(std::memory_order_relaxed);
@@ -25,11 +26,12 @@ void onStopSignal(int signalNumber) {
     errno = savedErrno;
 }
 
-} // namespace
+}  // namespace
 
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free atomics");
 
-StopSignals::StopSignals() {
+StopSignals::StopSignals()
+{
     stopSignal.store(0, std::memory_order_relaxed);
     wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wakeFd < 0) {
@@ -45,7 +47,8 @@ StopSignals::StopSignals() {
                 sigaction(SIGTERM, &action, &previousTerminate) == 0;
 }
 
-StopSignals::~StopSignals() {
+StopSignals::~StopSignals()
+{
     if (wakeFd < 0) {
         return;
     }
@@ -55,6 +58,9 @@ StopSignals::~StopSignals() {
     close(wakeFd);
 }
 
-bool StopSignals::isStopRequested() const { return stopSignal.load(std::memory_order_relaxed) != 0; }
+bool StopSignals::isStopRequested() const
+{
+    return stopSignal.load(std::memory_order_relaxed) != 0;
+}
 
-} // namespace cli
+}  // namespace cli

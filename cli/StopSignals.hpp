@@ -32,4 +32,4 @@ private:
     struct sigaction previousTerminate {};
 };
 
-} // namespace cli
+}  // namespace cli

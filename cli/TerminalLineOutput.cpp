@@ -10,17 +10,19 @@ namespace {
 
 constexpr float kNeedleSpanHundredths = 100.0f;
 
-long clampedCell(float position, int cells) {
-    if (!(position > 0.0f)) { // NaN included
+long clampedCell(float position, int cells)
+{
+    if (!(position > 0.0f)) {  // NaN included
         return 0;
     }
     const long cell = std::lround(position);
     return cell < cells ? cell : cells - 1;
 }
 
-} // namespace
+}  // namespace
 
-std::string renderNeedle(bool needleShown, float deviationHundredths) {
+std::string renderNeedle(bool needleShown, float deviationHundredths)
+{
     std::string cells(kNeedleCells, '-');
     cells[kNeedleCells / 2] = '|';
     if (needleShown) {
@@ -31,20 +33,24 @@ std::string renderNeedle(bool needleShown, float deviationHundredths) {
     return "[" + cells + "]";
 }
 
-std::string renderMeter(float meterValue) {
+std::string renderMeter(float meterValue)
+{
     const long filled = clampedCell(meterValue * kMeterCells, kMeterCells + 1);
     return "[" + std::string(static_cast<size_t>(filled), '#') +
            std::string(static_cast<size_t>(kMeterCells - filled), '.') + "]";
 }
 
-std::string renderTerminalLine(const TerminalView& view) {
+std::string renderTerminalLine(const TerminalView& view)
+{
     char lines[64];
-    std::snprintf(lines, sizeof lines, "%-11s %-12s", view.firstLine.c_str(), view.secondLine.c_str());
+    std::snprintf(lines, sizeof lines, "%-11s %-12s", view.firstLine.c_str(),
+                  view.secondLine.c_str());
     return std::string(lines) + "  " + renderNeedle(view.needleShown, view.deviationHundredths) +
            "  level " + renderMeter(view.meterValue);
 }
 
-bool TerminalLineOutput::write(const SessionOutcome& outcome) {
+bool TerminalLineOutput::write(const SessionOutcome& outcome)
+{
     const tuner::ReadoutResult& readout = outcome.readout;
     view.meterValue = readout.meterValue;
     if (readout.kind != tuner::ReadoutKind::Nothing) {
@@ -66,7 +72,8 @@ bool TerminalLineOutput::write(const SessionOutcome& outcome) {
     return true;
 }
 
-void TerminalLineOutput::finish() {
+void TerminalLineOutput::finish()
+{
     if (drawn) {
         std::fputc('\n', out);
         std::fflush(out);
@@ -74,7 +81,8 @@ void TerminalLineOutput::finish() {
     }
 }
 
-int TerminalLineOutput::terminalColumns() const {
+int TerminalLineOutput::terminalColumns() const
+{
     winsize size{};
     if (ioctl(fileno(out), TIOCGWINSZ, &size) != 0) {
         return 0;
@@ -82,4 +90,4 @@ int TerminalLineOutput::terminalColumns() const {
     return size.ws_col;
 }
 
-} // namespace cli
+}  // namespace cli

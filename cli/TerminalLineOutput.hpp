@@ -18,12 +18,12 @@ namespace cli {
 struct TerminalView {
     std::string firstLine;
     std::string secondLine;
-    bool needleShown = false;    // a reading: the needle carries its marker
+    bool needleShown = false;  // a reading: the needle carries its marker
     float deviationHundredths = 0.0f;
-    float meterValue = 0.0f;     // 0..1
+    float meterValue = 0.0f;  // 0..1
 };
 
-constexpr int kNeedleCells = 21; // -50 ... 0 ... +50, 5 hundredths a cell
+constexpr int kNeedleCells = 21;  // -50 ... 0 ... +50, 5 hundredths a cell
 constexpr int kMeterCells = 10;
 
 // "[----------|----------]" with '*' in the cell nearest the deviation
@@ -49,4 +49,4 @@ private:
     bool drawn = false;
 };
 
-} // namespace cli
+}  // namespace cli

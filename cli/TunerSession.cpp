@@ -6,21 +6,26 @@
 namespace cli {
 
 TunerSession::TunerSession(int rateHz, int idleMilliseconds, OutcomeSink outcomeSink)
-    : sampleRateHz(rateHz), idleMs(idleMilliseconds < 1 ? 1 : idleMilliseconds),
-      sink(std::move(outcomeSink)) {
+    : sampleRateHz(rateHz),
+      idleMs(idleMilliseconds < 1 ? 1 : idleMilliseconds),
+      sink(std::move(outcomeSink))
+{
     analyzer.setSampleRate(static_cast<float>(rateHz));
 }
 
-bool TunerSession::idleDueBy(int64_t index, int64_t frames) const {
+bool TunerSession::idleDueBy(int64_t index, int64_t frames) const
+{
     // index x idleMs / 1000 s <= frames / rate, in integers.
     return index * idleMs * sampleRateHz <= frames * 1000;
 }
 
-bool TunerSession::idleFallsBefore(int64_t index, int64_t frames) const {
+bool TunerSession::idleFallsBefore(int64_t index, int64_t frames) const
+{
     return index * idleMs * sampleRateHz < frames * 1000;
 }
 
-void TunerSession::runIdle() {
+void TunerSession::runIdle()
+{
     SessionOutcome outcome;
     outcome.timeMs = nextIdle * idleMs;
     outcome.readout = tuner::runPitchReadout(analyzer, inputLevel, shownFrequency);
@@ -29,7 +34,8 @@ void TunerSession::runIdle() {
     sink(outcome);
 }
 
-void TunerSession::processBlock(const float* frames, int32_t count) {
+void TunerSession::processBlock(const float* frames, int32_t count)
+{
     if (count <= 0) {
         return;
     }
@@ -52,10 +58,11 @@ void TunerSession::processBlock(const float* frames, int32_t count) {
     framesDelivered = blockEnd;
 }
 
-void TunerSession::finish() {
+void TunerSession::finish()
+{
     while (sampleRateHz > 0 && idleDueBy(nextIdle, framesDelivered)) {
         runIdle();
     }
 }
 
-} // namespace cli
+}  // namespace cli

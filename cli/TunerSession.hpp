@@ -19,7 +19,7 @@
 namespace cli {
 
 struct SessionOutcome {
-    int64_t timeMs = 0; // audio time of the readout
+    int64_t timeMs = 0;  // audio time of the readout
     tuner::ReadoutResult readout;
 };
 
@@ -59,4 +59,4 @@ private:
     float shownFrequency = 0.0f;
 };
 
-} // namespace cli
+}  // namespace cli

@@ -26,12 +26,14 @@ constexpr int32_t kBlockFrames = 1024;
 // Files shorter than this many seconds finish too fast to need progress.
 constexpr int64_t kProgressMinimumSeconds = 10;
 
-int usageError(const std::string& message) {
+int usageError(const std::string& message)
+{
     std::fprintf(stderr, "%s\n%s\n", message.c_str(), cli::usageLine().c_str());
     return kExitUsage;
 }
 
-int analyseFile(const cli::Options& options) {
+int analyseFile(const cli::Options& options)
+{
     std::string error;
     std::unique_ptr<cli::SoundFileSource> source = cli::SoundFileSource::open(options.file, error);
     if (!source) {
@@ -40,8 +42,9 @@ int analyseFile(const cli::Options& options) {
     }
     if (options.channel) {
         if (*options.channel > source->getChannelCount()) {
-            return usageError("Channel " + std::to_string(*options.channel) + " is out of range: '" +
-                              options.file + "' has " + std::to_string(source->getChannelCount()) +
+            return usageError("Channel " + std::to_string(*options.channel) +
+                              " is out of range: '" + options.file + "' has " +
+                              std::to_string(source->getChannelCount()) +
                               (source->getChannelCount() == 1 ? " channel" : " channels"));
         }
         source->selectChannel(*options.channel - 1);
@@ -84,9 +87,10 @@ int analyseFile(const cli::Options& options) {
     return std::fflush(stdout) == 0 ? kExitSuccess : kExitFileError;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const cli::ParseResult parsed = cli::parseOptions(argc, argv);
     switch (parsed.outcome) {
     case cli::ParseOutcome::ShowHelp:

@@ -31,22 +31,26 @@ constexpr OpenString kStrings[] = {
 };
 
 // xorshift64*, uniform in [-1, 1).
-double nextNoise(uint64_t& state) {
+double nextNoise(uint64_t& state)
+{
     state ^= state >> 12;
     state ^= state << 25;
     state ^= state >> 27;
-    return static_cast<double>((state * 2685821657736338717ULL) >> 11) * (2.0 / 9007199254740992.0) - 1.0;
+    return static_cast<double>((state * 2685821657736338717ULL) >> 11) *
+               (2.0 / 9007199254740992.0) -
+           1.0;
 }
 
 // Karplus-Strong: a delay line of the string's period filled with noise,
 // fed back through a two-point average (which adds half a sample of delay)
 // and a first-order all-pass that supplies the fractional rest of the period.
-std::vector<float> pluck(double frequencyHz, uint64_t seed) {
-    const double period = kSampleRate / frequencyHz;           // 400.909 samples at A2
-    const int delay = static_cast<int>(std::floor(period - 0.5)); // whole samples
-    const double fraction = period - 0.5 - delay;              // left for the all-pass
+std::vector<float> pluck(double frequencyHz, uint64_t seed)
+{
+    const double period = kSampleRate / frequencyHz;               // 400.909 samples at A2
+    const int delay = static_cast<int>(std::floor(period - 0.5));  // whole samples
+    const double fraction = period - 0.5 - delay;                  // left for the all-pass
     const double allPass = (1.0 - fraction) / (1.0 + fraction);
-    const double loss = 0.996;                                 // decay per period
+    const double loss = 0.996;  // decay per period
 
     std::vector<double> line(static_cast<size_t>(delay));
     double smooth = 0.0;
@@ -58,7 +62,7 @@ std::vector<float> pluck(double frequencyHz, uint64_t seed) {
 
     const int total = static_cast<int>(kPluckSeconds * kSampleRate);
     std::vector<float> samples(static_cast<size_t>(total));
-    double previous = 0.0;       // last sample out of the line, for the average
+    double previous = 0.0;  // last sample out of the line, for the average
     double allPassIn = 0.0, allPassOut = 0.0;
     size_t position = 0;
     for (int i = 0; i < total; ++i) {
@@ -81,9 +85,10 @@ std::vector<float> pluck(double frequencyHz, uint64_t seed) {
     return samples;
 }
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const char* path = argc > 1 ? argv[1] : "open-strings.flac";
     std::vector<float> samples;
     uint64_t seed = 0x5eed2a2ULL;
@@ -102,7 +107,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Cannot write '%s': %s\n", path, sf_strerror(nullptr));
         return 1;
     }
-    const sf_count_t written = sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    const sf_count_t written =
+        sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
     sf_close(file);
     if (written != static_cast<sf_count_t>(samples.size())) {
         std::fprintf(stderr, "Cannot write '%s': short write\n", path);

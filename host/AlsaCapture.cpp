@@ -28,7 +28,8 @@ constexpr int kStopRetryMs = 20;
 
 void IgnoreInterrupt(int) {}
 
-void InstallInterruptHandler() {
+void InstallInterruptHandler()
+{
     static std::once_flag once;
     std::call_once(once, [] {
         struct sigaction action {};
@@ -39,24 +40,28 @@ void InstallInterruptHandler() {
     });
 }
 
-std::int64_t MonotonicNs() {
+std::int64_t MonotonicNs()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-void Notify(int eventFd) {
+void Notify(int eventFd)
+{
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(eventFd, &one, sizeof one);
 }
 
-void Drain(int eventFd) {
+void Drain(int eventFd)
+{
     std::uint64_t count = 0;
     [[maybe_unused]] const ssize_t read = ::read(eventFd, &count, sizeof count);
 }
 
 // The error a read would give in a device state that poll() flags.
-snd_pcm_sframes_t ErrorOfState(snd_pcm_state_t state) {
+snd_pcm_sframes_t ErrorOfState(snd_pcm_state_t state)
+{
     switch (state) {
     case SND_PCM_STATE_XRUN:
         return -EPIPE;
@@ -71,13 +76,20 @@ snd_pcm_sframes_t ErrorOfState(snd_pcm_state_t state) {
 
 }  // namespace
 
-int AlsaCapture::InterruptSignal() { return SIGRTMIN + 4; }
+int AlsaCapture::InterruptSignal()
+{
+    return SIGRTMIN + 4;
+}
 
 AlsaCapture::AlsaCapture(CaptureSink& sink) : m_sink(sink) {}
 
-AlsaCapture::~AlsaCapture() { Stop(); }
+AlsaCapture::~AlsaCapture()
+{
+    Stop();
+}
 
-CaptureStartResult AlsaCapture::Start(const char* pcmName) {
+CaptureStartResult AlsaCapture::Start(const char* pcmName)
+{
     Stop();
     SilenceAlsaDiagnostics();
     InstallInterruptHandler();
@@ -102,7 +114,8 @@ CaptureStartResult AlsaCapture::Start(const char* pcmName) {
 
     // From here on a failure tells the waiting thread to end by itself.
     snd_pcm_t* pcm = nullptr;
-    if (pcmName == nullptr || snd_pcm_open(&pcm, pcmName, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
+    if (pcmName == nullptr ||
+        snd_pcm_open(&pcm, pcmName, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
         RequestStop();
         return CaptureStartResult::OpenFailed;
     }
@@ -128,7 +141,8 @@ CaptureStartResult AlsaCapture::Start(const char* pcmName) {
     return CaptureStartResult::Started;
 }
 
-void AlsaCapture::Stop() {
+void AlsaCapture::Stop()
+{
     if (!m_thread.joinable()) {
         CloseDescriptors();
         return;
@@ -150,12 +164,14 @@ void AlsaCapture::Stop() {
     m_realTime.store(false, std::memory_order_relaxed);
 }
 
-void AlsaCapture::RequestStop() {
+void AlsaCapture::RequestStop()
+{
     m_stopRequested.store(true, std::memory_order_release);
     Notify(m_wakeFd);
 }
 
-void AlsaCapture::CloseDescriptors() {
+void AlsaCapture::CloseDescriptors()
+{
     if (m_wakeFd >= 0) {
         close(m_wakeFd);
     }
@@ -166,7 +182,8 @@ void AlsaCapture::CloseDescriptors() {
     m_doneFd = -1;
 }
 
-void AlsaCapture::ThreadMain() {
+void AlsaCapture::ThreadMain()
+{
     snd_pcm_t* pcm = WaitForDevice();
     int error = 0;
     if (pcm != nullptr) {
@@ -179,7 +196,8 @@ void AlsaCapture::ThreadMain() {
     Notify(m_doneFd);
 }
 
-snd_pcm_t* AlsaCapture::WaitForDevice() {
+snd_pcm_t* AlsaCapture::WaitForDevice()
+{
     pollfd wake{m_wakeFd, POLLIN, 0};
     for (;;) {
         if (m_stopRequested.load(std::memory_order_acquire)) {
@@ -203,7 +221,8 @@ snd_pcm_t* AlsaCapture::WaitForDevice() {
 // Capture thread. Per block: poll, read, hand over. Nothing here allocates,
 // locks or logs; the ALSA read is the only call into the system besides the
 // wait, and a scheduling change at most once per window of blocks.
-int AlsaCapture::CaptureLoop(snd_pcm_t* pcm) {
+int AlsaCapture::CaptureLoop(snd_pcm_t* pcm)
+{
     pollfd fds[1 + kMaxPcmDescriptors] = {};
     fds[0] = pollfd{m_wakeFd, POLLIN, 0};
     const int pcmFds = snd_pcm_poll_descriptors(pcm, fds + 1, kMaxPcmDescriptors);
@@ -253,7 +272,8 @@ int AlsaCapture::CaptureLoop(snd_pcm_t* pcm) {
 // Reads what the device has into the block. Returns 1 when the block is full,
 // 0 when it is not (or an overrun was recovered from), or a negative ALSA
 // error that ends the capture.
-int AlsaCapture::ReadAvailable(snd_pcm_t* pcm, unsigned short revents, int& filledFrames) {
+int AlsaCapture::ReadAvailable(snd_pcm_t* pcm, unsigned short revents, int& filledFrames)
+{
     snd_pcm_sframes_t got =
         snd_pcm_readi(pcm, m_block + filledFrames * kChannels,
                       static_cast<snd_pcm_uframes_t>(kBlockFrames - filledFrames));
@@ -287,7 +307,8 @@ int AlsaCapture::ReadAvailable(snd_pcm_t* pcm, unsigned short revents, int& fill
     return 1;
 }
 
-void AlsaCapture::UpdateScheduling(bool paced) {
+void AlsaCapture::UpdateScheduling(bool paced)
+{
     const bool realTime = m_realTime.load(std::memory_order_relaxed);
     if (paced && !realTime && !m_realTimeRefused) {
         sched_param param{};

@@ -14,7 +14,8 @@ namespace host {
 namespace {
 
 // One text value of a hint, owned; empty when the hint lacks it.
-std::string HintText(const void* hint, const char* id) {
+std::string HintText(const void* hint, const char* id)
+{
     char* value = snd_device_name_get_hint(hint, id);
     if (value == nullptr) {
         return std::string();
@@ -26,23 +27,26 @@ std::string HintText(const void* hint, const char* id) {
 
 // ALSA descriptions come in lines ("card name\ndevice name"); a combo box
 // shows one line.
-std::string FoldLines(std::string text) {
+std::string FoldLines(std::string text)
+{
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }
 
-bool LessIgnoringCase(const CaptureDevice& a, const CaptureDevice& b) {
-    return std::lexicographical_compare(
-        a.description.begin(), a.description.end(), b.description.begin(), b.description.end(),
-        [](char x, char y) {
-            return std::tolower(static_cast<unsigned char>(x)) <
-                   std::tolower(static_cast<unsigned char>(y));
-        });
+bool LessIgnoringCase(const CaptureDevice& a, const CaptureDevice& b)
+{
+    return std::lexicographical_compare(a.description.begin(), a.description.end(),
+                                        b.description.begin(), b.description.end(),
+                                        [](char x, char y) {
+                                            return std::tolower(static_cast<unsigned char>(x)) <
+                                                   std::tolower(static_cast<unsigned char>(y));
+                                        });
 }
 
 }  // namespace
 
-bool AcceptsCaptureFormat(const char* pcmName) {
+bool AcceptsCaptureFormat(const char* pcmName)
+{
     SilenceAlsaDiagnostics();
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, pcmName, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
@@ -53,7 +57,8 @@ bool AcceptsCaptureFormat(const char* pcmName) {
     return accepted;
 }
 
-AlsaDeviceList AlsaDeviceList::Scan() {
+AlsaDeviceList AlsaDeviceList::Scan()
+{
     SilenceAlsaDiagnostics();
     AlsaDeviceList list;
     void** hints = nullptr;

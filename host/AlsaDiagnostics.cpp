@@ -11,7 +11,8 @@ void DiscardAlsaDiagnostic(const char*, int, const char*, int, const char*, ...)
 
 }  // namespace
 
-void SilenceAlsaDiagnostics() {
+void SilenceAlsaDiagnostics()
+{
     static std::once_flag once;
     std::call_once(once, [] { snd_lib_error_set_handler(&DiscardAlsaDiagnostic); });
 }

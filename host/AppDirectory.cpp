@@ -6,7 +6,8 @@
 
 namespace host {
 
-std::string DirectoryOfPath(const std::string& path) {
+std::string DirectoryOfPath(const std::string& path)
+{
     const std::string::size_type slash = path.rfind('/');
     if (slash == std::string::npos) {
         return path;
@@ -14,12 +15,14 @@ std::string DirectoryOfPath(const std::string& path) {
     return path.substr(0, slash + 1);
 }
 
-std::string FileNameOfPath(const std::string& path) {
+std::string FileNameOfPath(const std::string& path)
+{
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string ExecutablePath() {
+std::string ExecutablePath()
+{
     // readlink does not say whether it cut the path; a result that fills the
     // buffer is taken as cut and the buffer grows.
     std::vector<char> buffer(256);

@@ -6,7 +6,8 @@ const char kAudioSelectLine[] = "-- Audio select --";
 
 namespace {
 
-DeviceMenu MenuWithSelectLine(const std::vector<CaptureDevice>& devices) {
+DeviceMenu MenuWithSelectLine(const std::vector<CaptureDevice>& devices)
+{
     DeviceMenu menu;
     menu.entries.push_back(DeviceMenuEntry{std::string(), kAudioSelectLine});
     for (const CaptureDevice& device : devices) {
@@ -17,7 +18,8 @@ DeviceMenu MenuWithSelectLine(const std::vector<CaptureDevice>& devices) {
 
 }  // namespace
 
-DeviceMenu BuildDeviceMenu(const std::vector<CaptureDevice>& devices) {
+DeviceMenu BuildDeviceMenu(const std::vector<CaptureDevice>& devices)
+{
     if (devices.size() != 1) {
         return MenuWithSelectLine(devices);
     }
@@ -28,7 +30,8 @@ DeviceMenu BuildDeviceMenu(const std::vector<CaptureDevice>& devices) {
     return menu;
 }
 
-DeviceMenu BuildDeviceMenuAfterFailure(const std::vector<CaptureDevice>& devices) {
+DeviceMenu BuildDeviceMenuAfterFailure(const std::vector<CaptureDevice>& devices)
+{
     return MenuWithSelectLine(devices);
 }
 

@@ -2,7 +2,8 @@
 
 namespace host {
 
-EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int editorHeightPx) {
+EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int editorHeightPx)
+{
     const int margin = dialog.comboLeftInWindowPx;
     EditorPlacement placement{};
     placement.clientWidthPx = dialog.clientWidthPx;

@@ -7,7 +7,8 @@ namespace {
 // plug-in; a nested question is then answered without calling back again.
 thread_local bool t_insideCallBack = false;
 
-void CallBack(vst2::AEffect* effect, int32_t opcode, intptr_t value, float opt) {
+void CallBack(vst2::AEffect* effect, int32_t opcode, intptr_t value, float opt)
+{
     if (effect == nullptr || effect->dispatcher == nullptr || t_insideCallBack) {
         return;
     }
@@ -19,7 +20,8 @@ void CallBack(vst2::AEffect* effect, int32_t opcode, intptr_t value, float opt) 
 }  // namespace
 
 intptr_t HostCallback(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                      void* /*ptr*/, float /*opt*/) {
+                      void* /*ptr*/, float /*opt*/)
+{
     switch (opcode) {
     case vst2::audioMasterVersion:
         return kHostVstVersion;

@@ -21,7 +21,8 @@ constexpr float kSampleScale = 1.0f / 32767.0f;
 // Finds an entry point defined by the library itself. dlsym on a handle also
 // searches the libraries it depends on, and one of those must not be taken
 // for the plug-in's own entry.
-vst2::VstPluginMainProc FindOwnEntry(void* library, const char* name) {
+vst2::VstPluginMainProc FindOwnEntry(void* library, const char* name)
+{
     void* symbol = dlsym(library, name);
     if (symbol == nullptr) {
         return nullptr;
@@ -29,8 +30,7 @@ vst2::VstPluginMainProc FindOwnEntry(void* library, const char* name) {
     link_map* map = nullptr;
     Dl_info info{};
     if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
-        dladdr(symbol, &info) == 0 ||
-        reinterpret_cast<ElfW(Addr)>(info.dli_fbase) != map->l_addr) {
+        dladdr(symbol, &info) == 0 || reinterpret_cast<ElfW(Addr)>(info.dli_fbase) != map->l_addr) {
         return nullptr;
     }
     return reinterpret_cast<vst2::VstPluginMainProc>(symbol);
@@ -47,11 +47,16 @@ CPluginWnd::CPluginWnd()
       m_pOutBuffer(nullptr),
       m_ppInputs(nullptr),
       m_ppOutputs(nullptr),
-      m_nBlockSizeFrames(0) {}
+      m_nBlockSizeFrames(0)
+{}
 
-CPluginWnd::~CPluginWnd() { UnloadPlugin(); }
+CPluginWnd::~CPluginWnd()
+{
+    UnloadPlugin();
+}
 
-bool CPluginWnd::LoadPlugin(const char* libraryPath) {
+bool CPluginWnd::LoadPlugin(const char* libraryPath)
+{
     UnloadPlugin();
     if (libraryPath == nullptr || std::strchr(libraryPath, '/') == nullptr) {
         return false;
@@ -93,7 +98,8 @@ bool CPluginWnd::LoadPlugin(const char* libraryPath) {
     return true;
 }
 
-EditorSize CPluginWnd::GetEditorSize() {
+EditorSize CPluginWnd::GetEditorSize()
+{
     const EditorSize fallback{kDefaultEditorSidePx, kDefaultEditorSidePx};
     if (m_hPlugin == nullptr) {
         return fallback;
@@ -107,7 +113,8 @@ EditorSize CPluginWnd::GetEditorSize() {
                       static_cast<int>(rect->bottom) - static_cast<int>(rect->top)};
 }
 
-bool CPluginWnd::OpenEditor(EditorWindowParent& parent, int x, int y) {
+bool CPluginWnd::OpenEditor(EditorWindowParent& parent, int x, int y)
+{
     if (m_hPlugin == nullptr) {
         return false;
     }
@@ -124,7 +131,8 @@ bool CPluginWnd::OpenEditor(EditorWindowParent& parent, int x, int y) {
     return true;
 }
 
-bool CPluginWnd::Resume(int blockSizeFrames, float sampleRateHz) {
+bool CPluginWnd::Resume(int blockSizeFrames, float sampleRateHz)
+{
     if (m_hPlugin == nullptr) {
         return false;
     }
@@ -157,7 +165,8 @@ bool CPluginWnd::Resume(int blockSizeFrames, float sampleRateHz) {
     return true;
 }
 
-void CPluginWnd::Process(int frameCount, const int16_t* stereoFrames) {
+void CPluginWnd::Process(int frameCount, const int16_t* stereoFrames)
+{
     if (!m_bResumed.load(std::memory_order_acquire)) {
         return;
     }
@@ -178,13 +187,15 @@ void CPluginWnd::Process(int frameCount, const int16_t* stereoFrames) {
     } while (done < frameCount);
 }
 
-void CPluginWnd::IdleEditor() {
+void CPluginWnd::IdleEditor()
+{
     if (m_bEditorOpen) {
         Dispatch(vst2::effEditIdle);
     }
 }
 
-void CPluginWnd::Suspend() {
+void CPluginWnd::Suspend()
+{
     if (m_hPlugin == nullptr) {
         return;
     }
@@ -193,7 +204,8 @@ void CPluginWnd::Suspend() {
     FreeBlocks();
 }
 
-void CPluginWnd::UnloadPlugin() {
+void CPluginWnd::UnloadPlugin()
+{
     if (m_hPlugin == nullptr) {
         return;
     }
@@ -209,11 +221,13 @@ void CPluginWnd::UnloadPlugin() {
     ReleaseLibrary();
 }
 
-intptr_t CPluginWnd::Dispatch(int32_t opcode, intptr_t value, void* ptr, float opt) {
+intptr_t CPluginWnd::Dispatch(int32_t opcode, intptr_t value, void* ptr, float opt)
+{
     return m_pEffect->dispatcher(m_pEffect, opcode, 0, value, ptr, opt);
 }
 
-void CPluginWnd::FreeBlocks() {
+void CPluginWnd::FreeBlocks()
+{
     delete[] m_pInBuffer;
     delete[] m_pOutBuffer;
     delete[] m_ppInputs;
@@ -225,7 +239,8 @@ void CPluginWnd::FreeBlocks() {
     m_nBlockSizeFrames = 0;
 }
 
-void CPluginWnd::ReleaseLibrary() {
+void CPluginWnd::ReleaseLibrary()
+{
     dlclose(m_hPlugin);
     m_hPlugin = nullptr;
 }

@@ -11,7 +11,8 @@
 
 namespace host {
 
-int CTunerHostApp::InitInstance() {
+int CTunerHostApp::InitInstance()
+{
     // The plug-in draws in X11 pixels: a GDK scale above 1 would make the
     // editor's area larger than the editor.
     g_setenv("GDK_SCALE", "1", TRUE);
@@ -32,12 +33,14 @@ int CTunerHostApp::InitInstance() {
     return 0;
 }
 
-std::string CTunerHostApp::GetAppDirectory() {
+std::string CTunerHostApp::GetAppDirectory()
+{
     const std::string path = ExecutablePath();
     return path.empty() ? path : DirectoryOfPath(path);
 }
 
-const std::string& CTunerHostApp::ProgramName() {
+const std::string& CTunerHostApp::ProgramName()
+{
     static const std::string name = [] {
         const std::string fileName = FileNameOfPath(ExecutablePath());
         return fileName.empty() ? std::string("tunerhost") : fileName;

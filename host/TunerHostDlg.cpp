@@ -33,7 +33,8 @@ constexpr int kComboWidthPx = 173;
 // Room under the combo box when GTK's combo box is taller than the template's.
 constexpr int kComboBottomGapPx = 8;
 
-const char* StartFailureText(CaptureStartResult result) {
+const char* StartFailureText(CaptureStartResult result)
+{
     switch (result) {
     case CaptureStartResult::ThreadFailed:
         return "Failed to start audio thread";
@@ -66,9 +67,11 @@ CTunerHostDlg::CTunerHostDlg()
       m_bEnded(false),
       m_bFillingCombo(false),
       m_pFailureNotice(nullptr),
-      m_nCaptureError(0) {}
+      m_nCaptureError(0)
+{}
 
-CTunerHostDlg::~CTunerHostDlg() {
+CTunerHostDlg::~CTunerHostDlg()
+{
     OnDestroy();
     g_main_loop_unref(m_pLoop);
     if (m_hIcon != nullptr) {
@@ -76,7 +79,8 @@ CTunerHostDlg::~CTunerHostDlg() {
     }
 }
 
-void CTunerHostDlg::DoModal() {
+void CTunerHostDlg::DoModal()
+{
     BuildWindow();
     OnInitDialog();
     if (!m_bEnded) {
@@ -86,7 +90,8 @@ void CTunerHostDlg::DoModal() {
     OnDestroy();
 }
 
-void CTunerHostDlg::BuildWindow() {
+void CTunerHostDlg::BuildWindow()
+{
     m_pWindow = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_title(GTK_WINDOW(m_pWindow), kWindowTitle);
     gtk_window_set_resizable(GTK_WINDOW(m_pWindow), FALSE);
@@ -128,7 +133,8 @@ void CTunerHostDlg::BuildWindow() {
     g_signal_connect(m_pWindow, "key-press-event", G_CALLBACK(KeyPressThunk), this);
 }
 
-GtkWidget* CTunerHostDlg::NewAppMenu() {
+GtkWidget* CTunerHostDlg::NewAppMenu()
+{
     GtkWidget* menu = gtk_menu_new();
     GtkWidget* aboutItem = gtk_menu_item_new_with_mnemonic("_About tunerhost...");
     g_signal_connect(aboutItem, "activate", G_CALLBACK(AboutThunk), this);
@@ -137,7 +143,8 @@ GtkWidget* CTunerHostDlg::NewAppMenu() {
     return menu;
 }
 
-void CTunerHostDlg::OnInitDialog() {
+void CTunerHostDlg::OnInitDialog()
+{
     m_nTimer = g_timeout_add(kTickMs, &TickThunk, this);
 
     const std::string pluginPath = CTunerHostApp::GetAppDirectory() + kPluginFileName;
@@ -171,20 +178,23 @@ void CTunerHostDlg::OnInitDialog() {
     }
 }
 
-void CTunerHostDlg::LayOutAroundEditor(const EditorSize& editor, int& editorX, int& editorY) {
+void CTunerHostDlg::LayOutAroundEditor(const EditorSize& editor, int& editorX, int& editorY)
+{
     int comboHeightPx = 0;
     gtk_widget_get_preferred_height(m_pCombo, nullptr, &comboHeightPx);
     DialogGeometry dialog{};
     dialog.comboLeftInWindowPx = kComboLeftPx;
     dialog.clientWidthPx = kClientWidthPx;
-    dialog.clientHeightPx = std::max(kClientHeightPx, kComboTopPx + comboHeightPx + kComboBottomGapPx);
+    dialog.clientHeightPx =
+        std::max(kClientHeightPx, kComboTopPx + comboHeightPx + kComboBottomGapPx);
     const EditorPlacement placement = PlaceEditor(dialog, editor.widthPx, editor.heightPx);
     gtk_widget_set_size_request(m_pClient, placement.clientWidthPx, placement.clientHeightPx);
     editorX = placement.editorXPx;
     editorY = placement.editorYPx;
 }
 
-void CTunerHostDlg::FillDeviceBox(const DeviceMenu& menu) {
+void CTunerHostDlg::FillDeviceBox(const DeviceMenu& menu)
+{
     m_bFillingCombo = true;
     GtkComboBoxText* box = GTK_COMBO_BOX_TEXT(m_pCombo);
     gtk_combo_box_text_remove_all(box);
@@ -196,7 +206,8 @@ void CTunerHostDlg::FillDeviceBox(const DeviceMenu& menu) {
     m_bFillingCombo = false;
 }
 
-void CTunerHostDlg::StartCapture(const CaptureDevice& device) {
+void CTunerHostDlg::StartCapture(const CaptureDevice& device)
+{
     if (m_capture.HasThread()) {
         StopCapture();
     }
@@ -216,13 +227,15 @@ void CTunerHostDlg::StartCapture(const CaptureDevice& device) {
     m_pluginWnd.Resume(kCaptureBlockFrames, kCaptureSampleRateHz);
 }
 
-void CTunerHostDlg::StopCapture() {
+void CTunerHostDlg::StopCapture()
+{
     m_bCapturing.store(false, std::memory_order_release);
     m_capture.Stop();
     DisposeFailureNotice();
 }
 
-void CTunerHostDlg::DisposeFailureNotice() {
+void CTunerHostDlg::DisposeFailureNotice()
+{
     if (m_pFailureNotice != nullptr) {
         g_source_destroy(m_pFailureNotice);  // also when it is waiting to run
         g_source_unref(m_pFailureNotice);
@@ -230,19 +243,22 @@ void CTunerHostDlg::DisposeFailureNotice() {
     }
 }
 
-void CTunerHostDlg::OnCaptureBlock(int frameCount, const int16_t* stereoFrames) {
+void CTunerHostDlg::OnCaptureBlock(int frameCount, const int16_t* stereoFrames)
+{
     if (m_bCapturing.load(std::memory_order_acquire)) {
         m_pluginWnd.Process(frameCount, stereoFrames);
     }
 }
 
-void CTunerHostDlg::OnCaptureFailed(int alsaError) {
+void CTunerHostDlg::OnCaptureFailed(int alsaError)
+{
     m_nCaptureError.store(alsaError, std::memory_order_relaxed);
     // Wakes the GTK thread; the capture loop has ended, so this may lock.
     g_source_attach(m_pFailureNotice, nullptr);
 }
 
-void CTunerHostDlg::OnCaptureFailure() {
+void CTunerHostDlg::OnCaptureFailure()
+{
     const int error = m_nCaptureError.load(std::memory_order_relaxed);
     const std::string description = m_captureDescription;
     StopCapture();
@@ -251,7 +267,8 @@ void CTunerHostDlg::OnCaptureFailure() {
     ShowError("Audio device \"" + description + "\" stopped working: " + snd_strerror(error));
 }
 
-void CTunerHostDlg::OnDeviceSelected() {
+void CTunerHostDlg::OnDeviceSelected()
+{
     if (m_bFillingCombo) {
         return;
     }
@@ -267,7 +284,8 @@ void CTunerHostDlg::OnDeviceSelected() {
     StartCapture(device);
 }
 
-void CTunerHostDlg::OnTick() {
+void CTunerHostDlg::OnTick()
+{
     if (m_bCapturing.load(std::memory_order_relaxed)) {
         // Does nothing once resumed; retries a resume that failed.
         m_pluginWnd.Resume(kCaptureBlockFrames, kCaptureSampleRateHz);
@@ -275,19 +293,22 @@ void CTunerHostDlg::OnTick() {
     m_pluginWnd.IdleEditor();
 }
 
-void CTunerHostDlg::OnAbout() {
+void CTunerHostDlg::OnAbout()
+{
     CAboutDlg about;
     about.DoModal(GTK_WINDOW(m_pWindow), m_hIcon);
 }
 
-void CTunerHostDlg::EndDialog() {
+void CTunerHostDlg::EndDialog()
+{
     m_bEnded = true;
     if (g_main_loop_is_running(m_pLoop)) {
         g_main_loop_quit(m_pLoop);
     }
 }
 
-void CTunerHostDlg::OnDestroy() {
+void CTunerHostDlg::OnDestroy()
+{
     if (m_nTimer != 0) {
         g_source_remove(m_nTimer);
         m_nTimer = 0;
@@ -306,33 +327,42 @@ void CTunerHostDlg::OnDestroy() {
     }
 }
 
-void CTunerHostDlg::ShowError(const std::string& text) { ShowErrorBox(GTK_WINDOW(m_pWindow), text); }
+void CTunerHostDlg::ShowError(const std::string& text)
+{
+    ShowErrorBox(GTK_WINDOW(m_pWindow), text);
+}
 
 std::unique_ptr<EditorWindow> CTunerHostDlg::CreateEditorWindow(int x, int y, int widthPx,
-                                                                int heightPx) {
+                                                                int heightPx)
+{
     return EditorWindowGtk::Create(GTK_FIXED(m_pClient), x, y, widthPx, heightPx);
 }
 
-void CTunerHostDlg::DeviceSelectedThunk(GtkComboBox*, gpointer self) {
+void CTunerHostDlg::DeviceSelectedThunk(GtkComboBox*, gpointer self)
+{
     static_cast<CTunerHostDlg*>(self)->OnDeviceSelected();
 }
 
-gboolean CTunerHostDlg::TickThunk(gpointer self) {
+gboolean CTunerHostDlg::TickThunk(gpointer self)
+{
     static_cast<CTunerHostDlg*>(self)->OnTick();
     return G_SOURCE_CONTINUE;
 }
 
-gboolean CTunerHostDlg::CaptureFailureThunk(gpointer self) {
+gboolean CTunerHostDlg::CaptureFailureThunk(gpointer self)
+{
     static_cast<CTunerHostDlg*>(self)->OnCaptureFailure();
     return G_SOURCE_REMOVE;
 }
 
-gboolean CTunerHostDlg::DeleteThunk(GtkWidget*, GdkEvent*, gpointer self) {
+gboolean CTunerHostDlg::DeleteThunk(GtkWidget*, GdkEvent*, gpointer self)
+{
     static_cast<CTunerHostDlg*>(self)->EndDialog();
     return TRUE;  // the window goes in the ordered shutdown, not here
 }
 
-gboolean CTunerHostDlg::KeyPressThunk(GtkWidget*, GdkEventKey* event, gpointer self) {
+gboolean CTunerHostDlg::KeyPressThunk(GtkWidget*, GdkEventKey* event, gpointer self)
+{
     switch (event->keyval) {
     case GDK_KEY_Return:
     case GDK_KEY_KP_Enter:
@@ -344,7 +374,8 @@ gboolean CTunerHostDlg::KeyPressThunk(GtkWidget*, GdkEventKey* event, gpointer s
     }
 }
 
-gboolean CTunerHostDlg::ButtonPressThunk(GtkWidget*, GdkEventButton* event, gpointer self) {
+gboolean CTunerHostDlg::ButtonPressThunk(GtkWidget*, GdkEventButton* event, gpointer self)
+{
     if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY) {
         return FALSE;
     }
@@ -353,7 +384,8 @@ gboolean CTunerHostDlg::ButtonPressThunk(GtkWidget*, GdkEventButton* event, gpoi
     return TRUE;
 }
 
-void CTunerHostDlg::AboutThunk(GtkMenuItem*, gpointer self) {
+void CTunerHostDlg::AboutThunk(GtkMenuItem*, gpointer self)
+{
     static_cast<CTunerHostDlg*>(self)->OnAbout();
 }
 

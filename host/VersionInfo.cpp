@@ -4,8 +4,14 @@
 
 namespace host {
 
-std::string AboutVersionLine() { return std::string("Version ") + kProductVersionText; }
+std::string AboutVersionLine()
+{
+    return std::string("Version ") + kProductVersionText;
+}
 
-std::string FileVersion() { return kFileVersionText; }
+std::string FileVersion()
+{
+    return kFileVersionText;
+}
 
 }  // namespace host

@@ -8,4 +8,7 @@ namespace {
 host::CTunerHostApp theApp;
 }
 
-int main() { return theApp.InitInstance(); }
+int main()
+{
+    return theApp.InitInstance();
+}

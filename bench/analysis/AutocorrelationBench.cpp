@@ -20,12 +20,14 @@ namespace {
 using tuner::AutocorrelationEngine;
 using tuner::CorrelationMethod;
 
-std::vector<float> guitarLikeBlock(float sampleRate, int32_t count) {
+std::vector<float> guitarLikeBlock(float sampleRate, int32_t count)
+{
     return tuner::testing::signal(tuner::testing::SignalKind::NoisySine, 110.0, sampleRate, count,
                                   0.4, 9);
 }
 
-void runEngine(benchmark::State& state, CorrelationMethod method) {
+void runEngine(benchmark::State& state, CorrelationMethod method)
+{
     const float sampleRate = static_cast<float>(state.range(0));
     AutocorrelationEngine engine(false);
     int32_t samplesNeeded = 0;
@@ -45,12 +47,20 @@ void runEngine(benchmark::State& state, CorrelationMethod method) {
     state.counters["lags"] = lagCount;
 }
 
-void Direct(benchmark::State& state) { runEngine(state, CorrelationMethod::Direct); }
-void Fft(benchmark::State& state) { runEngine(state, CorrelationMethod::Fft); }
+void Direct(benchmark::State& state)
+{
+    runEngine(state, CorrelationMethod::Direct);
+}
+void Fft(benchmark::State& state)
+{
+    runEngine(state, CorrelationMethod::Fft);
+}
 
-void Reference(benchmark::State& state) {
+void Reference(benchmark::State& state)
+{
     const int32_t lagCount = static_cast<int32_t>(state.range(0) / 25);
-    const std::vector<float> block = guitarLikeBlock(static_cast<float>(state.range(0)), 2 * lagCount);
+    const std::vector<float> block =
+        guitarLikeBlock(static_cast<float>(state.range(0)), 2 * lagCount);
     std::vector<float> output(static_cast<size_t>(lagCount));
     for (auto _ : state) {
         tuner::testing::naiveDirectCorrelation(block.data(), lagCount, output.data());
@@ -63,7 +73,8 @@ void Reference(benchmark::State& state) {
 // Each kernel variant of the Direct method at 44100 Hz, whatever the
 // dispatcher would pick on this processor.
 void DirectKernel(benchmark::State& state, tuner::detail::DirectCorrelationKernel kernel,
-                  bool supported) {
+                  bool supported)
+{
     if (!supported) {
         state.SkipWithError("Not supported by this processor");
         return;
@@ -93,7 +104,8 @@ BENCHMARK_CAPTURE(DirectKernel, avx512, tuner::detail::directCorrelationAvx512,
 
 // The whole idle call that analyses a block: level, autocorrelation, search,
 // walk, smoothing, naming.
-void ReadoutOfOneBlock(benchmark::State& state) {
+void ReadoutOfOneBlock(benchmark::State& state)
+{
     const float sampleRate = static_cast<float>(state.range(0));
     tuner::PitchAnalyzer analyzer(0.003168f);
     analyzer.setSampleRate(sampleRate);
@@ -117,7 +129,8 @@ BENCHMARK(ReadoutOfOneBlock)->Arg(44100)->Unit(benchmark::kMicrosecond);
 // Keeps every run's time per iteration so that the ratios can be printed.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
                 secondsPerIteration[run.benchmark_name()] =
@@ -127,7 +140,8 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
-    void printRatios() const {
+    void printRatios() const
+    {
         for (const char* rate : {"44100", "48000", "96000"}) {
             const auto direct = secondsPerIteration.find(std::string("Direct/") + rate);
             const auto reference = secondsPerIteration.find(std::string("Reference/") + rate);
@@ -142,9 +156,10 @@ private:
     std::map<std::string, double> secondsPerIteration;
 };
 
-} // namespace
+}  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

@@ -7,7 +7,8 @@
 #include "host/AlsaCapture.hpp"
 
 namespace host {
-int ConfigureCaptureFormat(snd_pcm_t* pcm) {
+int ConfigureCaptureFormat(snd_pcm_t* pcm)
+{
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_alloca(&params);
     int error = snd_pcm_hw_params_any(pcm, params);
@@ -22,7 +23,8 @@ int ConfigureCaptureFormat(snd_pcm_t* pcm) {
     }
     snd_pcm_uframes_t periodFrames = AlsaCapture::kBlockFrames;
     int direction = 0;
-    if ((error = snd_pcm_hw_params_set_period_size_near(pcm, params, &periodFrames, &direction)) < 0) {
+    if ((error = snd_pcm_hw_params_set_period_size_near(pcm, params, &periodFrames, &direction)) <
+        0) {
         return error;
     }
     unsigned periods = AlsaCapture::kPeriods;
@@ -33,7 +35,8 @@ int ConfigureCaptureFormat(snd_pcm_t* pcm) {
     return snd_pcm_hw_params(pcm, params);
 }
 
-int ConfigureCaptureWakeUp(snd_pcm_t* pcm) {
+int ConfigureCaptureWakeUp(snd_pcm_t* pcm)
+{
     snd_pcm_uframes_t periodFrames = 0;
     snd_pcm_uframes_t bufferFrames = 0;
     int error = snd_pcm_get_params(pcm, &bufferFrames, &periodFrames);
@@ -45,8 +48,8 @@ int ConfigureCaptureWakeUp(snd_pcm_t* pcm) {
     if ((error = snd_pcm_sw_params_current(pcm, params)) < 0) {
         return error;
     }
-    const snd_pcm_uframes_t wakeFrames =
-        std::min<snd_pcm_uframes_t>(AlsaCapture::kBlockFrames, std::max<snd_pcm_uframes_t>(periodFrames, 1));
+    const snd_pcm_uframes_t wakeFrames = std::min<snd_pcm_uframes_t>(
+        AlsaCapture::kBlockFrames, std::max<snd_pcm_uframes_t>(periodFrames, 1));
     snd_pcm_uframes_t boundary = 0;
     if ((error = snd_pcm_sw_params_get_boundary(params, &boundary)) < 0 ||
         (error = snd_pcm_sw_params_set_avail_min(pcm, params, wakeFrames)) < 0 ||

@@ -7,7 +7,8 @@ namespace host {
 extern const unsigned char kAppIconPng[];
 extern const std::size_t kAppIconPngSize;
 
-GdkPixbuf* LoadAppIcon() {
+GdkPixbuf* LoadAppIcon()
+{
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", nullptr);
     if (loader == nullptr) {
         return nullptr;

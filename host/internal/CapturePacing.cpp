@@ -4,14 +4,17 @@ namespace host {
 
 CapturePacing::CapturePacing(int blockFrames, unsigned sampleRateHz)
     : m_windowAudioNs(static_cast<std::int64_t>(kWindowBlocks) * blockFrames * 1000000000LL /
-                      sampleRateHz) {}
+                      sampleRateHz)
+{}
 
-void CapturePacing::Begin(std::int64_t nowNs) {
+void CapturePacing::Begin(std::int64_t nowNs)
+{
     m_windowStartNs = nowNs;
     m_blocksInWindow = 0;
 }
 
-bool CapturePacing::OnBlock(std::int64_t nowNs, bool& paced) {
+bool CapturePacing::OnBlock(std::int64_t nowNs, bool& paced)
+{
     if (++m_blocksInWindow < kWindowBlocks) {
         return false;
     }

@@ -14,7 +14,8 @@ namespace {
 // garbage.
 constexpr double kBackgroundGrey = 192.0 / 255.0;
 
-gboolean PaintBackground(GtkWidget*, cairo_t* cr, gpointer) {
+gboolean PaintBackground(GtkWidget*, cairo_t* cr, gpointer)
+{
     cairo_set_source_rgb(cr, kBackgroundGrey, kBackgroundGrey, kBackgroundGrey);
     cairo_paint(cr);
     return TRUE;
@@ -26,7 +27,8 @@ gboolean PaintBackground(GtkWidget*, cairo_t* cr, gpointer) {
 // colormap, which the X server refuses unless the parent has that visual
 // too; and one that copies its parent's visual gets the default this way as
 // well. So the editor's parent window has the screen's default visual.
-void UseScreensDefaultVisual(GtkWidget* area) {
+void UseScreensDefaultVisual(GtkWidget* area)
+{
     GdkScreen* screen = gtk_widget_get_screen(area);
     if (screen == nullptr || !GDK_IS_X11_SCREEN(screen)) {
         return;
@@ -42,7 +44,8 @@ void UseScreensDefaultVisual(GtkWidget* area) {
 }  // namespace
 
 std::unique_ptr<EditorWindow> EditorWindowGtk::Create(GtkFixed* client, int x, int y, int widthPx,
-                                                      int heightPx) {
+                                                      int heightPx)
+{
     GtkWidget* area = gtk_drawing_area_new();
     gtk_widget_set_size_request(area, std::max(widthPx, 1), std::max(heightPx, 1));
     UseScreensDefaultVisual(area);
@@ -64,9 +67,13 @@ std::unique_ptr<EditorWindow> EditorWindowGtk::Create(GtkFixed* client, int x, i
     return editorWindow;
 }
 
-EditorWindowGtk::~EditorWindowGtk() { gtk_widget_destroy(m_area); }
+EditorWindowGtk::~EditorWindowGtk()
+{
+    gtk_widget_destroy(m_area);
+}
 
-void* EditorWindowGtk::NativeHandle() const {
+void* EditorWindowGtk::NativeHandle() const
+{
     return reinterpret_cast<void*>(static_cast<uintptr_t>(m_xid));
 }
 

@@ -6,7 +6,8 @@
 
 namespace host {
 
-void ShowErrorBox(GtkWindow* owner, const std::string& text) {
+void ShowErrorBox(GtkWindow* owner, const std::string& text)
+{
     const std::string& programName = CTunerHostApp::ProgramName();
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), text.c_str());
     GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,

@@ -12,7 +12,8 @@ namespace {
 
 constexpr int kSidePx = 32;
 
-void RoundedSquare(cairo_t* cr, double inset, double radius) {
+void RoundedSquare(cairo_t* cr, double inset, double radius)
+{
     const double lo = inset;
     const double hi = kSidePx - inset;
     cairo_new_sub_path(cr);
@@ -23,7 +24,8 @@ void RoundedSquare(cairo_t* cr, double inset, double radius) {
     cairo_close_path(cr);
 }
 
-void DrawIcon(cairo_t* cr) {
+void DrawIcon(cairo_t* cr)
+{
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
@@ -67,7 +69,8 @@ void DrawIcon(cairo_t* cr) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 2) {
         std::fprintf(stderr, "Usage: tunerhost-make-icon OUTPUT.png\n");
         return 2;
@@ -79,7 +82,8 @@ int main(int argc, char** argv) {
     const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "Cannot write icon \"%s\": %s\n", argv[1], cairo_status_to_string(status));
+        std::fprintf(stderr, "Cannot write icon \"%s\": %s\n", argv[1],
+                     cairo_status_to_string(status));
         return 1;
     }
     return 0;

@@ -2,8 +2,7 @@
 
 namespace gui {
 
-CControl::CControl(const CRect& size, CControlListener* listener, int32_t tag,
-                   CBitmap* background)
+CControl::CControl(const CRect& size, CControlListener* listener, int32_t tag, CBitmap* background)
     : CView(size), listener(listener), tag(tag)
 {
     if (background != nullptr)

@@ -14,14 +14,14 @@ struct StandardFont {
 
 // Indexed by CFont.
 constexpr StandardFont kStandardFonts[] = {
-    {"Arial", 12},  // kSystemFont
-    {"Arial", 18},  // kNormalFontVeryBig
-    {"Arial", 14},  // kNormalFontBig
-    {"Arial", 12},  // kNormalFont
-    {"Arial", 11},  // kNormalFontSmall
-    {"Arial", 10},  // kNormalFontSmaller
-    {"Arial", 9},   // kNormalFontVerySmall
-    {"Symbol", 13}, // kSymbolFont
+    {"Arial", 12},   // kSystemFont
+    {"Arial", 18},   // kNormalFontVeryBig
+    {"Arial", 14},   // kNormalFontBig
+    {"Arial", 12},   // kNormalFont
+    {"Arial", 11},   // kNormalFontSmall
+    {"Arial", 10},   // kNormalFontSmaller
+    {"Arial", 9},    // kNormalFontVerySmall
+    {"Symbol", 13},  // kSymbolFont
 };
 
 const StandardFont& standardFont(CFont font)
@@ -254,8 +254,7 @@ void CDrawContext::resetClipRect()
 void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& destRect,
                                 const CPoint& sourceOffset, bool transparentSource)
 {
-    if (cr == nullptr || source == nullptr ||
-        cairo_surface_status(source) != CAIRO_STATUS_SUCCESS)
+    if (cr == nullptr || source == nullptr || cairo_surface_status(source) != CAIRO_STATUS_SUCCESS)
         return;
     const CRect sourceArea(destRect.left - sourceOffset.x, destRect.top - sourceOffset.y,
                            destRect.left - sourceOffset.x + cairo_image_surface_get_width(source),

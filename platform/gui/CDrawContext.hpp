@@ -114,8 +114,8 @@ public:
     // Paints the pixels of source, starting at sourceOffset, into destRect
     // (within the clip rectangle). transparentSource: source has an alpha
     // channel to blend with; otherwise its pixels replace the target's.
-    void paintSurface(cairo_surface_t* source, const CRect& destRect,
-                      const CPoint& sourceOffset, bool transparentSource = false);
+    void paintSurface(cairo_surface_t* source, const CRect& destRect, const CPoint& sourceOffset,
+                      bool transparentSource = false);
     // The surface this context paints on, flushed for direct reading.
     cairo_surface_t* getTargetSurface();
 

@@ -20,8 +20,7 @@ cairo_surface_t* createImage(int32_t width, int32_t height)
 COffscreenContext::COffscreenContext(CFrame* frame, int32_t width, int32_t height,
                                      const CColor& background)
     : COffscreenContext(frame, createImage(width, height), width, height, background)
-{
-}
+{}
 
 COffscreenContext::COffscreenContext(CFrame* frame, cairo_surface_t* image, int32_t width,
                                      int32_t height, const CColor& background)

@@ -28,8 +28,7 @@ struct CRect {
     constexpr CRect() = default;
     constexpr CRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
         : left(left), top(top), right(right), bottom(bottom)
-    {
-    }
+    {}
 
     constexpr int32_t width() const { return right - left; }
     constexpr int32_t height() const { return bottom - top; }
@@ -52,8 +51,8 @@ struct CRect {
     // The overlap of both; empty (possibly with right < left) when they are disjoint.
     constexpr CRect intersection(const CRect& other) const
     {
-        return {std::max(left, other.left), std::max(top, other.top),
-                std::min(right, other.right), std::min(bottom, other.bottom)};
+        return {std::max(left, other.left), std::max(top, other.top), std::min(right, other.right),
+                std::min(bottom, other.bottom)};
     }
     constexpr bool intersects(const CRect& other) const { return !intersection(other).isEmpty(); }
     // The smallest rectangle holding both; an empty rectangle adds nothing.
@@ -63,8 +62,8 @@ struct CRect {
             return *this;
         if (isEmpty())
             return other;
-        return {std::min(left, other.left), std::min(top, other.top),
-                std::max(right, other.right), std::max(bottom, other.bottom)};
+        return {std::min(left, other.left), std::min(top, other.top), std::max(right, other.right),
+                std::max(bottom, other.bottom)};
     }
 };
 

@@ -24,15 +24,35 @@ public:
     void setText(const char* text);
     const char* getText() const { return text; }
 
-    void setFont(CFont font) { fontId = font; setDirty(true); }
+    void setFont(CFont font)
+    {
+        fontId = font;
+        setDirty(true);
+    }
     CFont getFont() const { return fontId; }
-    void setHoriAlign(CHoriTxtAlign align) { horiAlign = align; setDirty(true); }
+    void setHoriAlign(CHoriTxtAlign align)
+    {
+        horiAlign = align;
+        setDirty(true);
+    }
     CHoriTxtAlign getHoriAlign() const { return horiAlign; }
-    void setFontColor(const CColor& color) { fontColor = color; setDirty(true); }
+    void setFontColor(const CColor& color)
+    {
+        fontColor = color;
+        setDirty(true);
+    }
     CColor getFontColor() const { return fontColor; }
-    void setBackColor(const CColor& color) { backColor = color; setDirty(true); }
+    void setBackColor(const CColor& color)
+    {
+        backColor = color;
+        setDirty(true);
+    }
     CColor getBackColor() const { return backColor; }
-    void setFrameColor(const CColor& color) { frameColor = color; setDirty(true); }
+    void setFrameColor(const CColor& color)
+    {
+        frameColor = color;
+        setDirty(true);
+    }
     CColor getFrameColor() const { return frameColor; }
     int32_t getStyle() const { return style; }
 

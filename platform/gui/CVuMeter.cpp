@@ -10,7 +10,10 @@ namespace gui {
 
 CVuMeter::CVuMeter(const CRect& size, CBitmap* onBitmap, CBitmap* offBitmap, int32_t nbLed,
                    int32_t style)
-    : CControl(size), onBitmap(onBitmap), offBitmap(offBitmap), nbLed(std::max(nbLed, 1)),
+    : CControl(size),
+      onBitmap(onBitmap),
+      offBitmap(offBitmap),
+      nbLed(std::max(nbLed, 1)),
       style(style)
 {
     if (onBitmap != nullptr)

@@ -21,8 +21,7 @@ AudioEffect* effectOf(AEffect* e)
 
 }  // namespace
 
-AudioEffect::AudioEffect(audioMasterCallback audioMaster, int32_t numPrograms,
-                         int32_t numParams)
+AudioEffect::AudioEffect(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams)
     : audioMaster(audioMaster), numPrograms(numPrograms), numParams(numParams)
 {
     std::memset(&cEffect, 0, sizeof cEffect);
@@ -225,8 +224,7 @@ bool AudioEffect::endEdit(int32_t index)
     return callHost(audioMasterEndEdit, index) != 0;
 }
 
-intptr_t AudioEffect::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr,
-                               float opt)
+intptr_t AudioEffect::callHost(int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt)
 {
     if (audioMaster == nullptr)
         return 0;
@@ -244,8 +242,8 @@ void AudioEffect::setFlag(int32_t flag, bool state)
 // The trampolines are the border to the host: nothing thrown inside an
 // effect may unwind into host code, which is C and has no handler.
 
-intptr_t AudioEffect::dispatchEffectClass(AEffect* e, int32_t opcode, int32_t index,
-                                          intptr_t value, void* ptr, float opt)
+intptr_t AudioEffect::dispatchEffectClass(AEffect* e, int32_t opcode, int32_t index, intptr_t value,
+                                          void* ptr, float opt)
 {
     AudioEffect* effect = effectOf(e);
     if (effect == nullptr)

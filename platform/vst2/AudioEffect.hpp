@@ -52,8 +52,7 @@ public:
     // sampleFrames may be 0; inputs and outputs may share buffers.
     virtual void processReplacing(float** inputs, float** outputs, int32_t sampleFrames) = 0;
     // Default does nothing (effFlagsCanDoubleReplacing is not set by default).
-    virtual void processDoubleReplacing(double** inputs, double** outputs,
-                                        int32_t sampleFrames);
+    virtual void processDoubleReplacing(double** inputs, double** outputs, int32_t sampleFrames);
 
     // --- Parameters ---
     virtual void setParameter(int32_t index, float value);
@@ -105,8 +104,8 @@ public:
     virtual bool endEdit(int32_t index);
 
     // The record's trampolines; public so that tests can see them.
-    static intptr_t dispatchEffectClass(AEffect* e, int32_t opcode, int32_t index,
-                                        intptr_t value, void* ptr, float opt);
+    static intptr_t dispatchEffectClass(AEffect* e, int32_t opcode, int32_t index, intptr_t value,
+                                        void* ptr, float opt);
     static float getParameterClass(AEffect* e, int32_t index);
     static void setParameterClass(AEffect* e, int32_t index, float value);
     static void processClass(AEffect* e, float** inputs, float** outputs, int32_t sampleFrames);
@@ -117,8 +116,8 @@ public:
 
 protected:
     // Calls the host, or answers 0 when there is none.
-    intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0,
-                      void* ptr = nullptr, float opt = 0.0f);
+    intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr,
+                      float opt = 0.0f);
     void setFlag(int32_t flag, bool state);
 
     audioMasterCallback audioMaster;

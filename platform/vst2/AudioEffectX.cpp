@@ -4,11 +4,9 @@
 
 namespace vst2 {
 
-AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, int32_t numPrograms,
-                           int32_t numParams)
+AudioEffectX::AudioEffectX(audioMasterCallback audioMaster, int32_t numPrograms, int32_t numParams)
     : AudioEffect(audioMaster, numPrograms, numParams)
-{
-}
+{}
 
 AudioEffectX::~AudioEffectX() = default;
 
@@ -29,9 +27,8 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
                    ? 1
                    : 0;
     case effGetInputProperties:
-        return ptr != nullptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr))
-                   ? 1
-                   : 0;
+        return ptr != nullptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1
+                                                                                                : 0;
     case effGetOutputProperties:
         return ptr != nullptr && getOutputProperties(index, static_cast<VstPinProperties*>(ptr))
                    ? 1

@@ -47,9 +47,9 @@ public:
     virtual bool getOutputProperties(int32_t index, VstPinProperties* properties);
 
     // --- Identity; text buffers as the names say ---
-    virtual bool getEffectName(char* name);      // kVstMaxEffectNameLen bytes
-    virtual bool getVendorString(char* text);    // kVstMaxVendorStrLen bytes
-    virtual bool getProductString(char* text);   // kVstMaxProductStrLen bytes
+    virtual bool getEffectName(char* name);     // kVstMaxEffectNameLen bytes
+    virtual bool getVendorString(char* text);   // kVstMaxVendorStrLen bytes
+    virtual bool getProductString(char* text);  // kVstMaxProductStrLen bytes
     virtual int32_t getVendorVersion() { return 0; }
     virtual int32_t getPlugCategory();
     virtual intptr_t vendorSpecific(int32_t index, intptr_t value, void* ptr, float opt);

@@ -23,11 +23,15 @@ struct SizingCase {
     CorrelationMethod methodAfter;
 };
 
-std::ostream& operator<<(std::ostream& out, const SizingCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const SizingCase& c)
+{
+    return out << c.name;
+}
 
 class EngineSizing : public ::testing::TestWithParam<SizingCase> {};
 
-TEST_P(EngineSizing, SizesTheBlockAndTheFunctionFromTheSampleRate) {
+TEST_P(EngineSizing, SizesTheBlockAndTheFunctionFromTheSampleRate)
+{
     const SizingCase& c = GetParam();
     AutocorrelationEngine engine(c.roundToPowerOfTwo);
     int32_t samplesNeeded = -7;
@@ -66,22 +70,24 @@ INSTANTIATE_TEST_SUITE_P(
         SizingCase{"Fft48000", Fft, false, 48000.0f, 2048, 2048, Fft},
         SizingCase{"Fft96000", Fft, false, 96000.0f, 4096, 4096, Fft},
         SizingCase{"DisabledReportsOnePeriod", Disabled, false, 44100.0f, 1764, 0, Disabled},
-        SizingCase{"UnknownMethodHoldsNothing", static_cast<CorrelationMethod>(1), false,
-                   44100.0f, 1764, 0, static_cast<CorrelationMethod>(1)}),
+        SizingCase{"UnknownMethodHoldsNothing", static_cast<CorrelationMethod>(1), false, 44100.0f,
+                   1764, 0, static_cast<CorrelationMethod>(1)}),
     [](const ::testing::TestParamInfo<SizingCase>& info) { return std::string(info.param.name); });
 
-TEST(AutocorrelationEngine, NewEngineIsDisabledAndHoldsNothing) {
+TEST(AutocorrelationEngine, NewEngineIsDisabledAndHoldsNothing)
+{
     AutocorrelationEngine engine(false);
     EXPECT_EQ(engine.getMethod(), CorrelationMethod::Disabled);
     float maxAbs = -1.0f;
     EXPECT_EQ(engine.getResult(maxAbs), nullptr);
     EXPECT_EQ(maxAbs, 0.0f);
     const std::vector<float> block(100, 1.0f);
-    engine.process(block.data(), 100); // harmless
+    engine.process(block.data(), 100);  // harmless
     EXPECT_EQ(engine.getResult(maxAbs), nullptr);
 }
 
-TEST(AutocorrelationEngine, FftPlanHasTwiceTheCollectedSamplesAsPoints) {
+TEST(AutocorrelationEngine, FftPlanHasTwiceTheCollectedSamplesAsPoints)
+{
     AutocorrelationEngine engine(false);
     int32_t samplesNeeded = 0;
     int32_t lagCount = 0;
@@ -103,11 +109,13 @@ TEST(AutocorrelationEngine, FftPlanHasTwiceTheCollectedSamplesAsPoints) {
 class DirectEngine : public ::testing::Test {
 protected:
     // 100 Hz over 25 Hz: four lags from a block of eight samples.
-    void configure(float sampleRate) {
+    void configure(float sampleRate)
+    {
         engine.configure(CorrelationMethod::Direct, sampleRate, 25.0f, samplesNeeded, lagCount);
         ASSERT_EQ(engine.getMethod(), CorrelationMethod::Direct);
     }
-    std::vector<float> run(const std::vector<float>& block) {
+    std::vector<float> run(const std::vector<float>& block)
+    {
         engine.process(block.data(), static_cast<int32_t>(block.size()));
         const float* r = engine.getResult(maxAbs);
         return std::vector<float>(r, r + lagCount);
@@ -119,7 +127,8 @@ protected:
     float maxAbs = 0.0f;
 };
 
-TEST_F(DirectEngine, ConstantBlockGivesTheSameValueAtEveryLag) {
+TEST_F(DirectEngine, ConstantBlockGivesTheSameValueAtEveryLag)
+{
     configure(44100.0f);
     const std::vector<float> r = run(std::vector<float>(3528, 0.25f));
     for (int32_t lag = 0; lag < lagCount; ++lag) {
@@ -128,14 +137,16 @@ TEST_F(DirectEngine, ConstantBlockGivesTheSameValueAtEveryLag) {
     EXPECT_FLOAT_EQ(maxAbs, 1764 * 0.0625f);
 }
 
-TEST_F(DirectEngine, SilenceGivesZeroEverywhere) {
+TEST_F(DirectEngine, SilenceGivesZeroEverywhere)
+{
     configure(44100.0f);
     const std::vector<float> r = run(std::vector<float>(3528, 0.0f));
     EXPECT_EQ(r, std::vector<float>(1764, 0.0f));
     EXPECT_EQ(maxAbs, 0.0f);
 }
 
-TEST_F(DirectEngine, LargestMagnitudeMayComeFromANegativeLag) {
+TEST_F(DirectEngine, LargestMagnitudeMayComeFromANegativeLag)
+{
     configure(100.0f);
     ASSERT_EQ(lagCount, 4);
     // r[0] = x0^2 + ... + x3^2 = 1, r[3] = x4 * x1 = -10.
@@ -144,7 +155,8 @@ TEST_F(DirectEngine, LargestMagnitudeMayComeFromANegativeLag) {
     EXPECT_EQ(maxAbs, 10.0f);
 }
 
-TEST_F(DirectEngine, ReconfiguringForANewRateResizes) {
+TEST_F(DirectEngine, ReconfiguringForANewRateResizes)
+{
     configure(44100.0f);
     configure(96000.0f);
     EXPECT_EQ(samplesNeeded, 7680);
@@ -158,15 +170,16 @@ TEST_F(DirectEngine, ReconfiguringForANewRateResizes) {
 
 // The FFT function is the zero-padded linear autocorrelation, scaled by the
 // plan size: lag i sums p - i products of the p collected samples.
-TEST(AutocorrelationEngine, FftMethodGivesTheTaperedFunctionScaledByThePlanSize) {
+TEST(AutocorrelationEngine, FftMethodGivesTheTaperedFunctionScaledByThePlanSize)
+{
     AutocorrelationEngine engine(false);
     int32_t samplesNeeded = 0;
     int32_t lagCount = 0;
     engine.configure(CorrelationMethod::Fft, 1600.0f, 25.0f, samplesNeeded, lagCount);
     ASSERT_EQ(samplesNeeded, 64);
     ASSERT_EQ(lagCount, 64);
-    const std::vector<float> block = testing::signal(testing::SignalKind::NoisySine, 100.0, 1600.0,
-                                                     samplesNeeded, 0.3, 5);
+    const std::vector<float> block =
+        testing::signal(testing::SignalKind::NoisySine, 100.0, 1600.0, samplesNeeded, 0.3, 5);
     engine.process(block.data(), samplesNeeded);
     float maxAbs = 0.0f;
     const float* r = engine.getResult(maxAbs);
@@ -183,18 +196,19 @@ TEST(AutocorrelationEngine, FftMethodGivesTheTaperedFunctionScaledByThePlanSize)
     EXPECT_EQ(maxAbs, largest);
 }
 
-TEST(AutocorrelationEngine, FftMethodReadsNoMoreThanTheGivenCount) {
+TEST(AutocorrelationEngine, FftMethodReadsNoMoreThanTheGivenCount)
+{
     AutocorrelationEngine engine(false);
     int32_t samplesNeeded = 0;
     int32_t lagCount = 0;
     engine.configure(CorrelationMethod::Fft, 1600.0f, 25.0f, samplesNeeded, lagCount);
     std::vector<float> block(static_cast<size_t>(samplesNeeded), 1.0f);
-    engine.process(block.data(), 1); // only block[0] counts
+    engine.process(block.data(), 1);  // only block[0] counts
     float maxAbs = 0.0f;
     const float* r = engine.getResult(maxAbs);
     EXPECT_FLOAT_EQ(r[0], 128.0f);
     EXPECT_NEAR(r[1], 0.0f, 1e-4f);
 }
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

@@ -17,7 +17,8 @@ namespace {
 // partial lag groups and partial groups of four terms.
 const int32_t kLagCounts[] = {1764, 1920, 3840, 1, 2, 3, 5, 37, 63, 129};
 
-std::vector<float> randomBlock(int32_t lagCount, uint64_t seed) {
+std::vector<float> randomBlock(int32_t lagCount, uint64_t seed)
+{
     testing::NoiseSource noise(seed);
     std::vector<float> block(2 * static_cast<size_t>(lagCount));
     for (float& sample : block) {
@@ -26,7 +27,8 @@ std::vector<float> randomBlock(int32_t lagCount, uint64_t seed) {
     return block;
 }
 
-std::vector<float> runEngine(const std::vector<float>& block, int32_t lagCount) {
+std::vector<float> runEngine(const std::vector<float>& block, int32_t lagCount)
+{
     AutocorrelationEngine engine(false);
     int32_t samplesNeeded = 0;
     int32_t lags = 0;
@@ -44,7 +46,8 @@ std::vector<float> runEngine(const std::vector<float>& block, int32_t lagCount) 
 // about n x 2^-53 x sum |products| (the standard bound for recursive
 // summation); the two results then differ by twice that, plus one rounding
 // to float (half an ulp each).
-TEST(DirectCorrelation, EqualsTheLagByLagReferenceWithinRounding) {
+TEST(DirectCorrelation, EqualsTheLagByLagReferenceWithinRounding)
+{
     for (int32_t lagCount : kLagCounts) {
         const std::vector<float> block = randomBlock(lagCount, 1000 + lagCount);
         const std::vector<float> r = runEngine(block, lagCount);
@@ -56,15 +59,18 @@ TEST(DirectCorrelation, EqualsTheLagByLagReferenceWithinRounding) {
             const double floatUlp =
                 std::nextafter(std::fabs(reference[lag]), std::numeric_limits<float>::infinity()) -
                 std::fabs(reference[lag]);
-            ASSERT_LE(std::fabs(static_cast<double>(r[lag]) - reference[lag]), doubleBound + floatUlp)
-                << "lags " << lagCount << ", lag " << lag << ": " << r[lag] << " vs " << reference[lag];
+            ASSERT_LE(std::fabs(static_cast<double>(r[lag]) - reference[lag]),
+                      doubleBound + floatUlp)
+                << "lags " << lagCount << ", lag " << lag << ": " << r[lag] << " vs "
+                << reference[lag];
         }
     }
 }
 
 // A sine sums many terms of both signs, where reordering matters most; the
 // function must still agree to the last bit or one ulp almost everywhere.
-TEST(DirectCorrelation, AgreesWithTheReferenceToOneUlpOnASine) {
+TEST(DirectCorrelation, AgreesWithTheReferenceToOneUlpOnASine)
+{
     const std::vector<float> block = testing::sine(440.0, 44100.0, 3528);
     const std::vector<float> r = runEngine(block, 1764);
     std::vector<float> reference(1764);
@@ -82,7 +88,8 @@ TEST(DirectCorrelation, AgreesWithTheReferenceToOneUlpOnASine) {
 
 // Every variant sums in the same order, so a processor's choice of variant
 // never changes a reading.
-TEST(DirectCorrelation, EveryKernelVariantGivesBitIdenticalResults) {
+TEST(DirectCorrelation, EveryKernelVariantGivesBitIdenticalResults)
+{
     std::vector<detail::DirectCorrelationKernel> variants = {detail::directCorrelationPortable};
 #ifdef TUNER_HAVE_X86_KERNELS
     if (detail::processorHasAvx2()) {
@@ -109,5 +116,5 @@ TEST(DirectCorrelation, EveryKernelVariantGivesBitIdenticalResults) {
     }
 }
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

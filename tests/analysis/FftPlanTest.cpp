@@ -10,7 +10,8 @@
 namespace tuner {
 namespace {
 
-std::vector<float> randomComplex(int32_t points, uint64_t seed) {
+std::vector<float> randomComplex(int32_t points, uint64_t seed)
+{
     testing::NoiseSource noise(seed);
     std::vector<float> data(2 * static_cast<size_t>(points));
     for (float& value : data) {
@@ -19,15 +20,17 @@ std::vector<float> randomComplex(int32_t points, uint64_t seed) {
     return data;
 }
 
-TEST(FftPlan, OneStagePlanMakesASingleButterfly) {
+TEST(FftPlan, OneStagePlanMakesASingleButterfly)
+{
     FftPlan plan(1);
     ASSERT_EQ(plan.getSize(), 2);
-    std::vector<float> data = {3.0f, 1.0f, 5.0f, -2.0f}; // (3 + i), (5 - 2i)
+    std::vector<float> data = {3.0f, 1.0f, 5.0f, -2.0f};  // (3 + i), (5 - 2i)
     ASSERT_TRUE(plan.transform(data.data(), false));
     EXPECT_EQ(data, (std::vector<float>{8.0f, -1.0f, -2.0f, 3.0f}));
 }
 
-TEST(FftPlan, TransformsAUnitImpulseIntoOnesEverywhere) {
+TEST(FftPlan, TransformsAUnitImpulseIntoOnesEverywhere)
+{
     FftPlan plan(6);
     std::vector<float> data(2 * 64, 0.0f);
     data[0] = 1.0f;
@@ -40,7 +43,8 @@ TEST(FftPlan, TransformsAUnitImpulseIntoOnesEverywhere) {
 
 // Against a DFT evaluated in double: catches wrong signs, twiddles and
 // permutations, which all give errors of the order of the data itself.
-TEST(FftPlan, ForwardAndInverseMatchTheDiscreteFourierTransform) {
+TEST(FftPlan, ForwardAndInverseMatchTheDiscreteFourierTransform)
+{
     constexpr int32_t stages = 7;
     constexpr int32_t points = 1 << stages;
     FftPlan plan(stages);
@@ -63,7 +67,8 @@ TEST(FftPlan, ForwardAndInverseMatchTheDiscreteFourierTransform) {
     }
 }
 
-TEST(FftPlan, ForwardThenInverseMultipliesTheDataBySize) {
+TEST(FftPlan, ForwardThenInverseMultipliesTheDataBySize)
+{
     constexpr int32_t stages = 12;
     FftPlan plan(stages);
     const std::vector<float> input = randomComplex(plan.getSize(), 11);
@@ -76,7 +81,8 @@ TEST(FftPlan, ForwardThenInverseMultipliesTheDataBySize) {
     }
 }
 
-TEST(FftPlan, EmptyPlanRefusesAndLeavesTheDataAlone) {
+TEST(FftPlan, EmptyPlanRefusesAndLeavesTheDataAlone)
+{
     for (int32_t stages : {0, -3, FftPlan::kMaxStages + 1}) {
         FftPlan plan(stages);
         EXPECT_EQ(plan.getSize(), 0) << "stages " << stages;
@@ -86,5 +92,5 @@ TEST(FftPlan, EmptyPlanRefusesAndLeavesTheDataAlone) {
     }
 }
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

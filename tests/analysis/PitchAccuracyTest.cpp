@@ -27,14 +27,14 @@
 namespace tuner {
 namespace {
 
-
 struct AccuracyCase {
     testing::SignalKind kind;
     double frequencyHz;
     double sampleRate;
 };
 
-double toleranceCents(const AccuracyCase& c) {
+double toleranceCents(const AccuracyCase& c)
+{
     const double lagCount = std::floor(c.sampleRate / 25.0);
     const double shortestFinalLag = (lagCount - 10.0) / 2.0;
     const double radiansPerSample = testing::kTwoPi * c.frequencyHz / c.sampleRate;
@@ -43,14 +43,16 @@ double toleranceCents(const AccuracyCase& c) {
     return 1200.0 * std::log2(1.0 + (0.5 + edgeShiftLags) / shortestFinalLag) + noiseCents;
 }
 
-std::ostream& operator<<(std::ostream& out, const AccuracyCase& c) {
+std::ostream& operator<<(std::ostream& out, const AccuracyCase& c)
+{
     return out << testing::signalKindName(c.kind) << " " << c.frequencyHz << " Hz at "
                << c.sampleRate << " Hz";
 }
 
 class PitchAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
 
-TEST_P(PitchAccuracy, ReadsTheTrueFrequencyWithinTheMethodsResolution) {
+TEST_P(PitchAccuracy, ReadsTheTrueFrequencyWithinTheMethodsResolution)
+{
     const AccuracyCase& c = GetParam();
     PitchAnalyzer analyzer(0.003168f);
     analyzer.setSampleRate(static_cast<float>(c.sampleRate));
@@ -67,23 +69,26 @@ TEST_P(PitchAccuracy, ReadsTheTrueFrequencyWithinTheMethodsResolution) {
         for (float sample : samples) {
             analyzer.pushSample(sample);
         }
-        float shownFrequency = 0.0f; // judge each block unsmoothed
+        float shownFrequency = 0.0f;  // judge each block unsmoothed
         const ReadoutResult result = runPitchReadout(analyzer, 0.0f, shownFrequency);
         ASSERT_EQ(result.kind, ReadoutKind::Reading)
             << c << ", block " << block << ": " << result.firstLine << " " << result.secondLine;
         const double errorCents = testing::centsBetween(result.note.frequencyHz, c.frequencyHz);
         EXPECT_LE(std::fabs(errorCents), toleranceCents(c))
             << c << ", block " << block << ": read " << result.note.frequencyHz << " Hz ("
-            << errorCents << " cents, tolerance " << toleranceCents(c) << "), lines '" << result.firstLine << "' '" << result.secondLine << "'";
+            << errorCents << " cents, tolerance " << toleranceCents(c) << "), lines '"
+            << result.firstLine << "' '" << result.secondLine << "'";
         EXPECT_EQ(result.note.noteIndex, truth.noteIndex) << c << ", block " << block;
         EXPECT_EQ(result.note.octave, truth.octave) << c << ", block " << block;
     }
 }
 
-std::vector<AccuracyCase> accuracyCases() {
+std::vector<AccuracyCase> accuracyCases()
+{
     std::vector<AccuracyCase> cases;
-    for (testing::SignalKind kind : {testing::SignalKind::Sine, testing::SignalKind::Harmonics,
-                                     testing::SignalKind::Sawtooth, testing::SignalKind::NoisySine}) {
+    for (testing::SignalKind kind :
+         {testing::SignalKind::Sine, testing::SignalKind::Harmonics, testing::SignalKind::Sawtooth,
+          testing::SignalKind::NoisySine}) {
         // E2 A2 D3 G3 B3 E4: the open strings of a guitar.
         for (double frequency : {82.41, 110.0, 146.83, 196.0, 246.94, 329.63}) {
             for (double rate : {44100.0, 48000.0, 96000.0}) {
@@ -94,7 +99,8 @@ std::vector<AccuracyCase> accuracyCases() {
     return cases;
 }
 
-std::string caseName(const ::testing::TestParamInfo<AccuracyCase>& info) {
+std::string caseName(const ::testing::TestParamInfo<AccuracyCase>& info)
+{
     std::ostringstream name;
     name << testing::signalKindName(info.param.kind) << "_"
          << static_cast<int>(std::lround(info.param.frequencyHz * 100)) << "cHz_"
@@ -102,7 +108,8 @@ std::string caseName(const ::testing::TestParamInfo<AccuracyCase>& info) {
     return name.str();
 }
 
-INSTANTIATE_TEST_SUITE_P(OpenStrings, PitchAccuracy, ::testing::ValuesIn(accuracyCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(OpenStrings, PitchAccuracy, ::testing::ValuesIn(accuracyCases()),
+                         caseName);
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

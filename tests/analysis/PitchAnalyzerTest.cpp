@@ -14,13 +14,15 @@ constexpr float kThreshold = 0.003168f;
 
 class Analyzer : public ::testing::Test {
 protected:
-    void push(float value, int32_t count) {
+    void push(float value, int32_t count)
+    {
         for (int32_t i = 0; i < count; ++i) {
             analyzer.pushSample(value);
         }
     }
     // The correlation of the analysed block, empty when there is none.
-    std::vector<float> correlation() {
+    std::vector<float> correlation()
+    {
         int32_t count = -1;
         float maxAbs = -1.0f;
         const float* r = analyzer.getCorrelation(count, maxAbs);
@@ -32,7 +34,8 @@ protected:
     float lastMaxAbs = 0.0f;
 };
 
-TEST_F(Analyzer, NewAnalyzerIsInactiveAndOffersNothing) {
+TEST_F(Analyzer, NewAnalyzerIsInactiveAndOffersNothing)
+{
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Inactive);
     EXPECT_EQ(analyzer.getSampleRate(), 0.0f);
     int32_t count = -1;
@@ -46,14 +49,16 @@ TEST_F(Analyzer, NewAnalyzerIsInactiveAndOffersNothing) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Inactive);
 }
 
-TEST_F(Analyzer, SampleRateStartsCollectingTwoPeriodsOfTheLowestFrequency) {
+TEST_F(Analyzer, SampleRateStartsCollectingTwoPeriodsOfTheLowestFrequency)
+{
     analyzer.setSampleRate(44100.0f);
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Collecting);
     EXPECT_EQ(analyzer.getSamplesNeeded(), 3528);
     EXPECT_EQ(analyzer.getLagCount(), 1764);
 }
 
-TEST_F(Analyzer, RateThatCannotBeUsedLeavesItInactive) {
+TEST_F(Analyzer, RateThatCannotBeUsedLeavesItInactive)
+{
     for (float rate : {0.0f, -44100.0f, std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity(), 1e30f}) {
         analyzer.setSampleRate(44100.0f);
@@ -65,7 +70,8 @@ TEST_F(Analyzer, RateThatCannotBeUsedLeavesItInactive) {
     }
 }
 
-TEST_F(Analyzer, SameRateAgainKeepsTheBlockInProgress) {
+TEST_F(Analyzer, SameRateAgainKeepsTheBlockInProgress)
+{
     analyzer.setSampleRate(44100.0f);
     push(0.5f, 100);
     analyzer.setSampleRate(44100.0f);
@@ -75,7 +81,8 @@ TEST_F(Analyzer, SameRateAgainKeepsTheBlockInProgress) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Full);
 }
 
-TEST_F(Analyzer, StartAtAnUnchangedRateBeginsANewBlock) {
+TEST_F(Analyzer, StartAtAnUnchangedRateBeginsANewBlock)
+{
     analyzer.setSampleRate(44100.0f);
     push(0.5f, 100);
     analyzer.start();
@@ -85,21 +92,27 @@ TEST_F(Analyzer, StartAtAnUnchangedRateBeginsANewBlock) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Full);
 }
 
-TEST_F(Analyzer, FullBufferDropsFurtherSamples) {
+TEST_F(Analyzer, FullBufferDropsFurtherSamples)
+{
     analyzer.setSampleRate(44100.0f);
     push(0.003f, 3528);
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Full);
-    analyzer.pushSample(1.0f); // would raise the peak above the threshold
+    analyzer.pushSample(1.0f);  // would raise the peak above the threshold
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Full);
     analyzer.analyze();
     EXPECT_EQ(analyzer.getState(), AnalyzerState::NoSignal);
 }
 
-TEST_F(Analyzer, PeakAtTheThresholdCountsAsSignal) {
-    struct Case { float peak; AnalyzerState expected; };
-    for (const Case& c : {Case{0.0f, AnalyzerState::NoSignal}, Case{0.003f, AnalyzerState::NoSignal},
-                          Case{0.003168f, AnalyzerState::Ready}, Case{-0.003168f, AnalyzerState::Ready},
-                          Case{0.5f, AnalyzerState::Ready}}) {
+TEST_F(Analyzer, PeakAtTheThresholdCountsAsSignal)
+{
+    struct Case {
+        float peak;
+        AnalyzerState expected;
+    };
+    for (const Case& c :
+         {Case{0.0f, AnalyzerState::NoSignal}, Case{0.003f, AnalyzerState::NoSignal},
+          Case{0.003168f, AnalyzerState::Ready}, Case{-0.003168f, AnalyzerState::Ready},
+          Case{0.5f, AnalyzerState::Ready}}) {
         analyzer.setSampleRate(44100.0f);
         analyzer.start();
         push(0.0f, 1000);
@@ -110,7 +123,8 @@ TEST_F(Analyzer, PeakAtTheThresholdCountsAsSignal) {
     }
 }
 
-TEST_F(Analyzer, ConstantBlockGivesItsEnergyAtEveryLag) {
+TEST_F(Analyzer, ConstantBlockGivesItsEnergyAtEveryLag)
+{
     analyzer.setSampleRate(44100.0f);
     push(0.5f, 3528);
     analyzer.analyze();
@@ -123,7 +137,8 @@ TEST_F(Analyzer, ConstantBlockGivesItsEnergyAtEveryLag) {
     EXPECT_EQ(lastMaxAbs, 441.0f);
 }
 
-TEST_F(Analyzer, AnalyzeOutsideFullChangesNothing) {
+TEST_F(Analyzer, AnalyzeOutsideFullChangesNothing)
+{
     analyzer.setSampleRate(44100.0f);
     push(0.001f, 10);
     analyzer.analyze();
@@ -139,7 +154,8 @@ TEST_F(Analyzer, AnalyzeOutsideFullChangesNothing) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::NoSignal);
 }
 
-TEST_F(Analyzer, RestartDiscardsThePartialBlock) {
+TEST_F(Analyzer, RestartDiscardsThePartialBlock)
+{
     analyzer.setSampleRate(44100.0f);
     push(0.5f, 100);
     analyzer.restart();
@@ -149,7 +165,8 @@ TEST_F(Analyzer, RestartDiscardsThePartialBlock) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Full);
 }
 
-TEST_F(Analyzer, RestartAfterAnalysisCollectsAFreshBlockWithAFreshPeak) {
+TEST_F(Analyzer, RestartAfterAnalysisCollectsAFreshBlockWithAFreshPeak)
+{
     analyzer.setSampleRate(44100.0f);
     push(0.5f, 3528);
     analyzer.analyze();
@@ -161,7 +178,8 @@ TEST_F(Analyzer, RestartAfterAnalysisCollectsAFreshBlockWithAFreshPeak) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::NoSignal);
 }
 
-TEST_F(Analyzer, StopNeedsStartToCollectAgain) {
+TEST_F(Analyzer, StopNeedsStartToCollectAgain)
+{
     analyzer.setSampleRate(44100.0f);
     analyzer.stop();
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Inactive);
@@ -172,7 +190,8 @@ TEST_F(Analyzer, StopNeedsStartToCollectAgain) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::Collecting);
 }
 
-TEST_F(Analyzer, NotANumberNeverBecomesThePeak) {
+TEST_F(Analyzer, NotANumberNeverBecomesThePeak)
+{
     analyzer.setSampleRate(44100.0f);
     push(std::numeric_limits<float>::quiet_NaN(), 100);
     push(0.001f, 3428);
@@ -183,15 +202,16 @@ TEST_F(Analyzer, NotANumberNeverBecomesThePeak) {
 // Feeding a block at once must be indistinguishable from feeding it sample
 // by sample: the same stored block, the same peak, Full at the same sample,
 // and everything past the end of the block dropped.
-TEST(AnalyzerBlockPush, EqualsPushingSampleBySampleForAnyChunking) {
+TEST(AnalyzerBlockPush, EqualsPushingSampleBySampleForAnyChunking)
+{
     std::vector<float> signal(3528 + 700);
     uint32_t seed = 12345;
     for (float& x : signal) {
         seed = seed * 1664525u + 1013904223u;
         x = static_cast<float>(static_cast<int32_t>(seed >> 8) - (1 << 23)) / (1 << 25);
     }
-    signal[10] = std::numeric_limits<float>::quiet_NaN(); // never the peak
-    signal[3528] = 1.0f; // after the block is full: must not count
+    signal[10] = std::numeric_limits<float>::quiet_NaN();  // never the peak
+    signal[3528] = 1.0f;  // after the block is full: must not count
 
     PitchAnalyzer reference{kThreshold};
     reference.setSampleRate(44100.0f);
@@ -224,7 +244,8 @@ TEST(AnalyzerBlockPush, EqualsPushingSampleBySampleForAnyChunking) {
     }
 }
 
-TEST(AnalyzerBlockPush, QuietBlockWithANotANumberStaysBelowTheThreshold) {
+TEST(AnalyzerBlockPush, QuietBlockWithANotANumberStaysBelowTheThreshold)
+{
     std::vector<float> block(3528, 0.001f);
     block[5] = std::numeric_limits<float>::quiet_NaN();
     PitchAnalyzer analyzer{kThreshold};
@@ -234,5 +255,5 @@ TEST(AnalyzerBlockPush, QuietBlockWithANotANumberStaysBelowTheThreshold) {
     EXPECT_EQ(analyzer.getState(), AnalyzerState::NoSignal);
 }
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

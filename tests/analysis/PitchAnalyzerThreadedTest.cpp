@@ -14,7 +14,8 @@
 namespace tuner {
 namespace {
 
-TEST(PitchAnalyzerThreads, ReadoutReadsASteadyNoteWhileAnotherThreadPushes) {
+TEST(PitchAnalyzerThreads, ReadoutReadsASteadyNoteWhileAnotherThreadPushes)
+{
     PitchAnalyzer analyzer(0.003168f);
     analyzer.setSampleRate(44100.0f);
     std::atomic<bool> done{false};
@@ -28,7 +29,8 @@ TEST(PitchAnalyzerThreads, ReadoutReadsASteadyNoteWhileAnotherThreadPushes) {
         while (!done.load(std::memory_order_relaxed)) {
             float peak = 0.0f;
             for (int i = 0; i < 1024; ++i, ++frame) {
-                const float sample = static_cast<float>(0.5 * std::sin(step * static_cast<double>(frame % 44100)));
+                const float sample =
+                    static_cast<float>(0.5 * std::sin(step * static_cast<double>(frame % 44100)));
                 peak = std::max(peak, std::fabs(sample));
                 analyzer.pushSample(sample);
             }
@@ -65,5 +67,5 @@ TEST(PitchAnalyzerThreads, ReadoutReadsASteadyNoteWhileAnotherThreadPushes) {
     }
 }
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

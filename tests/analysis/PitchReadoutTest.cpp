@@ -21,18 +21,24 @@ class Readout : public ::testing::Test {
 protected:
     void SetUp() override { analyzer.setSampleRate(44100.0f); }
 
-    void push(const std::vector<float>& samples) {
+    void push(const std::vector<float>& samples)
+    {
         for (float sample : samples) {
             analyzer.pushSample(sample);
         }
     }
-    void push(float value, int32_t count) { push(std::vector<float>(static_cast<size_t>(count), value)); }
+    void push(float value, int32_t count)
+    {
+        push(std::vector<float>(static_cast<size_t>(count), value));
+    }
 
-    ReadoutResult idle(float inputLevel = 0.0f) {
+    ReadoutResult idle(float inputLevel = 0.0f)
+    {
         return runPitchReadout(analyzer, inputLevel, shownFrequency);
     }
 
-    static std::string lines(const ReadoutResult& result) {
+    static std::string lines(const ReadoutResult& result)
+    {
         return std::string(result.firstLine) + "|" + result.secondLine;
     }
 
@@ -40,7 +46,8 @@ protected:
     float shownFrequency = 0.0f;
 };
 
-TEST_F(Readout, SineOf440HzReadsAFractionBelowA4) {
+TEST_F(Readout, SineOf440HzReadsAFractionBelowA4)
+{
     const std::vector<float> block = testing::sine(440.0, 44100.0, 3528);
     push(block);
 
@@ -79,7 +86,8 @@ TEST_F(Readout, SineOf440HzReadsAFractionBelowA4) {
     EXPECT_EQ(fresh.getState(), AnalyzerState::Collecting);
 }
 
-TEST_F(Readout, InactiveAnalyzerShowsNotActiveAndStillMovesTheMeter) {
+TEST_F(Readout, InactiveAnalyzerShowsNotActiveAndStillMovesTheMeter)
+{
     analyzer.setSampleRate(0.0f);
     shownFrequency = 440.0f;
     for (float level : {0.0f, 0.1f}) {
@@ -91,7 +99,8 @@ TEST_F(Readout, InactiveAnalyzerShowsNotActiveAndStillMovesTheMeter) {
     }
 }
 
-TEST_F(Readout, WhileCollectingOnlyTheMeterChanges) {
+TEST_F(Readout, WhileCollectingOnlyTheMeterChanges)
+{
     push(0.5f, 3527);
     shownFrequency = 440.0f;
     const ReadoutResult result = idle(0.01f);
@@ -107,7 +116,8 @@ struct StatusCase {
     const char* expected;
 };
 
-std::vector<float> blockWith(float fill, std::initializer_list<std::pair<int, float>> samples) {
+std::vector<float> blockWith(float fill, std::initializer_list<std::pair<int, float>> samples)
+{
     std::vector<float> block(3528, fill);
     for (const auto& [index, value] : samples) {
         block[static_cast<size_t>(index)] = value;
@@ -115,7 +125,8 @@ std::vector<float> blockWith(float fill, std::initializer_list<std::pair<int, fl
     return block;
 }
 
-TEST_F(Readout, BlocksWithoutAPitchShowAStatusAndCollectAgain) {
+TEST_F(Readout, BlocksWithoutAPitchShowAStatusAndCollectAgain)
+{
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
     std::vector<float> loudSecondHalf(3528, 0.0f);
@@ -126,13 +137,16 @@ TEST_F(Readout, BlocksWithoutAPitchShowAStatusAndCollectAgain) {
     sineWithNaN[700] = nan;
     const StatusCase cases[] = {
         {"silence", std::vector<float>(3528, 0.0f), "No|Signal"},
-        {"quiet noise below the threshold", testing::sine(440.0, 44100.0, 3528, 0.003), "No|Signal"},
+        {"quiet noise below the threshold", testing::sine(440.0, 44100.0, 3528, 0.003),
+         "No|Signal"},
         {"denormal samples", std::vector<float>(3528, 1e-42f), "No|Signal"},
         {"a constant", std::vector<float>(3528, 0.5f), "No|Peaks"},
-        {"a function of zeros (loud only where no lag reaches back)", loudSecondHalf, "Not|Detected"},
+        {"a function of zeros (loud only where no lag reaches back)", loudSecondHalf,
+         "Not|Detected"},
         {"a NaN sample in a sine", sineWithNaN, "Not|Detected"},
         {"an infinite sample", blockWith(0.1f, {{10, infinity}}), "Not|Detected"},
-        {"samples whose function overflows a float", std::vector<float>(3528, 1e18f), "Not|Detected"},
+        {"samples whose function overflows a float", std::vector<float>(3528, 1e18f),
+         "Not|Detected"},
         {"only NaN", std::vector<float>(3528, nan), "No|Signal"},
     };
     for (const StatusCase& c : cases) {
@@ -146,7 +160,8 @@ TEST_F(Readout, BlocksWithoutAPitchShowAStatusAndCollectAgain) {
     }
 }
 
-TEST_F(Readout, ReadingsCloseToTheShownOneAreSmoothedUntilAStatusIntervenes) {
+TEST_F(Readout, ReadingsCloseToTheShownOneAreSmoothedUntilAStatusIntervenes)
+{
     const std::vector<float> block = testing::sine(440.0, 44100.0, 3528);
     shownFrequency = 441.0f;
     push(block);
@@ -162,7 +177,8 @@ TEST_F(Readout, ReadingsCloseToTheShownOneAreSmoothedUntilAStatusIntervenes) {
     EXPECT_STREQ(result.firstLine, "F=439.9Hz");
 }
 
-TEST_F(Readout, ClosedEditorLeavesTheBlockWaitingForTheFirstIdle) {
+TEST_F(Readout, ClosedEditorLeavesTheBlockWaitingForTheFirstIdle)
+{
     // No idle calls while the block fills and long after: the analyzer
     // keeps the first block and drops everything else.
     push(testing::sine(440.0, 44100.0, 3528));
@@ -175,12 +191,13 @@ TEST_F(Readout, ClosedEditorLeavesTheBlockWaitingForTheFirstIdle) {
 // The same signal pushed in chunks of 1, 64 and 4096 samples, with the
 // readout running at the same sample positions (every 4096 samples), must
 // read the same: the analyzer's blocks do not depend on the chunking.
-TEST_F(Readout, ReadingsDoNotDependOnHowTheInputIsCut) {
+TEST_F(Readout, ReadingsDoNotDependOnHowTheInputIsCut)
+{
     // A different note in every 4096-sample stretch.
     std::vector<float> signal;
     for (double frequency : {82.41, 110.0, 146.83, 196.0, 246.94, 329.63, 440.0, 97.0}) {
-        const std::vector<float> part = testing::signal(testing::SignalKind::Harmonics, frequency,
-                                                        44100.0, 4096, 0.7, 1);
+        const std::vector<float> part =
+            testing::signal(testing::SignalKind::Harmonics, frequency, 44100.0, 4096, 0.7, 1);
         signal.insert(signal.end(), part.begin(), part.end());
     }
     std::vector<std::vector<std::string>> readingsPerChunking;
@@ -207,5 +224,5 @@ TEST_F(Readout, ReadingsDoNotDependOnHowTheInputIsCut) {
     EXPECT_EQ(readingsPerChunking[2], readingsPerChunking[0]);
 }
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

@@ -22,28 +22,36 @@ namespace {
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInfinity = std::numeric_limits<float>::infinity();
 
-TEST(LevelMeter, MapsSixtyDecibelsOntoTheScale) {
-    struct Case { float level; float meter; };
+TEST(LevelMeter, MapsSixtyDecibelsOntoTheScale)
+{
+    struct Case {
+        float level;
+        float meter;
+    };
     const Case cases[] = {
-        {0.0f, 0.0f},     {0.0005f, 0.0f},  {0.001f, 0.0f},   {0.01f, 1.0f / 3.0f},
-        {0.1f, 2.0f / 3.0f}, {1.0f, 1.0f},  {2.0f, 1.0f},     {-1.0f, 0.0f},
-        {kNaN, 0.0f},     {kInfinity, 1.0f}, {FLT_TRUE_MIN, 0.0f},
+        {0.0f, 0.0f},        {0.0005f, 0.0f},   {0.001f, 0.0f},       {0.01f, 1.0f / 3.0f},
+        {0.1f, 2.0f / 3.0f}, {1.0f, 1.0f},      {2.0f, 1.0f},         {-1.0f, 0.0f},
+        {kNaN, 0.0f},        {kInfinity, 1.0f}, {FLT_TRUE_MIN, 0.0f},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(meterValueForLevel(c.level), c.meter, 1e-6f) << "level " << c.level;
     }
 }
 
-TEST(FrequencySmoothing, AveragesOnlySmallChanges) {
-    struct Case { float shown; float measured; float expected; };
+TEST(FrequencySmoothing, AveragesOnlySmallChanges)
+{
+    struct Case {
+        float shown;
+        float measured;
+        float expected;
+    };
     const Case cases[] = {
         {440.0f, 444.0f, 442.0f},  // ratio 1.009: halfway
         {440.0f, 436.0f, 438.0f},  // ratio 0.991: halfway
         {440.0f, 449.0f, 449.0f},  // ratio 1.0205: at once
         {440.0f, 430.0f, 430.0f},  // ratio 0.977: at once
         {0.0f, 444.0f, 444.0f},    // nothing shown: at once
-        {kNaN, 444.0f, 444.0f},
-        {-5.0f, 444.0f, 444.0f},
+        {kNaN, 444.0f, 444.0f},   {-5.0f, 444.0f, 444.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(smoothShownFrequency(c.measured, c.shown), c.expected)
@@ -58,16 +66,17 @@ struct NamingCase {
     int octave;
 };
 
-TEST(NoteNaming, NamesTheNearestNoteWithOctaveAndDeviation) {
+TEST(NoteNaming, NamesTheNearestNoteWithOctaveAndDeviation)
+{
     const NamingCase cases[] = {
         {440.0f, "A  (4) +0%", 0, 4},
         {452.0f, "A  (4) +47%", 0, 4},
         {453.0f, "A# (4) -50%", 1, 4},
-        {439.0f, "A  (4) -4%", 0, 4},   // wraps past G# to A of the next octave
+        {439.0f, "A  (4) -4%", 0, 4},  // wraps past G# to A of the next octave
         {1000.0f, "B  (5) +21%", 2, 5},
         {30.0f, "B  (0) -49%", 2, 0},
         {27.5f, "A  (0) +0%", 0, 0},
-        {261.63f, "C  (3) +0%", 3, 3}, // octaves count from A
+        {261.63f, "C  (3) +0%", 3, 3},  // octaves count from A
         {82.41f, "E  (1) +0%", 7, 1},
         {20000.0f, "D# (9) +8%", 6, 9},
         // Below A0 the scale continues into octave -1.
@@ -89,7 +98,8 @@ TEST(NoteNaming, NamesTheNearestNoteWithOctaveAndDeviation) {
     }
 }
 
-TEST(NoteNaming, NeedleIsTheUnfoldedPositionAboveTheLowerSemitone) {
+TEST(NoteNaming, NeedleIsTheUnfoldedPositionAboveTheLowerSemitone)
+{
     NoteReading note{};
     float needle = -1.0f;
     ASSERT_TRUE(nameNote(439.0f, note, needle));
@@ -100,28 +110,31 @@ TEST(NoteNaming, NeedleIsTheUnfoldedPositionAboveTheLowerSemitone) {
     EXPECT_NEAR(note.deviation, 46.58f, 0.01f);
 }
 
-TEST(NoteNaming, FromFiftyHundredthsOnTheNextSemitoneIsNearest) {
-    struct Case { ScalePosition position; const char* noteLine; };
+TEST(NoteNaming, FromFiftyHundredthsOnTheNextSemitoneIsNearest)
+{
+    struct Case {
+        ScalePosition position;
+        const char* noteLine;
+    };
     const Case cases[] = {
         {{4, 0, 49.9f}, "A  (4) +50%"},  // rounds to 50 but stays on A
-        {{4, 0, 50.0f}, "A# (4) -50%"},
-        {{4, 0, 99.7f}, "A# (4) -0%"},
-        {{4, 11, 50.0f}, "A  (5) -50%"}, // past G#: A of the next octave
-        {{4, 11, 100.0f}, "A  (5) -0%"}, // rounding reached the next semitone
-        {{-1, 11, 10.0f}, "G# (-1) +10%"},
-        {{4, 0, 0.0f}, "A  (4) +0%"},
+        {{4, 0, 50.0f}, "A# (4) -50%"},    {{4, 0, 99.7f}, "A# (4) -0%"},
+        {{4, 11, 50.0f}, "A  (5) -50%"},  // past G#: A of the next octave
+        {{4, 11, 100.0f}, "A  (5) -0%"},  // rounding reached the next semitone
+        {{-1, 11, 10.0f}, "G# (-1) +10%"}, {{4, 0, 0.0f}, "A  (4) +0%"},
     };
     for (const Case& c : cases) {
         NoteReading note{};
         nearestNote(c.position, note);
         char line[32];
         formatNoteLine(note, line, sizeof line);
-        EXPECT_STREQ(line, c.noteLine) << c.position.octave << "/" << c.position.semitone << "/"
-                                       << c.position.hundredths;
+        EXPECT_STREQ(line, c.noteLine)
+            << c.position.octave << "/" << c.position.semitone << "/" << c.position.hundredths;
     }
 }
 
-TEST(NoteNaming, RefusesFrequenciesThatAreNotPositiveNumbers) {
+TEST(NoteNaming, RefusesFrequenciesThatAreNotPositiveNumbers)
+{
     for (float frequency : {0.0f, -0.0f, -440.0f, kNaN, -kNaN, kInfinity, -kInfinity}) {
         NoteReading note{};
         note.noteIndex = 99;
@@ -141,7 +154,8 @@ TEST(NoteNaming, RefusesFrequenciesThatAreNotPositiveNumbers) {
 // Every positive float, from the smallest denormal to the largest finite
 // value, gets a name inside the table, a needle inside 0..100 and lines
 // without "nan" or "inf" (the sanitizer build checks every conversion).
-TEST(NoteNaming, EveryPositiveFloatGetsAWellFormedReading) {
+TEST(NoteNaming, EveryPositiveFloatGetsAWellFormedReading)
+{
     std::vector<float> frequencies;
     for (float f = FLT_TRUE_MIN; f < FLT_MAX / 1.37f;
          f = std::max(f * 1.37f, std::nextafter(f, FLT_MAX))) {
@@ -168,7 +182,8 @@ TEST(NoteNaming, EveryPositiveFloatGetsAWellFormedReading) {
     }
 }
 
-TEST(ReadoutDisplay, FrequencyLineShowsOneDecimal) {
+TEST(ReadoutDisplay, FrequencyLineShowsOneDecimal)
+{
     char line[32];
     formatFrequencyLine(439.90024f, line, sizeof line);
     EXPECT_STREQ(line, "F=439.9Hz");
@@ -178,7 +193,8 @@ TEST(ReadoutDisplay, FrequencyLineShowsOneDecimal) {
 
 // --- Period search on hand-made functions ---
 
-TEST(PeriodSearch, FindsTheFirstStrictlyNegativeLag) {
+TEST(PeriodSearch, FindsTheFirstStrictlyNegativeLag)
+{
     const std::vector<float> r = {10.0f, 5.0f, 0.0f, -0.0f, -1.0f, 3.0f};
     EXPECT_EQ(findFirstNegativeLag(r.data(), 6), 4);
     const std::vector<float> positive = {10.0f, 5.0f, 0.0f, 1.0f};
@@ -191,8 +207,9 @@ struct PeakCase {
     int32_t expectedLag;
 };
 
-TEST(PeriodSearch, TakesTheFirstPeakUnlessALaterOneIsFivePercentHigher) {
-    const float bar = 1.05f * 4.0f; // as the search computes it
+TEST(PeriodSearch, TakesTheFirstPeakUnlessALaterOneIsFivePercentHigher)
+{
+    const float bar = 1.05f * 4.0f;  // as the search computes it
     const PeakCase cases[] = {
         {"first peak after the negative lobe", {9, 2, -3, 1, 4, 2, 3.9f, 1}, 4},
         {"a later peak at the bar is not taken", {9, 2, -3, 1, 4, 2, bar, 1}, 4},
@@ -212,7 +229,8 @@ TEST(PeriodSearch, TakesTheFirstPeakUnlessALaterOneIsFivePercentHigher) {
 }
 
 // A function with peaks every `period` lags, highest exactly at multiples.
-std::vector<float> peakedFunction(int32_t n, double period) {
+std::vector<float> peakedFunction(int32_t n, double period)
+{
     std::vector<float> r(static_cast<size_t>(n));
     for (int32_t lag = 0; lag < n; ++lag) {
         r[lag] = static_cast<float>(std::cos(6.283185307179586 * lag / period));
@@ -220,7 +238,8 @@ std::vector<float> peakedFunction(int32_t n, double period) {
     return r;
 }
 
-TEST(HarmonicWalk, DoublesTheLagWhileTheWindowFits) {
+TEST(HarmonicWalk, DoublesTheLagWhileTheWindowFits)
+{
     // Peaks every 100.25 lags: the walk reaches 1604 = 16 x 100.25.
     const std::vector<float> r = peakedFunction(1764, 100.25);
     const HarmonicWalk walk = walkHarmonics(r.data(), 1764, 100);
@@ -229,7 +248,8 @@ TEST(HarmonicWalk, DoublesTheLagWhileTheWindowFits) {
     EXPECT_NEAR(frequencyFromWalk(44100.0f, walk), 44100.0 / 100.25, 1e-3);
 }
 
-TEST(HarmonicWalk, StopsWhenTheWindowWouldLeaveTheFunction) {
+TEST(HarmonicWalk, StopsWhenTheWindowWouldLeaveTheFunction)
+{
     const std::vector<float> r = peakedFunction(40, 10.0);
     // From 10: the window [11, 28] around 20 fits (20 + 9 <= 40); from 20 the
     // window around 40 does not.
@@ -238,10 +258,11 @@ TEST(HarmonicWalk, StopsWhenTheWindowWouldLeaveTheFunction) {
     EXPECT_EQ(walk.periods, 2);
 }
 
-TEST(HarmonicWalk, TakesTheLowestOfEqualValuesAndStopsAtLagOne) {
+TEST(HarmonicWalk, TakesTheLowestOfEqualValuesAndStopsAtLagOne)
+{
     const std::vector<float> flat(64, 1.0f);
     HarmonicWalk walk = walkHarmonics(flat.data(), 64, 20);
-    EXPECT_EQ(walk.lag, 30); // window [30, 49], all equal: lowest
+    EXPECT_EQ(walk.lag, 30);  // window [30, 49], all equal: lowest
     EXPECT_EQ(walk.periods, 2);
     walk = walkHarmonics(flat.data(), 64, 1);
     EXPECT_EQ(walk.lag, 1);
@@ -251,7 +272,8 @@ TEST(HarmonicWalk, TakesTheLowestOfEqualValuesAndStopsAtLagOne) {
 // A function that falls everywhere makes the walk take the lowest lag of
 // every window, so the lag grows slowly while the period count doubles: the
 // count must stay a valid integer however long the function is.
-TEST(HarmonicWalk, PeriodCountStaysBoundedOnPathologicalFunctions) {
+TEST(HarmonicWalk, PeriodCountStaysBoundedOnPathologicalFunctions)
+{
     const int32_t n = 1 << 22;
     std::vector<float> falling(static_cast<size_t>(n));
     for (int32_t lag = 0; lag < n; ++lag) {
@@ -264,7 +286,8 @@ TEST(HarmonicWalk, PeriodCountStaysBoundedOnPathologicalFunctions) {
     EXPECT_TRUE(std::isfinite(frequencyFromWalk(44100.0f, walk)));
 }
 
-TEST(PeriodSearch, OnlyFiniteFunctionsWithAMagnitudeAreUsable) {
+TEST(PeriodSearch, OnlyFiniteFunctionsWithAMagnitudeAreUsable)
+{
     const std::vector<float> good = {4, 1, -2, 1};
     EXPECT_TRUE(isUsableCorrelation(good.data(), 4, 4.0f));
     EXPECT_FALSE(isUsableCorrelation(nullptr, 4, 4.0f));
@@ -278,5 +301,5 @@ TEST(PeriodSearch, OnlyFiniteFunctionsWithAMagnitudeAreUsable) {
     EXPECT_FALSE(isUsableCorrelation(withInfinity.data(), 4, 4.0f));
 }
 
-} // namespace
-} // namespace tuner
+}  // namespace
+}  // namespace tuner

@@ -11,7 +11,8 @@
 namespace {
 
 // Fills a slot with frameCount copies of value and publishes it; false when full.
-bool push(cli::BlockRing& ring, float value, int frameCount) {
+bool push(cli::BlockRing& ring, float value, int frameCount)
+{
     float* slot = ring.beginWrite();
     if (slot == nullptr) {
         return false;
@@ -24,7 +25,8 @@ bool push(cli::BlockRing& ring, float value, int frameCount) {
 }
 
 // The oldest block's first frame and its count, then frees it; false when empty.
-bool pop(cli::BlockRing& ring, float& value, int& frameCount) {
+bool pop(cli::BlockRing& ring, float& value, int& frameCount)
+{
     const float* frames = ring.beginRead(frameCount);
     if (frames == nullptr) {
         return false;
@@ -34,7 +36,8 @@ bool pop(cli::BlockRing& ring, float& value, int& frameCount) {
     return true;
 }
 
-TEST(BlockRing, HandsBlocksOverInOrderAndDropsWhatDoesNotFit) {
+TEST(BlockRing, HandsBlocksOverInOrderAndDropsWhatDoesNotFit)
+{
     cli::BlockRing ring(3, 4);
     float value = 0.0f;
     int frames = 0;
@@ -64,7 +67,8 @@ TEST(BlockRing, HandsBlocksOverInOrderAndDropsWhatDoesNotFit) {
 
 // A producer and a consumer at full speed: every block arrives whole, in
 // order, or is counted as dropped; none is lost, torn or seen twice.
-TEST(BlockRing, KeepsEveryBlockWholeBetweenTwoThreads) {
+TEST(BlockRing, KeepsEveryBlockWholeBetweenTwoThreads)
+{
     constexpr int kBlockFrames = 64;
     constexpr int kBlocks = 20000;
     cli::BlockRing ring(8, kBlockFrames);
@@ -77,7 +81,7 @@ TEST(BlockRing, KeepsEveryBlockWholeBetweenTwoThreads) {
                 ++refused;
             }
             if (sequence % 1000 == 0) {
-                std::this_thread::yield(); // let the ring run empty now and then
+                std::this_thread::yield();  // let the ring run empty now and then
             }
         }
         producerDone.store(true, std::memory_order_release);
@@ -104,7 +108,7 @@ TEST(BlockRing, KeepsEveryBlockWholeBetweenTwoThreads) {
             break;
         }
         if (received % 7 == 0) {
-            std::this_thread::yield(); // and let it fill up
+            std::this_thread::yield();  // and let it fill up
         }
     }
     producer.join();
@@ -115,4 +119,4 @@ TEST(BlockRing, KeepsEveryBlockWholeBetweenTwoThreads) {
     EXPECT_GT(received, 0);
 }
 
-} // namespace
+}  // namespace

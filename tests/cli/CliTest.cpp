@@ -21,14 +21,16 @@ struct ProgramRun {
     std::string err;
 };
 
-std::string readFile(const std::string& path) {
+std::string readFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
+std::vector<std::string> linesOf(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -39,12 +41,14 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 class Cli : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         char pattern[] = "/tmp/tuner-cli-test-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         const std::string command = "rm -rf '" + directory + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
@@ -52,7 +56,8 @@ protected:
     std::string path(const std::string& name) const { return directory + "/" + name; }
 
     // Runs tuner-cli with the arguments, stdout and stderr into files.
-    ProgramRun run(const std::vector<std::string>& arguments) {
+    ProgramRun run(const std::vector<std::string>& arguments)
+    {
         const std::string outPath = path("stdout.txt");
         const std::string errPath = path("stderr.txt");
         const pid_t child = fork();
@@ -81,7 +86,8 @@ protected:
 
     // Writes interleaved frames; returns the path.
     std::string writeSound(const std::string& name, const std::vector<float>& interleaved,
-                           int channels, int format, int sampleRate = 44100) {
+                           int channels, int format, int sampleRate = 44100)
+    {
         const std::string file = path(name);
         SF_INFO info{};
         info.samplerate = sampleRate;
@@ -104,15 +110,18 @@ constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
 constexpr int kPcm16Wav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr int kFlac = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
 
-std::vector<float> sine(double frequencyHz, int frames, double amplitude = 0.5, int rate = 44100) {
+std::vector<float> sine(double frequencyHz, int frames, double amplitude = 0.5, int rate = 44100)
+{
     std::vector<float> samples(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
-        samples[i] = static_cast<float>(amplitude * std::sin(6.283185307179586 * frequencyHz * i / rate));
+        samples[i] =
+            static_cast<float>(amplitude * std::sin(6.283185307179586 * frequencyHz * i / rate));
     }
     return samples;
 }
 
-std::vector<float> interleave(const std::vector<float>& left, const std::vector<float>& right) {
+std::vector<float> interleave(const std::vector<float>& left, const std::vector<float>& right)
+{
     std::vector<float> frames;
     for (size_t i = 0; i < left.size(); ++i) {
         frames.push_back(left[i]);
@@ -122,7 +131,8 @@ std::vector<float> interleave(const std::vector<float>& left, const std::vector<
 }
 
 // The value of "key" in a JSON line, as text (number or string with quotes).
-std::string jsonField(const std::string& line, const std::string& key) {
+std::string jsonField(const std::string& line, const std::string& key)
+{
     const std::string marker = "\"" + key + "\":";
     const size_t start = line.find(marker);
     if (start == std::string::npos) {
@@ -139,41 +149,59 @@ std::string jsonField(const std::string& line, const std::string& key) {
 
 // A strict check of the JSON grammar for the flat objects tuner-cli writes:
 // string keys, values that are strings or numbers.
-bool isFlatJsonObject(const std::string& line) {
+bool isFlatJsonObject(const std::string& line)
+{
     size_t i = 0;
     auto string = [&]() {
-        if (line[i] != '"') return false;
+        if (line[i] != '"')
+            return false;
         for (++i; i < line.size() && line[i] != '"'; ++i) {
-            if (static_cast<unsigned char>(line[i]) < 0x20) return false;
-            if (line[i] == '\\') ++i;
+            if (static_cast<unsigned char>(line[i]) < 0x20)
+                return false;
+            if (line[i] == '\\')
+                ++i;
         }
-        if (i >= line.size()) return false;
+        if (i >= line.size())
+            return false;
         ++i;
         return true;
     };
     auto number = [&]() {
         const size_t start = i;
-        if (line[i] == '-') ++i;
-        if (i >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
-        if (line[i] == '0' && i + 1 < line.size() && std::isdigit(static_cast<unsigned char>(line[i + 1]))) return false;
-        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+        if (line[i] == '-')
+            ++i;
+        if (i >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i])))
+            return false;
+        if (line[i] == '0' && i + 1 < line.size() &&
+            std::isdigit(static_cast<unsigned char>(line[i + 1])))
+            return false;
+        while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
+            ++i;
         if (i < line.size() && line[i] == '.') {
             ++i;
-            if (i >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i]))) return false;
-            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i]))) ++i;
+            if (i >= line.size() || !std::isdigit(static_cast<unsigned char>(line[i])))
+                return false;
+            while (i < line.size() && std::isdigit(static_cast<unsigned char>(line[i])))
+                ++i;
         }
         return i > start;
     };
-    if (line.empty() || line[i++] != '{') return false;
+    if (line.empty() || line[i++] != '{')
+        return false;
     for (;;) {
-        if (!string() || line[i++] != ':') return false;
-        if (!(line[i] == '"' ? string() : number())) return false;
-        if (line[i] == '}') return i + 1 == line.size();
-        if (line[i++] != ',') return false;
+        if (!string() || line[i++] != ':')
+            return false;
+        if (!(line[i] == '"' ? string() : number()))
+            return false;
+        if (line[i] == '}')
+            return i + 1 == line.size();
+        if (line[i++] != ',')
+            return false;
     }
 }
 
-TEST_F(Cli, ReadsA440HzSineAsAFractionBelowA4) {
+TEST_F(Cli, ReadsA440HzSineAsAFractionBelowA4)
+{
     const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
     const ProgramRun result = run({file});
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -188,12 +216,13 @@ TEST_F(Cli, ReadsA440HzSineAsAFractionBelowA4) {
     }
 }
 
-TEST_F(Cli, JsonGivesEveryReadingWithItsNumbers) {
+TEST_F(Cli, JsonGivesEveryReadingWithItsNumbers)
+{
     const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
     const ProgramRun result = run({"--json", file});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> lines = linesOf(result.out);
-    ASSERT_EQ(lines.size(), 10u); // one per 100 ms of a one-second file
+    ASSERT_EQ(lines.size(), 10u);  // one per 100 ms of a one-second file
     for (const std::string& line : lines) {
         EXPECT_TRUE(isFlatJsonObject(line)) << line;
         EXPECT_EQ(jsonField(line, "kind"), "\"reading\"") << line;
@@ -210,11 +239,17 @@ TEST_F(Cli, JsonGivesEveryReadingWithItsNumbers) {
     EXPECT_EQ(jsonField(lines[9], "time"), "1.000");
 }
 
-TEST_F(Cli, ShowsStatusesForSilenceAndForAConstant) {
-    struct Case { const char* name; float value; const char* line; };
+TEST_F(Cli, ShowsStatusesForSilenceAndForAConstant)
+{
+    struct Case {
+        const char* name;
+        float value;
+        const char* line;
+    };
     for (const Case& c : {Case{"silence.wav", 0.0f, "0.100\tNo\tSignal"},
                           Case{"constant.wav", 0.5f, "0.100\tNo\tPeaks"}}) {
-        const std::string file = writeSound(c.name, std::vector<float>(44100, c.value), 1, kFloatWav);
+        const std::string file =
+            writeSound(c.name, std::vector<float>(44100, c.value), 1, kFloatWav);
         const ProgramRun result = run({file});
         EXPECT_EQ(result.exitCode, 0) << result.err;
         // The status repeats at every readout, but the display never changes.
@@ -229,9 +264,10 @@ TEST_F(Cli, ShowsStatusesForSilenceAndForAConstant) {
     }
 }
 
-TEST_F(Cli, MixesChannelsByTheirMeanOrReadsTheChosenOne) {
+TEST_F(Cli, MixesChannelsByTheirMeanOrReadsTheChosenOne)
+{
     const std::vector<float> a4 = sine(440.0, 44100);
-    const std::vector<float> e4 = sine(329.63, 44100); // octaves count from A: "E  (3)"
+    const std::vector<float> e4 = sine(329.63, 44100);  // octaves count from A: "E  (3)"
     const std::string stereo = writeSound("stereo.wav", interleave(a4, e4), 2, kFloatWav);
 
     ProgramRun result = run({"--channel", "1", stereo});
@@ -243,7 +279,8 @@ TEST_F(Cli, MixesChannelsByTheirMeanOrReadsTheChosenOne) {
 
     // Left and inverted left cancel in the mean (a sum would not).
     std::vector<float> inverted(a4.size());
-    for (size_t i = 0; i < a4.size(); ++i) inverted[i] = -a4[i];
+    for (size_t i = 0; i < a4.size(); ++i)
+        inverted[i] = -a4[i];
     const std::string cancelling = writeSound("cancel.wav", interleave(a4, inverted), 2, kFloatWav);
     result = run({cancelling});
     EXPECT_EQ(result.out, "0.100\tNo\tSignal\n");
@@ -251,11 +288,14 @@ TEST_F(Cli, MixesChannelsByTheirMeanOrReadsTheChosenOne) {
     // Equal channels give the level of one of them: the meter of 0.5.
     const std::string equal = writeSound("equal.wav", interleave(a4, a4), 2, kFloatWav);
     result = run({"--json", equal});
-    EXPECT_NEAR(std::stod(jsonField(linesOf(result.out).at(0), "meter")), 1.0 + std::log10(0.5) / 3.0, 1e-3);
+    EXPECT_NEAR(std::stod(jsonField(linesOf(result.out).at(0), "meter")),
+                1.0 + std::log10(0.5) / 3.0, 1e-3);
 }
 
-TEST_F(Cli, RefusesAChannelTheFileDoesNotHave) {
-    const std::string stereo = writeSound("stereo.wav", interleave(sine(440, 4410), sine(440, 4410)), 2, kFloatWav);
+TEST_F(Cli, RefusesAChannelTheFileDoesNotHave)
+{
+    const std::string stereo =
+        writeSound("stereo.wav", interleave(sine(440, 4410), sine(440, 4410)), 2, kFloatWav);
     const ProgramRun result = run({"--channel", "3", stereo});
     EXPECT_EQ(result.exitCode, 2);
     EXPECT_EQ(result.out, "");
@@ -263,7 +303,8 @@ TEST_F(Cli, RefusesAChannelTheFileDoesNotHave) {
     EXPECT_NE(result.err.find("2 channels"), std::string::npos) << result.err;
 }
 
-TEST_F(Cli, ReadsFlacAnd16BitWav) {
+TEST_F(Cli, ReadsFlacAnd16BitWav)
+{
     for (const auto& [name, format] : {std::pair<const char*, int>{"a440.flac", kFlac},
                                        std::pair<const char*, int>{"a440-16.wav", kPcm16Wav}}) {
         const std::string file = writeSound(name, sine(440.0, 22050), 1, format);
@@ -273,8 +314,10 @@ TEST_F(Cli, ReadsFlacAnd16BitWav) {
     }
 }
 
-TEST_F(Cli, ReadsTheFilesOwnSampleRate) {
-    const std::string file = writeSound("a440-96k.wav", sine(440.0, 96000, 0.5, 96000), 1, kFloatWav, 96000);
+TEST_F(Cli, ReadsTheFilesOwnSampleRate)
+{
+    const std::string file =
+        writeSound("a440-96k.wav", sine(440.0, 96000, 0.5, 96000), 1, kFloatWav, 96000);
     const ProgramRun result = run({"--json", file});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::string first = linesOf(result.out).at(0);
@@ -283,7 +326,8 @@ TEST_F(Cli, ReadsTheFilesOwnSampleRate) {
 }
 
 // A readout at time T sees the blocks of 1024 frames that end at or before T.
-TEST_F(Cli, ReadoutSeesOnlyBlocksEndedByItsTime) {
+TEST_F(Cli, ReadoutSeesOnlyBlocksEndedByItsTime)
+{
     const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
     // At 80 ms (3528 frames) only three blocks (3072 frames) have ended: the
     // block is not full yet. At 160 ms six have: the first reading.
@@ -301,7 +345,8 @@ TEST_F(Cli, ReadoutSeesOnlyBlocksEndedByItsTime) {
     EXPECT_EQ(result.out, "");
 }
 
-TEST_F(Cli, UnreadableFilesFailWithOneLineNamingTheFile) {
+TEST_F(Cli, UnreadableFilesFailWithOneLineNamingTheFile)
+{
     const std::string garbage = path("garbage.wav");
     std::ofstream(garbage) << "This is not a sound file, only text pretending to be one.\n";
     const std::string missing = path("missing.flac");
@@ -317,9 +362,13 @@ TEST_F(Cli, UnreadableFilesFailWithOneLineNamingTheFile) {
     }
 }
 
-TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy) {
+TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy)
+{
     const std::string file = writeSound("a440.wav", sine(440.0, 4410), 1, kFloatWav);
-    struct Case { std::vector<std::string> arguments; const char* mentions; };
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* mentions;
+    };
     const Case cases[] = {
         {{}, "Missing FILE"},
         {{"--frobnicate", file}, "'--frobnicate'"},
@@ -344,7 +393,8 @@ TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy) {
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
         std::string shown;
-        for (const std::string& argument : c.arguments) shown += argument + " ";
+        for (const std::string& argument : c.arguments)
+            shown += argument + " ";
         EXPECT_EQ(result.exitCode, 2) << shown;
         EXPECT_EQ(result.out, "") << shown;
         EXPECT_NE(result.err.find(c.mentions), std::string::npos) << shown << "-> " << result.err;
@@ -352,7 +402,8 @@ TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy) {
     }
 }
 
-TEST_F(Cli, HelpAndVersionSucceed) {
+TEST_F(Cli, HelpAndVersionSucceed)
+{
     ProgramRun result = run({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out.rfind("Usage: tuner-cli", 0), 0u) << result.out;
@@ -369,7 +420,8 @@ TEST_F(Cli, HelpAndVersionSucceed) {
 
 // The example is the six open strings, D 20 hundredths flat,
 // B 12 sharp, high E 6 flat, each followed by silence.
-TEST_F(Cli, ReadsTheBundledExampleAsTheSixOpenStrings) {
+TEST_F(Cli, ReadsTheBundledExampleAsTheSixOpenStrings)
+{
     const ProgramRun result = run({std::string(TUNER_EXAMPLES_DIR) + "/open-strings.flac"});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     std::vector<std::string> readings;
@@ -381,9 +433,9 @@ TEST_F(Cli, ReadsTheBundledExampleAsTheSixOpenStrings) {
             readings.push_back(secondLine);
         }
     }
-    const std::vector<std::string> expected = {"E  (1) +0%", "A  (2) -0%", "D  (2) -20%",
+    const std::vector<std::string> expected = {"E  (1) +0%", "A  (2) -0%",  "D  (2) -20%",
                                                "G  (2) +0%", "B  (3) +12%", "E  (3) -6%"};
     EXPECT_EQ(readings, expected) << result.out;
 }
 
-} // namespace
+}  // namespace

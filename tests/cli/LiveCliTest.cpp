@@ -34,7 +34,8 @@ using hosttest::WaitUntil;
 // Limits that only keep a broken build from hanging the suite.
 constexpr std::chrono::seconds kHangGuard{20};
 
-std::vector<std::string> linesOf(const std::string& text) {
+std::vector<std::string> linesOf(const std::string& text)
+{
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
@@ -43,7 +44,8 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-size_t countOf(const std::string& text, const std::string& part) {
+size_t countOf(const std::string& text, const std::string& part)
+{
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
         ++count;
@@ -59,7 +61,8 @@ struct Finished {
 
 class LiveCli : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         // Ten seconds of A 440 Hz, each channel at a quarter of full scale:
         // tunerhost's unhalved sum makes half of full scale, as in the file
         // tests. Played once: no seam, and a run never outlasts it.
@@ -72,7 +75,8 @@ protected:
     // own: the child opens them after ChildProcess has returned, so a reused
     // file could still show an earlier run's output.
     std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
-                                        const AlsaConfig& config) {
+                                        const AlsaConfig& config)
+    {
         ++m_runs;
         std::vector<std::string> argv{TUNER_CLI_PATH};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -87,7 +91,8 @@ protected:
     std::string out() const { return hosttest::ReadFile(outPath()); }
     std::string err() const { return hosttest::ReadFile(errPath()); }
 
-    Finished finish(ChildProcess& child) {
+    Finished finish(ChildProcess& child)
+    {
         Finished result;
         EXPECT_TRUE(child.Wait(kHangGuard, result.exitStatus)) << "tuner-cli did not end";
         result.out = out();
@@ -95,7 +100,8 @@ protected:
         return result;
     }
 
-    Finished run(const std::vector<std::string>& arguments, const AlsaConfig& config) {
+    Finished run(const std::vector<std::string>& arguments, const AlsaConfig& config)
+    {
         const std::unique_ptr<ChildProcess> child = start(arguments, config);
         return finish(*child);
     }
@@ -104,7 +110,8 @@ protected:
     int m_runs = 0;
 };
 
-TEST_F(LiveCli, ListsTheSuitableDevicesSortedByDescriptionAndOmitsThoseRefusingTheFormat) {
+TEST_F(LiveCli, ListsTheSuitableDevicesSortedByDescriptionAndOmitsThoseRefusingTheFormat)
+{
     AlsaConfig config(m_dir);
     config.FileDevice("zeta", "zeta input", recording())
         .FileDevice("alpha", "Alpha input", recording())
@@ -118,7 +125,8 @@ TEST_F(LiveCli, ListsTheSuitableDevicesSortedByDescriptionAndOmitsThoseRefusingT
     EXPECT_EQ(listed.err, "");
 }
 
-TEST_F(LiveCli, ListsNothingAndSaysSoWhenNoDeviceQualifies) {
+TEST_F(LiveCli, ListsNothingAndSaysSoWhenNoDeviceQualifies)
+{
     AlsaConfig refusing(m_dir);
     refusing.TestDevice("rate48k", "48 kHz only", "rate 48000");
     AlsaConfig none(m_dir);
@@ -132,7 +140,8 @@ TEST_F(LiveCli, ListsNothingAndSaysSoWhenNoDeviceQualifies) {
 }
 
 // Not a terminal: the lines files give, a new one only when the display changes.
-TEST_F(LiveCli, PrintsReadingsOfADeviceNamedByItsPcmNameOrItsDescription) {
+TEST_F(LiveCli, PrintsReadingsOfADeviceNamedByItsPcmNameOrItsDescription)
+{
     int run = 0;
     for (const std::string name : {"alpha", "Alpha input"}) {
         SCOPED_TRACE(name);
@@ -140,8 +149,9 @@ TEST_F(LiveCli, PrintsReadingsOfADeviceNamedByItsPcmNameOrItsDescription) {
         AlsaConfig config(m_dir);
         config.FileDevice("alpha", "Alpha input", feeder.fifo());
         const std::unique_ptr<ChildProcess> child = start({"--device", name}, config);
-        ASSERT_TRUE(WaitUntil([&] { return out().find('\n') != std::string::npos || !child->running(); },
-                              kHangGuard));
+        ASSERT_TRUE(
+            WaitUntil([&] { return out().find('\n') != std::string::npos || !child->running(); },
+                      kHangGuard));
         child->Kill(SIGINT);
         const Finished result = finish(*child);
         EXPECT_EQ(result.exitStatus, 0) << result.err;
@@ -156,7 +166,8 @@ TEST_F(LiveCli, PrintsReadingsOfADeviceNamedByItsPcmNameOrItsDescription) {
     }
 }
 
-TEST_F(LiveCli, InterruptOrTerminateAfterASecondEndsTheRunCleanly) {
+TEST_F(LiveCli, InterruptOrTerminateAfterASecondEndsTheRunCleanly)
+{
     int run = 0;
     for (const int signalNumber : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(signalNumber));
@@ -165,9 +176,11 @@ TEST_F(LiveCli, InterruptOrTerminateAfterASecondEndsTheRunCleanly) {
         config.FileDevice("alpha", "Alpha input", feeder.fifo());
         const std::unique_ptr<ChildProcess> child = start({"--device", "alpha", "--json"}, config);
         // JSON has a line per readout: wait for the one a second of audio in.
-        ASSERT_TRUE(WaitUntil([&] { return out().find("{\"time\":1.000,") != std::string::npos ||
-                                           !child->running(); },
-                              kHangGuard));
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return out().find("{\"time\":1.000,") != std::string::npos || !child->running();
+            },
+            kHangGuard));
         ASSERT_TRUE(child->running()) << err();
         child->Kill(signalNumber);
         const Finished result = finish(*child);
@@ -182,7 +195,8 @@ TEST_F(LiveCli, InterruptOrTerminateAfterASecondEndsTheRunCleanly) {
     }
 }
 
-TEST_F(LiveCli, ADeviceFailingWhileRecordingEndsTheRunWithOneLineNamingIt) {
+TEST_F(LiveCli, ADeviceFailingWhileRecordingEndsTheRunWithOneLineNamingIt)
+{
     AlsaConfig config(m_dir);
     config.TestDevice("failing", "Failing input", "fail_after 20");
     for (const std::string name : {"failing", "Failing input"}) {
@@ -193,7 +207,8 @@ TEST_F(LiveCli, ADeviceFailingWhileRecordingEndsTheRunWithOneLineNamingIt) {
     }
 }
 
-TEST_F(LiveCli, ADeviceThatCannotRecordEndsTheRunWithOneLineNamingIt) {
+TEST_F(LiveCli, ADeviceThatCannotRecordEndsTheRunWithOneLineNamingIt)
+{
     AlsaConfig config(m_dir);
     config.TestDevice("rate48k", "48 kHz only", "rate 48000");
     struct Case {
@@ -201,9 +216,9 @@ TEST_F(LiveCli, ADeviceThatCannotRecordEndsTheRunWithOneLineNamingIt) {
         const char* mentions;
     };
     const Case cases[] = {
-        {"nosuch", "'nosuch'"},                      // no such PCM, no such description
-        {"rate48k", "16-bit stereo at 44100 Hz"},    // refuses the format
-        {"48 kHz only", "'48 kHz only'"},            // the description of an unlisted device
+        {"nosuch", "'nosuch'"},                    // no such PCM, no such description
+        {"rate48k", "16-bit stereo at 44100 Hz"},  // refuses the format
+        {"48 kHz only", "'48 kHz only'"},          // the description of an unlisted device
     };
     for (const Case& c : cases) {
         const Finished result = run({"--device", c.device}, config);
@@ -222,7 +237,8 @@ TEST_F(LiveCli, ADeviceThatCannotRecordEndsTheRunWithOneLineNamingIt) {
 class TerminalRun {
 public:
     TerminalRun(const std::vector<std::string>& arguments, const std::string& alsaConfig,
-                const std::string& errPath) {
+                const std::string& errPath)
+    {
         winsize size{};
         size.ws_row = 24;
         size.ws_col = 120;
@@ -238,19 +254,22 @@ public:
             }
         }
         std::vector<char*> envp;
-        for (std::string& entry : env) envp.push_back(entry.data());
+        for (std::string& entry : env)
+            envp.push_back(entry.data());
         envp.push_back(nullptr);
         std::vector<std::string> argv{TUNER_CLI_PATH};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> args;
-        for (std::string& argument : argv) args.push_back(argument.data());
+        for (std::string& argument : argv)
+            args.push_back(argument.data());
         args.push_back(nullptr);
 
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, slave, 1);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_addclose(&actions, m_master);
         posix_spawn_file_actions_addclose(&actions, slave);
         if (posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) {
@@ -261,7 +280,8 @@ public:
         close(slave);
     }
 
-    ~TerminalRun() {
+    ~TerminalRun()
+    {
         if (m_pid > 0 && !m_reaped) {
             kill(m_pid, SIGKILL);
             waitpid(m_pid, nullptr, 0);
@@ -273,13 +293,15 @@ public:
 
     // Reads what the terminal shows until condition holds or the output ends.
     template <typename Condition>
-    bool ReadUntil(Condition condition) {
+    bool ReadUntil(Condition condition)
+    {
         return WaitUntil([&] { return !ReadSome() || condition(m_output); }, kHangGuard) &&
                condition(m_output);
     }
 
     // After the signal: reads to the end of the output, then reaps.
-    bool Finish(int& exitStatus) {
+    bool Finish(int& exitStatus)
+    {
         if (!WaitUntil([&] { return !ReadSome(); }, kHangGuard)) {
             return false;
         }
@@ -297,13 +319,14 @@ public:
 
 private:
     // Takes what is there without waiting; false once the terminal is closed.
-    bool ReadSome() {
+    bool ReadSome()
+    {
         pollfd ready{m_master, POLLIN, 0};
         while (poll(&ready, 1, 0) > 0) {
             char buffer[4096];
             const ssize_t got = read(m_master, buffer, sizeof buffer);
             if (got <= 0) {
-                return false; // EIO: every writer has gone
+                return false;  // EIO: every writer has gone
             }
             m_output.append(buffer, static_cast<size_t>(got));
         }
@@ -316,7 +339,8 @@ private:
     std::string m_output;
 };
 
-TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt) {
+TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt)
+{
     FifoFeeder feeder(m_dir, "fifo", recording(), false);
     AlsaConfig config(m_dir);
     config.FileDevice("alpha", "Alpha input", feeder.fifo());
@@ -325,8 +349,10 @@ TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt) {
     ASSERT_GT(terminal.pid(), 0);
     const std::string reading =
         "\rF=439.9Hz   A  (4) -0%    [----------*----------]  level [#########.]\x1b[K";
-    ASSERT_TRUE(terminal.ReadUntil([&](const std::string& shown) { return countOf(shown, reading) >= 3; }))
-        << terminal.output() << err();
+    ASSERT_TRUE(terminal.ReadUntil([&](const std::string& shown) {
+        return countOf(shown, reading) >= 3;
+    })) << terminal.output()
+        << err();
     kill(terminal.pid(), SIGINT);
     int exitStatus = -1;
     ASSERT_TRUE(terminal.Finish(exitStatus)) << "tuner-cli did not end";
@@ -340,4 +366,4 @@ TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt) {
     EXPECT_EQ(shown.find("\t"), std::string::npos) << "no plain lines on a terminal";
 }
 
-} // namespace
+}  // namespace

@@ -98,22 +98,15 @@ TEST_P(NeedlePositionTest, StandsInItsColumnInItsColourAndTouchesNothingElse)
 // way; values above 50 count down from the next semitone.
 INSTANTIATE_TEST_SUITE_P(
     EditorGeometry, NeedlePositionTest,
-    ::testing::Values(NeedleCase{0.0f, kCentre, kGreen},
-                      NeedleCase{0.3f, kCentre, kGreen},
-                      NeedleCase{0.5f, kCentre + 1, kGreen},
-                      NeedleCase{1.0f, kCentre + 2, kGreen},
-                      NeedleCase{4.9f, kCentre + 9, kGreen},
-                      NeedleCase{5.0f, kCentre + 10, kRed},
-                      NeedleCase{25.0f, kCentre + 50, kRed},
-                      NeedleCase{50.0f, kCentre + 100, kRed},
-                      NeedleCase{50.1f, kCentre - 99, kRed},
-                      NeedleCase{75.0f, kCentre - 50, kRed},
-                      NeedleCase{95.0f, kCentre - 10, kRed},
-                      NeedleCase{96.0f, kCentre - 8, kGreen},
+    ::testing::Values(NeedleCase{0.0f, kCentre, kGreen}, NeedleCase{0.3f, kCentre, kGreen},
+                      NeedleCase{0.5f, kCentre + 1, kGreen}, NeedleCase{1.0f, kCentre + 2, kGreen},
+                      NeedleCase{4.9f, kCentre + 9, kGreen}, NeedleCase{5.0f, kCentre + 10, kRed},
+                      NeedleCase{25.0f, kCentre + 50, kRed}, NeedleCase{50.0f, kCentre + 100, kRed},
+                      NeedleCase{50.1f, kCentre - 99, kRed}, NeedleCase{75.0f, kCentre - 50, kRed},
+                      NeedleCase{95.0f, kCentre - 10, kRed}, NeedleCase{96.0f, kCentre - 8, kGreen},
                       NeedleCase{99.3f, kCentre - 1, kGreen},
                       NeedleCase{99.7f, kCentre - 1, kGreen},
-                      NeedleCase{99.9f, kCentre - 1, kGreen},
-                      NeedleCase{100.0f, kCentre, kGreen}));
+                      NeedleCase{99.9f, kCentre - 1, kGreen}, NeedleCase{100.0f, kCentre, kGreen}));
 
 TEST_F(NeedleMeterTest, PaintsNothingWhenTheNeedleWouldStayInItsColumn)
 {

@@ -85,8 +85,9 @@ protected:
             for (int done = 0; done < kSamplesPerIdle;) {
                 const int frames = std::min(kBlockFrames, kSamplesPerIdle - done);
                 for (int i = 0; i < frames; ++i, ++sampleIndex)
-                    input[size_t(i)] = amplitude * float(std::sin(
-                                           2.0 * M_PI * 440.0 * double(sampleIndex) / 44100.0));
+                    input[size_t(i)] =
+                        amplitude *
+                        float(std::sin(2.0 * M_PI * 440.0 * double(sampleIndex) / 44100.0));
                 float* inputs[] = {input.data()};
                 float* outputs[] = {output.data()};
                 effect->processReplacing(effect, inputs, outputs, frames);

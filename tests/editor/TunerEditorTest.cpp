@@ -49,8 +49,9 @@ protected:
         std::vector<float> block(441);
         for (int done = 0; done < kSamplesPerIdle; done += int(block.size())) {
             for (size_t i = 0; i < block.size(); ++i, ++sampleIndex)
-                block[i] = amplitude * float(std::sin(2.0 * M_PI * frequencyHz *
-                                                      double(sampleIndex) / kSampleRateHz));
+                block[i] =
+                    amplitude *
+                    float(std::sin(2.0 * M_PI * frequencyHz * double(sampleIndex) / kSampleRateHz));
             float* channels[] = {block.data()};
             effect->processReplacing(channels, channels, int32_t(block.size()));
         }

@@ -39,12 +39,11 @@ TEST(StepRange, MapsValuesToTheNearestStepAHalfRoundingUp)
         int32_t step;
     };
     const Case cases[] = {
-        {2, 0.0f, 0},         {2, 0.4999999f, 0}, {2, 0.5f, 1},      {2, 1.0f, 1},
-        {2, -0.1f, 0},        {2, 7.0f, 1},       {2, -kInfinity, 0}, {2, kInfinity, 1},
-        {2, kNaN, 0},         {3, 0.24f, 0},      {3, 0.25f, 1},     {3, 0.74f, 1},
-        {3, 0.75f, 2},        {5, 0.5f, 2},       {5, 0.125f, 1},    {5, 0.99f, 4},
-        {1, 0.0f, 0},         {1, 0.5f, 0},       {1, 1.0f, 0},      {1, kNaN, 0},
-        {1, -3.0f, 0},        {1, 3.0f, 0},
+        {2, 0.0f, 0},  {2, 0.4999999f, 0}, {2, 0.5f, 1},      {2, 1.0f, 1}, {2, -0.1f, 0},
+        {2, 7.0f, 1},  {2, -kInfinity, 0}, {2, kInfinity, 1}, {2, kNaN, 0}, {3, 0.24f, 0},
+        {3, 0.25f, 1}, {3, 0.74f, 1},      {3, 0.75f, 2},     {5, 0.5f, 2}, {5, 0.125f, 1},
+        {5, 0.99f, 4}, {1, 0.0f, 0},       {1, 0.5f, 0},      {1, 1.0f, 0}, {1, kNaN, 0},
+        {1, -3.0f, 0}, {1, 3.0f, 0},
     };
     for (const Case& c : cases) {
         const StepRange range(c.steps);
@@ -60,8 +59,8 @@ TEST(StepRange, MapsStepsBackToEvenlySpacedValues)
         float value;
     };
     const Case cases[] = {
-        {3, 0, 0.0f}, {3, 1, 0.5f},  {3, 2, 1.0f},  {5, 1, 0.25f}, {5, 3, 0.75f},
-        {2, -1, 0.0f}, {2, 5, 1.0f}, {1, 0, 0.5f},
+        {3, 0, 0.0f},  {3, 1, 0.5f},  {3, 2, 1.0f}, {5, 1, 0.25f},
+        {5, 3, 0.75f}, {2, -1, 0.0f}, {2, 5, 1.0f}, {1, 0, 0.5f},
     };
     for (const Case& c : cases) {
         const StepRange range(c.steps);
@@ -115,9 +114,9 @@ TEST_F(MappedSwitch, SwitchesOnFromExactlyOneHalfAndOffBelow)
         float value;
         bool on;
     };
-    const Case cases[] = {{0.5f, true},  {0.49999997f, false}, {1.0f, true},   {0.0f, false},
-                          {1.5f, true},  {-0.25f, false},      {kNaN, false},  {kInfinity, true},
-                          {-kInfinity, false}};
+    const Case cases[] = {{0.5f, true},  {0.49999997f, false}, {1.0f, true},
+                          {0.0f, false}, {1.5f, true},         {-0.25f, false},
+                          {kNaN, false}, {kInfinity, true},    {-kInfinity, false}};
     for (const Case& c : cases) {
         parameter.setValue(3, c.value);
         EXPECT_EQ(parameter.getValue(3), c.on ? 1.0f : 0.0f) << "value " << c.value;

@@ -45,8 +45,8 @@ protected:
         for (int32_t done = 0; done < frames; done += blockFrames) {
             const int32_t count = std::min(blockFrames, frames - done);
             for (int32_t i = 0; i < count; ++i)
-                input[i] = 0.5f * std::sin(2.0f * kPi * frequencyHz *
-                                           static_cast<float>(phase++) / sampleRateHz);
+                input[i] = 0.5f * std::sin(2.0f * kPi * frequencyHz * static_cast<float>(phase++) /
+                                           sampleRateHz);
             process(input.data(), output.data(), count);
         }
     }
@@ -198,13 +198,14 @@ TEST(TunerEditorLevel, KeepsOnlyLargerLevelsAndNeverANaN)
         float reported;
         float stored;
     };
-    const Step steps[] = {{0.25f, 0.25f},
-                          {0.25f, 0.25f},
-                          {0.125f, 0.25f},
-                          {std::numeric_limits<float>::quiet_NaN(), 0.25f},
-                          {-1.0f, 0.25f},
-                          {0.5f, 0.5f},
-                          {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}};
+    const Step steps[] = {
+        {0.25f, 0.25f},
+        {0.25f, 0.25f},
+        {0.125f, 0.25f},
+        {std::numeric_limits<float>::quiet_NaN(), 0.25f},
+        {-1.0f, 0.25f},
+        {0.5f, 0.5f},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()}};
     for (const Step& step : steps) {
         editor->reportInputLevel(step.reported);
         EXPECT_EQ(editor->getInputLevel(), step.stored) << "after reporting " << step.reported;

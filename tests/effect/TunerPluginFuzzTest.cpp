@@ -47,11 +47,10 @@ public:
     }
     float opt()
     {
-        return pick<float>({0.0f, 44100.0f, 48000.0f, 96000.0f, 8000.0f, 1.0f, -44100.0f,
-                            1.0e7f, 3.0e38f, std::numeric_limits<float>::quiet_NaN(),
-                            std::numeric_limits<float>::infinity(),
-                            -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::denorm_min()});
+        return pick<float>(
+            {0.0f, 44100.0f, 48000.0f, 96000.0f, 8000.0f, 1.0f, -44100.0f, 1.0e7f, 3.0e38f,
+             std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+             -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()});
     }
     int32_t frames()
     {

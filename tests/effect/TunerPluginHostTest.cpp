@@ -16,8 +16,8 @@ namespace {
 
 using namespace vst2;
 using tunertest::HostText;
-using tunertest::TunerPlugin;
 using tunertest::tunerLibrary;
+using tunertest::TunerPlugin;
 using vst2test::dispatch;
 using vst2test::testHost;
 using vst2test::testHostCallback;

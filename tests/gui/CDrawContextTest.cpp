@@ -80,16 +80,16 @@ TEST_P(LineTest, PaintsFromTheStartUpToButNotIncludingTheEndPoint)
 
 INSTANTIATE_TEST_SUITE_P(
     StraightLines, LineTest,
-    ::testing::Values(
-        LineCase{"one_pixel_rightwards", 1, {5, 10}, {15, 10}, {5, 10, 15, 11}},
-        LineCase{"one_pixel_leftwards", 1, {15, 10}, {5, 10}, {6, 10, 16, 11}},
-        LineCase{"one_pixel_downwards", 1, {7, 2}, {7, 12}, {7, 2, 8, 12}},
-        LineCase{"one_pixel_upwards", 1, {7, 12}, {7, 2}, {7, 3, 8, 13}},
-        LineCase{"three_pixels_downwards", 3, {20, 5}, {20, 25}, {19, 5, 22, 25}},
-        LineCase{"three_pixels_upwards", 3, {20, 25}, {20, 5}, {19, 6, 22, 26}},
-        LineCase{"three_pixels_rightwards", 3, {5, 20}, {25, 20}, {5, 19, 25, 22}},
-        LineCase{"two_pixels_with_the_odd_one_after", 2, {5, 10}, {9, 10}, {5, 10, 9, 12}},
-        LineCase{"of_length_zero_paints_nothing", 3, {9, 9}, {9, 9}, {}}),
+    ::testing::Values(LineCase{"one_pixel_rightwards", 1, {5, 10}, {15, 10}, {5, 10, 15, 11}},
+                      LineCase{"one_pixel_leftwards", 1, {15, 10}, {5, 10}, {6, 10, 16, 11}},
+                      LineCase{"one_pixel_downwards", 1, {7, 2}, {7, 12}, {7, 2, 8, 12}},
+                      LineCase{"one_pixel_upwards", 1, {7, 12}, {7, 2}, {7, 3, 8, 13}},
+                      LineCase{"three_pixels_downwards", 3, {20, 5}, {20, 25}, {19, 5, 22, 25}},
+                      LineCase{"three_pixels_upwards", 3, {20, 25}, {20, 5}, {19, 6, 22, 26}},
+                      LineCase{"three_pixels_rightwards", 3, {5, 20}, {25, 20}, {5, 19, 25, 22}},
+                      LineCase{
+                          "two_pixels_with_the_odd_one_after", 2, {5, 10}, {9, 10}, {5, 10, 9, 12}},
+                      LineCase{"of_length_zero_paints_nothing", 3, {9, 9}, {9, 9}, {}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DrawContextTest, ConnectedLinesShareTheirCornerPixel)

@@ -25,8 +25,7 @@ class PatchView : public gui::CView {
 public:
     PatchView(const CRect& size, const CColor& colour, bool* deleted = nullptr)
         : gui::CView(size), colour(colour), patch(size), deleted(deleted)
-    {
-    }
+    {}
     ~PatchView() override
     {
         if (deleted != nullptr)

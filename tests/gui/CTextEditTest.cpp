@@ -102,8 +102,8 @@ TEST_F(TextEditTest, PaintsAOnePixelFrameABackgroundAndTheTextOnePixelIn)
 
 TEST_F(TextEditTest, WithoutAFrameTheBackgroundReachesTheEdge)
 {
-    auto* bare = new gui::CTextEdit(CRect(2, 26, 20, 30), nullptr, 7, nullptr, nullptr,
-                                    gui::kNoFrame);
+    auto* bare =
+        new gui::CTextEdit(CRect(2, 26, 20, 30), nullptr, 7, nullptr, nullptr, gui::kNoFrame);
     bare->setBackColor(gui::kRedCColor);
     frame.addView(bare);
     frame.idle();

@@ -46,7 +46,8 @@ protected:
                 EXPECT_EQ(top, kUnlit) << "column " << x;
         }
         for (int x = 5; x < 5 + lit; ++x)
-            EXPECT_EQ(pixelAt(frame.getBackBuffer(), x, 3), gui::kGreenCColor) << "not from the left";
+            EXPECT_EQ(pixelAt(frame.getBackBuffer(), x, 3), gui::kGreenCColor)
+                << "not from the left";
         return lit;
     }
 

@@ -55,8 +55,8 @@ protected:
 
 TEST_F(FrameWindowTest, ShowsTheBackBufferInAChildWindowAtTheParentsOrigin)
 {
-    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
-                                               nullptr);
+    auto frame =
+        std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(), nullptr);
     ASSERT_TRUE(frame->isValid());
     EXPECT_TRUE(frame->hasWindow());
     frame->setBackgroundColor(kEditorGrey);
@@ -77,8 +77,8 @@ TEST_F(FrameWindowTest, ShowsTheBackBufferInAChildWindowAtTheParentsOrigin)
 
 TEST_F(FrameWindowTest, ShowsDirectPaintingAtOnceAndAgainAfterBeingCovered)
 {
-    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
-                                               nullptr);
+    auto frame =
+        std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(), nullptr);
     ASSERT_TRUE(frame->isValid());
     frame->idle();
     {
@@ -105,8 +105,8 @@ TEST_F(FrameWindowTest, ShowsDirectPaintingAtOnceAndAgainAfterBeingCovered)
 
 TEST_F(FrameWindowTest, DestroyingTheFrameRemovesItsWindow)
 {
-    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
-                                               nullptr);
+    auto frame =
+        std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(), nullptr);
     frame->idle();
     parent->sync();
     ASSERT_EQ(parent->children().size(), 1u);
@@ -118,8 +118,8 @@ TEST_F(FrameWindowTest, DestroyingTheFrameRemovesItsWindow)
 
 TEST_F(FrameWindowTest, SurvivesAParentThatTheHostDestroyedFirst)
 {
-    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
-                                               nullptr);
+    auto frame =
+        std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(), nullptr);
     frame->idle();
     parent->destroy();
     frame->idle();
@@ -137,8 +137,8 @@ TEST_F(FrameWindowTest, OpensInsideAParentOfAnotherVisual)
 {
     guitest::X11TestWindow argbParent(100, 80, kHostBlue, guitest::X11TestWindow::Depth::Argb32);
     ASSERT_TRUE(argbParent.isOpen()) << "the X server offers no 32-bit visual";
-    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40),
-                                               argbParent.asParentPointer(), nullptr);
+    auto frame =
+        std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), argbParent.asParentPointer(), nullptr);
     ASSERT_TRUE(frame->isValid());
     EXPECT_TRUE(frame->hasWindow());
     frame->setBackgroundColor(kEditorGrey);

@@ -32,12 +32,16 @@ constexpr int kBlock = AlsaCapture::kBlockFrames;
 // Keeps every block it gets, in storage sized up front.
 class RecordingSink : public host::CaptureSink {
 public:
-    explicit RecordingSink(size_t maxBlocks) : m_frames(maxBlocks * kBlock * 2), m_maxBlocks(maxBlocks) {}
+    explicit RecordingSink(size_t maxBlocks)
+        : m_frames(maxBlocks * kBlock * 2), m_maxBlocks(maxBlocks)
+    {}
 
-    void OnCaptureBlock(int frameCount, const int16_t* frames) override {
+    void OnCaptureBlock(int frameCount, const int16_t* frames) override
+    {
         const size_t block = m_blocks.load(std::memory_order_relaxed);
         if (block < m_maxBlocks) {
-            std::memcpy(&m_frames[block * kBlock * 2], frames, sizeof(int16_t) * 2 * static_cast<size_t>(frameCount));
+            std::memcpy(&m_frames[block * kBlock * 2], frames,
+                        sizeof(int16_t) * 2 * static_cast<size_t>(frameCount));
             m_blockFrames[block % 4096] = frameCount;
             m_blocks.store(block + 1, std::memory_order_release);
         }
@@ -45,7 +49,8 @@ public:
             usleep(static_cast<useconds_t>(delayMs) * 1000);
         }
     }
-    void OnCaptureFailed(int alsaError) override {
+    void OnCaptureFailed(int alsaError) override
+    {
         m_error.store(alsaError);
         m_failures.fetch_add(1);
     }
@@ -55,7 +60,10 @@ public:
     int error() const { return m_error.load(); }
     int blockFrames(size_t block) const { return m_blockFrames[block % 4096]; }
     int16_t left(size_t block, int frame) const { return m_frames[(block * kBlock + frame) * 2]; }
-    int16_t right(size_t block, int frame) const { return m_frames[(block * kBlock + frame) * 2 + 1]; }
+    int16_t right(size_t block, int frame) const
+    {
+        return m_frames[(block * kBlock + frame) * 2 + 1];
+    }
 
     long delayAtBlock = -1;  // set before the capture starts
     int delayMs = 0;
@@ -73,7 +81,10 @@ private:
 class PluginSink : public host::CaptureSink {
 public:
     explicit PluginSink(host::CPluginWnd& plugin) : m_plugin(plugin) {}
-    void OnCaptureBlock(int frameCount, const int16_t* frames) override { m_plugin.Process(frameCount, frames); }
+    void OnCaptureBlock(int frameCount, const int16_t* frames) override
+    {
+        m_plugin.Process(frameCount, frames);
+    }
     void OnCaptureFailed(int) override {}
 
 private:
@@ -84,13 +95,15 @@ private:
 class HangGuard {
 public:
     explicit HangGuard(const char* what) : m_what(what), m_thread([this] { Watch(); }) {}
-    ~HangGuard() {
+    ~HangGuard()
+    {
         m_done = true;
         m_thread.join();
     }
 
 private:
-    void Watch() {
+    void Watch()
+    {
         for (int i = 0; i < 3000 && !m_done; ++i) {
             usleep(10000);
         }
@@ -105,10 +118,17 @@ private:
 };
 
 // Frame i of the recording: a ramp on the left, another on the right.
-int16_t RampLeft(int i) { return static_cast<int16_t>((i * 7) % 65536 - 32768); }
-int16_t RampRight(int i) { return static_cast<int16_t>(-(i % 1000)); }
+int16_t RampLeft(int i)
+{
+    return static_cast<int16_t>((i * 7) % 65536 - 32768);
+}
+int16_t RampRight(int i)
+{
+    return static_cast<int16_t>(-(i % 1000));
+}
 
-std::vector<int16_t> RampRecording(int frames) {
+std::vector<int16_t> RampRecording(int frames)
+{
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
     for (int i = 0; i < frames; ++i) {
         samples[2 * i] = RampLeft(i);
@@ -117,7 +137,8 @@ std::vector<int16_t> RampRecording(int frames) {
     return samples;
 }
 
-std::vector<int16_t> ConstantRecording(int frames, int16_t left) {
+std::vector<int16_t> ConstantRecording(int frames, int16_t left)
+{
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2, 0);
     for (int i = 0; i < frames; ++i) {
         samples[2 * i] = left;
@@ -125,7 +146,8 @@ std::vector<int16_t> ConstantRecording(int frames, int16_t left) {
     return samples;
 }
 
-bool SystemAllowsFifo() {
+bool SystemAllowsFifo()
+{
     bool allowed = false;
     std::thread probe([&] {
         sched_param param{};
@@ -141,7 +163,8 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(AlsaCaptureTest, AKnownRecordingReachesThePluginBlockByBlockOnTheCaptureThread) {
+TEST_F(AlsaCaptureTest, AKnownRecordingReachesThePluginBlockByBlockOnTheCaptureThread)
+{
     const int frames = 16 * kBlock;
     hosttest::WriteRaw(m_dir.file("ramp.raw"), RampRecording(frames));
     AlsaConfig(m_dir).FileDevice("ramp", "Ramp", m_dir.file("ramp.raw")).Install();
@@ -172,7 +195,8 @@ TEST_F(AlsaCaptureTest, AKnownRecordingReachesThePluginBlockByBlockOnTheCaptureT
     plugin.UnloadPlugin();
 }
 
-TEST_F(AlsaCaptureTest, StopReturnsWhenAFifoDeviceStopsDeliveringInTheMiddleOfARead) {
+TEST_F(AlsaCaptureTest, StopReturnsWhenAFifoDeviceStopsDeliveringInTheMiddleOfARead)
+{
     // 20 blocks at real-time pace, then the feeder keeps the FIFO open and
     // writes nothing: the file plug-in sits in a blocking read.
     hosttest::WriteRaw(m_dir.file("ramp.raw"), RampRecording(20 * kBlock));
@@ -197,7 +221,8 @@ TEST_F(AlsaCaptureTest, StopReturnsWhenAFifoDeviceStopsDeliveringInTheMiddleOfAR
     }
 }
 
-TEST_F(AlsaCaptureTest, StopReturnsWhenADeviceFallsSilentWhileTheThreadWaitsForIt) {
+TEST_F(AlsaCaptureTest, StopReturnsWhenADeviceFallsSilentWhileTheThreadWaitsForIt)
+{
     AlsaConfig(m_dir).TestDevice("silent", "Falls silent", "stall_after 3").Install();
     RecordingSink sink(64);
     AlsaCapture capture(sink);
@@ -213,7 +238,8 @@ TEST_F(AlsaCaptureTest, StopReturnsWhenADeviceFallsSilentWhileTheThreadWaitsForI
     EXPECT_EQ(capture.OverrunCount(), 0u);
 }
 
-TEST_F(AlsaCaptureTest, AnOverrunIsRecoveredAndCountedAndBlocksKeepComing) {
+TEST_F(AlsaCaptureTest, AnOverrunIsRecoveredAndCountedAndBlocksKeepComing)
+{
     AlsaConfig(m_dir).TestDevice("paced", "Paced", "").Install();
     RecordingSink sink(256);
     sink.delayAtBlock = 2;  // the plug-in takes far longer than two periods once
@@ -232,7 +258,8 @@ TEST_F(AlsaCaptureTest, AnOverrunIsRecoveredAndCountedAndBlocksKeepComing) {
     }
 }
 
-TEST_F(AlsaCaptureTest, ADeviceThatFailsEndsTheCaptureAndReportsOnce) {
+TEST_F(AlsaCaptureTest, ADeviceThatFailsEndsTheCaptureAndReportsOnce)
+{
     AlsaConfig(m_dir).TestDevice("failing", "Failing", "fail_after 4").Install();
     RecordingSink sink(64);
     AlsaCapture capture(sink);
@@ -257,7 +284,8 @@ TEST_F(AlsaCaptureTest, ADeviceThatFailsEndsTheCaptureAndReportsOnce) {
     capture.Stop();
 }
 
-TEST_F(AlsaCaptureTest, DevicesThatCannotStartLeaveAThreadThatEndsByItself) {
+TEST_F(AlsaCaptureTest, DevicesThatCannotStartLeaveAThreadThatEndsByItself)
+{
     AlsaConfig(m_dir)
         .Raw("pcm.alawonly {\n type alaw\n slave { pcm null format S16_LE }\n}")
         .TestDevice("rate48k", "48 kHz only", "rate 48000")
@@ -281,12 +309,16 @@ TEST_F(AlsaCaptureTest, DevicesThatCannotStartLeaveAThreadThatEndsByItself) {
     EXPECT_EQ(sink.failures(), 0);
 }
 
-TEST_F(AlsaCaptureTest, SwitchingDevicesEndsTheOldCaptureBeforeTheNewOneDelivers) {
+TEST_F(AlsaCaptureTest, SwitchingDevicesEndsTheOldCaptureBeforeTheNewOneDelivers)
+{
     hosttest::WriteRaw(m_dir.file("a.raw"), ConstantRecording(64 * kBlock, 1000));
     hosttest::WriteRaw(m_dir.file("b.raw"), ConstantRecording(64 * kBlock, 2000));
     hosttest::FifoFeeder feederA(m_dir, "fifo-a", m_dir.file("a.raw"), true);
     hosttest::FifoFeeder feederB(m_dir, "fifo-b", m_dir.file("b.raw"), true);
-    AlsaConfig(m_dir).FileDevice("a", "A", feederA.fifo()).FileDevice("b", "B", feederB.fifo()).Install();
+    AlsaConfig(m_dir)
+        .FileDevice("a", "A", feederA.fifo())
+        .FileDevice("b", "B", feederB.fifo())
+        .Install();
 
     RecordingSink sink(256);
     AlsaCapture capture(sink);
@@ -312,9 +344,13 @@ TEST_F(AlsaCaptureTest, SwitchingDevicesEndsTheOldCaptureBeforeTheNewOneDelivers
     }
 }
 
-TEST_F(AlsaCaptureTest, RealTimePriorityOnlyForADeviceThatPacesTheReads) {
+TEST_F(AlsaCaptureTest, RealTimePriorityOnlyForADeviceThatPacesTheReads)
+{
     hosttest::WriteRaw(m_dir.file("file.raw"), RampRecording(8 * kBlock));
-    AlsaConfig(m_dir).TestDevice("paced", "Paced", "").FileDevice("file", "Plain file", m_dir.file("file.raw")).Install();
+    AlsaConfig(m_dir)
+        .TestDevice("paced", "Paced", "")
+        .FileDevice("file", "Plain file", m_dir.file("file.raw"))
+        .Install();
     const bool fifoAllowed = SystemAllowsFifo();
     {
         RecordingSink sink(64);

@@ -10,7 +10,8 @@ namespace {
 using hosttest::AlsaConfig;
 using hosttest::TempDir;
 
-std::vector<std::string> Descriptions(const host::AlsaDeviceList& list) {
+std::vector<std::string> Descriptions(const host::AlsaDeviceList& list)
+{
     std::vector<std::string> descriptions;
     for (const host::CaptureDevice& device : list.SuitableDevices()) {
         descriptions.push_back(device.description);
@@ -20,7 +21,8 @@ std::vector<std::string> Descriptions(const host::AlsaDeviceList& list) {
 
 class AlsaDeviceListTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_recording = m_dir.file("silence.raw");
         hosttest::WriteRaw(m_recording, std::vector<int16_t>(4096 * 2, 0));
     }
@@ -28,7 +30,8 @@ protected:
     std::string m_recording;
 };
 
-TEST_F(AlsaDeviceListTest, ListsSuitableDevicesByDescriptionIgnoringCaseAndLeavesOutNull) {
+TEST_F(AlsaDeviceListTest, ListsSuitableDevicesByDescriptionIgnoringCaseAndLeavesOutNull)
+{
     AlsaConfig config(m_dir);
     config.FileDevice("zeta", "zeta input", m_recording)
         .FileDevice("alpha", "Alpha input", m_recording)
@@ -37,12 +40,13 @@ TEST_F(AlsaDeviceListTest, ListsSuitableDevicesByDescriptionIgnoringCaseAndLeave
     config.Install();
     const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
     EXPECT_EQ(list.CaptureDeviceCount(), 4);
-    EXPECT_EQ(Descriptions(list),
-              (std::vector<std::string>{"Alpha input", "beta input", "Paced test input", "zeta input"}));
+    EXPECT_EQ(Descriptions(list), (std::vector<std::string>{"Alpha input", "beta input",
+                                                            "Paced test input", "zeta input"}));
     EXPECT_EQ(list.SuitableDevices()[0].pcmName, "alpha");
 }
 
-TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed) {
+TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed)
+{
     AlsaConfig config(m_dir);
     config.FileDevice("good", "Good input", m_recording)
         .Raw("pcm.alawonly {\n type alaw\n slave { pcm null format S16_LE }\n"
@@ -64,7 +68,8 @@ TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed) {
     }
 }
 
-TEST_F(AlsaDeviceListTest, EqualDescriptionsAreAllListedAndLinesAreFolded) {
+TEST_F(AlsaDeviceListTest, EqualDescriptionsAreAllListedAndLinesAreFolded)
+{
     AlsaConfig config(m_dir);
     config.FileDevice("second", "Same name", m_recording)
         .FileDevice("first", "Same name", m_recording)
@@ -72,20 +77,23 @@ TEST_F(AlsaDeviceListTest, EqualDescriptionsAreAllListedAndLinesAreFolded) {
     config.Install();
     const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
     ASSERT_EQ(list.SuitableDevices().size(), 3u);
-    EXPECT_EQ(Descriptions(list), (std::vector<std::string>{"Card name Device name", "Same name", "Same name"}));
+    EXPECT_EQ(Descriptions(list),
+              (std::vector<std::string>{"Card name Device name", "Same name", "Same name"}));
     // Equal descriptions keep ALSA's order.
     EXPECT_EQ(list.SuitableDevices()[1].pcmName, "second");
     EXPECT_EQ(list.SuitableDevices()[2].pcmName, "first");
 }
 
-TEST_F(AlsaDeviceListTest, TheStockConfigurationOfAMachineWithoutSoundCardsHasNoCaptureDevice) {
+TEST_F(AlsaDeviceListTest, TheStockConfigurationOfAMachineWithoutSoundCardsHasNoCaptureDevice)
+{
     AlsaConfig(m_dir).Install();  // only /usr/share/alsa/alsa.conf: just "null"
     const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
     EXPECT_EQ(list.CaptureDeviceCount(), 0);
     EXPECT_TRUE(list.SuitableDevices().empty());
 }
 
-TEST_F(AlsaDeviceListTest, AllDevicesRefusingLeavesAnEmptyListButACount) {
+TEST_F(AlsaDeviceListTest, AllDevicesRefusingLeavesAnEmptyListButACount)
+{
     AlsaConfig config(m_dir);
     config.TestDevice("rate48k", "48 kHz only", "rate 48000");
     config.Install();

@@ -14,7 +14,8 @@ struct PacingCase {
     bool paced;
 };
 
-TEST(CapturePacing, JudgesEachWindowOfEightBlocksByHalfItsAudioDuration) {
+TEST(CapturePacing, JudgesEachWindowOfEightBlocksByHalfItsAudioDuration)
+{
     const PacingCase cases[] = {
         {"sound card at real-time pace", kBlockNs, true},
         {"a little faster than real time", kBlockNs * 6 / 10, true},
@@ -28,7 +29,8 @@ TEST(CapturePacing, JudgesEachWindowOfEightBlocksByHalfItsAudioDuration) {
         bool paced = !c.paced;
         for (int block = 1; block < host::CapturePacing::kWindowBlocks; ++block) {
             now += c.nsPerBlock;
-            EXPECT_FALSE(pacing.OnBlock(now, paced)) << c.device << ": no judgement before the window ends";
+            EXPECT_FALSE(pacing.OnBlock(now, paced))
+                << c.device << ": no judgement before the window ends";
         }
         now += c.nsPerBlock;
         ASSERT_TRUE(pacing.OnBlock(now, paced)) << c.device;
@@ -36,7 +38,8 @@ TEST(CapturePacing, JudgesEachWindowOfEightBlocksByHalfItsAudioDuration) {
     }
 }
 
-TEST(CapturePacing, EveryWindowIsJudgedOnItsOwn) {
+TEST(CapturePacing, EveryWindowIsJudgedOnItsOwn)
+{
     host::CapturePacing pacing(1024, 44100);
     pacing.Begin(0);
     std::int64_t now = 0;

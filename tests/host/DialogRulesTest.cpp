@@ -13,7 +13,8 @@ namespace {
 
 using host::CaptureDevice;
 
-TEST(DialogLayout, WidensToTwoMarginsAroundAWideEditorAndGrowsByMarginPlusItsHeight) {
+TEST(DialogLayout, WidensToTwoMarginsAroundAWideEditorAndGrowsByMarginPlusItsHeight)
+{
     // Margin 13, client 200 wide: a 400 x 120 editor.
     const host::EditorPlacement placement = host::PlaceEditor({13, 200, 63}, 400, 120);
     EXPECT_EQ(placement.clientWidthPx, 426);
@@ -24,13 +25,15 @@ TEST(DialogLayout, WidensToTwoMarginsAroundAWideEditorAndGrowsByMarginPlusItsHei
     EXPECT_EQ(placement.editorYPx, 63);
 }
 
-TEST(DialogLayout, KeepsTheWidthForANarrowEditorButStillGrowsInHeight) {
+TEST(DialogLayout, KeepsTheWidthForANarrowEditorButStillGrowsInHeight)
+{
     struct Case {
         int editorWidth;
         int clientWidth;
     };
     for (const Case c : {Case{100, 200}, Case{174, 200}, Case{240, 300}}) {
-        const host::EditorPlacement placement = host::PlaceEditor({13, c.clientWidth, 50}, c.editorWidth, 113);
+        const host::EditorPlacement placement =
+            host::PlaceEditor({13, c.clientWidth, 50}, c.editorWidth, 113);
         EXPECT_EQ(placement.clientWidthPx, c.clientWidth) << c.editorWidth;
         EXPECT_EQ(placement.growthWidthPx, 0);
         EXPECT_EQ(placement.growthHeightPx, 13 + 113);
@@ -41,7 +44,8 @@ TEST(DialogLayout, KeepsTheWidthForANarrowEditorButStillGrowsInHeight) {
     EXPECT_EQ(host::PlaceEditor({11, 261, 70}, 240, 113).clientWidthPx, 262);
 }
 
-TEST(AppDirectory, KeepsTheTrailingSlashAndFindsTheRootDirectory) {
+TEST(AppDirectory, KeepsTheTrailingSlashAndFindsTheRootDirectory)
+{
     struct Case {
         const char* path;
         const char* directory;
@@ -59,7 +63,8 @@ TEST(AppDirectory, KeepsTheTrailingSlashAndFindsTheRootDirectory) {
     }
 }
 
-TEST(AppDirectory, ReadsThePathOfTheRunningExecutable) {
+TEST(AppDirectory, ReadsThePathOfTheRunningExecutable)
+{
     const std::string path = host::ExecutablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
@@ -68,7 +73,8 @@ TEST(AppDirectory, ReadsThePathOfTheRunningExecutable) {
 
 const std::vector<CaptureDevice> kTwoDevices = {{"hw:1", "Alpha input"}, {"hw:0", "beta input"}};
 
-TEST(DeviceMenu, ASingleDeviceIsSelectedAloneWithTheBoxDisabledAndStartsAtOnce) {
+TEST(DeviceMenu, ASingleDeviceIsSelectedAloneWithTheBoxDisabledAndStartsAtOnce)
+{
     const host::DeviceMenu menu = host::BuildDeviceMenu({{"fifo", "Fifo device"}});
     ASSERT_EQ(menu.entries.size(), 1u);
     EXPECT_EQ(menu.entries[0].pcmName, "fifo");
@@ -78,7 +84,8 @@ TEST(DeviceMenu, ASingleDeviceIsSelectedAloneWithTheBoxDisabledAndStartsAtOnce) 
     EXPECT_TRUE(menu.startsAtOnce);
 }
 
-TEST(DeviceMenu, SeveralOrNoDevicesGetTheSelectLineOnTopAndNothingStarts) {
+TEST(DeviceMenu, SeveralOrNoDevicesGetTheSelectLineOnTopAndNothingStarts)
+{
     const host::DeviceMenu two = host::BuildDeviceMenu(kTwoDevices);
     ASSERT_EQ(two.entries.size(), 3u);
     EXPECT_EQ(two.entries[0].text, "-- Audio select --");
@@ -95,7 +102,8 @@ TEST(DeviceMenu, SeveralOrNoDevicesGetTheSelectLineOnTopAndNothingStarts) {
     EXPECT_FALSE(none.startsAtOnce);
 }
 
-TEST(DeviceMenu, AfterAFailureEvenASingleDeviceCanBePickedAgain) {
+TEST(DeviceMenu, AfterAFailureEvenASingleDeviceCanBePickedAgain)
+{
     const host::DeviceMenu menu = host::BuildDeviceMenuAfterFailure({{"fifo", "Fifo device"}});
     ASSERT_EQ(menu.entries.size(), 2u);
     EXPECT_EQ(menu.entries[0].text, "-- Audio select --");
@@ -105,7 +113,8 @@ TEST(DeviceMenu, AfterAFailureEvenASingleDeviceCanBePickedAgain) {
     EXPECT_FALSE(menu.startsAtOnce);
 }
 
-TEST(Version, AboutLineAndDesktopEntryCarryTheProjectVersion) {
+TEST(Version, AboutLineAndDesktopEntryCarryTheProjectVersion)
+{
     EXPECT_EQ(host::AboutVersionLine(), "Version 1.1 (4)");
     EXPECT_EQ(host::FileVersion(), "1.1.4.0");
     const std::string entry = hosttest::ReadFile(TONEWISE_DESKTOP_ENTRY);

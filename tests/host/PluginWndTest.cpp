@@ -13,8 +13,8 @@
 namespace {
 
 using fixture::RecordedKind;
-using hosttest::FixturePlugin;
 using host::CPluginWnd;
+using hosttest::FixturePlugin;
 
 void* const kFakeWindowHandle = reinterpret_cast<void*>(0x5150);
 
@@ -28,8 +28,10 @@ struct WindowLog {
 class FakeWindow : public host::EditorWindow {
 public:
     FakeWindow(WindowLog& log, std::function<std::vector<int>()> opcodes)
-        : m_log(log), m_opcodes(std::move(opcodes)) {}
-    ~FakeWindow() override {
+        : m_log(log), m_opcodes(std::move(opcodes))
+    {}
+    ~FakeWindow() override
+    {
         ++m_log.destroyed;
         m_log.opcodesWhenDestroyed = m_opcodes();
     }
@@ -43,7 +45,9 @@ private:
 class FakeParent : public host::EditorWindowParent {
 public:
     explicit FakeParent(const FixturePlugin& plugin) : m_plugin(plugin) {}
-    std::unique_ptr<host::EditorWindow> CreateEditorWindow(int x, int y, int width, int height) override {
+    std::unique_ptr<host::EditorWindow> CreateEditorWindow(int x, int y, int width,
+                                                           int height) override
+    {
         if (refuse) {
             return nullptr;
         }
@@ -61,9 +65,13 @@ private:
     const FixturePlugin& m_plugin;
 };
 
-std::vector<int> Opcodes(std::initializer_list<int> list) { return std::vector<int>(list); }
+std::vector<int> Opcodes(std::initializer_list<int> list)
+{
+    return std::vector<int>(list);
+}
 
-TEST(PluginWnd, BindsVstPluginMainAndSendsNothingWhileLoading) {
+TEST(PluginWnd, BindsVstPluginMainAndSendsNothingWhileLoading)
+{
     FixturePlugin plugin("fixture-recorder");
     CPluginWnd host;
     ASSERT_TRUE(host.LoadPlugin(plugin.path().c_str()));
@@ -77,7 +85,8 @@ TEST(PluginWnd, BindsVstPluginMainAndSendsNothingWhileLoading) {
     EXPECT_TRUE(plugin.DispatchedOpcodes().empty());
 }
 
-TEST(PluginWnd, BindsMainWhenTheLibraryExportsOnlyMain) {
+TEST(PluginWnd, BindsMainWhenTheLibraryExportsOnlyMain)
+{
     FixturePlugin plugin("fixture-main-only");
     CPluginWnd host;
     ASSERT_TRUE(host.LoadPlugin(plugin.path().c_str()));
@@ -91,7 +100,8 @@ struct RefusedCase {
 
 class PluginWndRefuses : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(PluginWndRefuses, ClosesTheRecordReleasesTheLibraryAndHoldsNothing) {
+TEST_P(PluginWndRefuses, ClosesTheRecordReleasesTheLibraryAndHoldsNothing)
+{
     FixturePlugin plugin(GetParam().fixture);
     CPluginWnd host;
     EXPECT_FALSE(host.LoadPlugin(plugin.path().c_str()));
@@ -111,18 +121,20 @@ INSTANTIATE_TEST_SUITE_P(
     RecordsThatCannotServe, PluginWndRefuses,
     ::testing::Values(RefusedCase{"fixture-flags-editor-only", true},     // flags 1
                       RefusedCase{"fixture-flags-replacing-only", true},  // flags 16
-                      RefusedCase{"fixture-no-process", true},            // claims replacing, gives none
+                      RefusedCase{"fixture-no-process", true},  // claims replacing, gives none
                       RefusedCase{"fixture-null-effect", false}),
     [](const auto& info) {
         std::string name = info.param.fixture;
         name.erase(0, std::string("fixture-").size());
         for (char& c : name) {
-            if (c == '-') c = '_';
+            if (c == '-')
+                c = '_';
         }
         return name;
     });
 
-TEST(PluginWnd, RefusesPathsItWouldHaveToSearchAndLibrariesWithoutAnEntryPoint) {
+TEST(PluginWnd, RefusesPathsItWouldHaveToSearchAndLibrariesWithoutAnEntryPoint)
+{
     CPluginWnd host;
     EXPECT_FALSE(host.LoadPlugin(nullptr));
     EXPECT_FALSE(host.LoadPlugin("fixture-recorder.so"));  // no '/': would use the search path
@@ -131,7 +143,8 @@ TEST(PluginWnd, RefusesPathsItWouldHaveToSearchAndLibrariesWithoutAnEntryPoint) 
     EXPECT_FALSE(host.IsLoaded());
 }
 
-TEST(PluginWnd, ResumeSendsRateBlockSizeAndMainsOnOnceAndProcessWaitsForIt) {
+TEST(PluginWnd, ResumeSendsRateBlockSizeAndMainsOnOnceAndProcessWaitsForIt)
+{
     FixturePlugin plugin("fixture-recorder");
     CPluginWnd host;
     EXPECT_FALSE(host.Resume(1024, 44100.0f));  // nothing loaded
@@ -155,7 +168,8 @@ TEST(PluginWnd, ResumeSendsRateBlockSizeAndMainsOnOnceAndProcessWaitsForIt) {
     EXPECT_EQ(plugin.Calls(RecordedKind::Dispatch).size(), 3u);
 }
 
-TEST(PluginWnd, PluginWithoutInputsShowsItsEditorButNeverResumes) {
+TEST(PluginWnd, PluginWithoutInputsShowsItsEditorButNeverResumes)
+{
     for (const char* name : {"fixture-no-inputs", "fixture-no-outputs"}) {
         SCOPED_TRACE(name);
         FixturePlugin plugin(name);
@@ -178,14 +192,12 @@ struct ConversionCase {
     float mono;
 };
 
-TEST(PluginWnd, ProcessMixesSixteenBitStereoToOneUnhalvedMonoBlockForEveryChannel) {
+TEST(PluginWnd, ProcessMixesSixteenBitStereoToOneUnhalvedMonoBlockForEveryChannel)
+{
     const std::vector<ConversionCase> cases = {
-        {32767, 32767, 2.0f},
-        {-32768, -32768, -2.00006103515625f},
-        {32767, 0, 1.0f},
-        {-1, 1, 0.0f},
-        {0, 0, 0.0f},
-        {16384, -8192, static_cast<float>(8192) * (1.0f / 32767.0f)},
+        {32767, 32767, 2.0f}, {-32768, -32768, -2.00006103515625f},
+        {32767, 0, 1.0f},     {-1, 1, 0.0f},
+        {0, 0, 0.0f},         {16384, -8192, static_cast<float>(8192) * (1.0f / 32767.0f)},
     };
     FixturePlugin plugin("fixture-recorder");
     CPluginWnd host;
@@ -206,11 +218,13 @@ TEST(PluginWnd, ProcessMixesSixteenBitStereoToOneUnhalvedMonoBlockForEveryChanne
     const std::vector<float> samples = plugin.Samples();
     ASSERT_EQ(samples.size(), cases.size());
     for (size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(samples[i], cases[i].mono) << "frame (" << cases[i].left << ", " << cases[i].right << ")";
+        EXPECT_EQ(samples[i], cases[i].mono)
+            << "frame (" << cases[i].left << ", " << cases[i].right << ")";
     }
 }
 
-TEST(PluginWnd, ProcessHandsOverAnEmptyBlockAndSplitsOneLargerThanTheBlockSize) {
+TEST(PluginWnd, ProcessHandsOverAnEmptyBlockAndSplitsOneLargerThanTheBlockSize)
+{
     FixturePlugin plugin("fixture-recorder");
     CPluginWnd host;
     ASSERT_TRUE(host.LoadPlugin(plugin.path().c_str()));
@@ -241,16 +255,15 @@ struct RectCase {
     int width, height;
 };
 
-TEST(PluginWnd, EditorSizeComesFromTheRectangleOrDefaultsToOneHundred) {
+TEST(PluginWnd, EditorSizeComesFromTheRectangleOrDefaultsToOneHundred)
+{
     CPluginWnd empty;
     EXPECT_EQ(empty.GetEditorSize().widthPx, 100);
     EXPECT_EQ(empty.GetEditorSize().heightPx, 100);
 
     const RectCase cases[] = {
-        {0, 0, 120, 400, true, 400, 120},
-        {0, 0, 113, 240, true, 240, 113},
-        {10, 20, 130, 420, true, 400, 120},
-        {-5, -7, 5, 7, true, 14, 10},
+        {0, 0, 120, 400, true, 400, 120},   {0, 0, 113, 240, true, 240, 113},
+        {10, 20, 130, 420, true, 400, 120}, {-5, -7, 5, 7, true, 14, 10},
         {0, 0, 120, 400, false, 100, 100},
     };
     FixturePlugin plugin("fixture-recorder");
@@ -260,12 +273,15 @@ TEST(PluginWnd, EditorSizeComesFromTheRectangleOrDefaultsToOneHundred) {
     for (const RectCase& c : cases) {
         setRect(c.top, c.left, c.bottom, c.right, c.present ? 1 : 0);
         const host::EditorSize size = host.GetEditorSize();
-        EXPECT_EQ(size.widthPx, c.width) << c.top << "," << c.left << "," << c.bottom << "," << c.right;
-        EXPECT_EQ(size.heightPx, c.height) << c.top << "," << c.left << "," << c.bottom << "," << c.right;
+        EXPECT_EQ(size.widthPx, c.width)
+            << c.top << "," << c.left << "," << c.bottom << "," << c.right;
+        EXPECT_EQ(size.heightPx, c.height)
+            << c.top << "," << c.left << "," << c.bottom << "," << c.right;
     }
 }
 
-TEST(PluginWnd, OpenEditorMakesAWindowOfTheEditorsSizeAndHandsItsHandleOver) {
+TEST(PluginWnd, OpenEditorMakesAWindowOfTheEditorsSizeAndHandsItsHandleOver)
+{
     FixturePlugin plugin("fixture-recorder");
     plugin.Symbol<fixture::SetRectFn>("recorder_set_rect")(0, 0, 120, 400, 1);
     FakeParent parent(plugin);
@@ -293,7 +309,8 @@ TEST(PluginWnd, OpenEditorMakesAWindowOfTheEditorsSizeAndHandsItsHandleOver) {
     EXPECT_EQ(plugin.DispatchedOpcodes().back(), vst2::effEditIdle);
 }
 
-TEST(PluginWnd, AWindowThatCannotBeMadeLeavesThePluginLoadedAndUntold) {
+TEST(PluginWnd, AWindowThatCannotBeMadeLeavesThePluginLoadedAndUntold)
+{
     FixturePlugin plugin("fixture-recorder");
     FakeParent parent(plugin);
     parent.refuse = true;
@@ -306,7 +323,8 @@ TEST(PluginWnd, AWindowThatCannotBeMadeLeavesThePluginLoadedAndUntold) {
     EXPECT_EQ(plugin.DispatchedOpcodes(), Opcodes({vst2::effEditGetRect}));
 }
 
-TEST(PluginWnd, UnloadClosesTheEditorBeforeItsWindowGoesThenSwitchesOffAndCloses) {
+TEST(PluginWnd, UnloadClosesTheEditorBeforeItsWindowGoesThenSwitchesOffAndCloses)
+{
     FixturePlugin plugin("fixture-recorder");
     FakeParent parent(plugin);
     {
@@ -331,7 +349,8 @@ TEST(PluginWnd, UnloadClosesTheEditorBeforeItsWindowGoesThenSwitchesOffAndCloses
     EXPECT_TRUE(plugin.ReleaseAndCheckUnloaded());
 }
 
-TEST(PluginWnd, UnloadOfANeverResumedPluginStillSwitchesItOffAndTheDestructorUnloads) {
+TEST(PluginWnd, UnloadOfANeverResumedPluginStillSwitchesItOffAndTheDestructorUnloads)
+{
     FixturePlugin plugin("fixture-recorder");
     {
         CPluginWnd host;
@@ -341,7 +360,8 @@ TEST(PluginWnd, UnloadOfANeverResumedPluginStillSwitchesItOffAndTheDestructorUnl
     EXPECT_TRUE(plugin.ReleaseAndCheckUnloaded());
 }
 
-TEST(PluginWnd, LoadingAgainReleasesThePluginLoadedBefore) {
+TEST(PluginWnd, LoadingAgainReleasesThePluginLoadedBefore)
+{
     FixturePlugin first("fixture-recorder");
     FixturePlugin second("fixture-main-only");
     CPluginWnd host;

@@ -22,32 +22,45 @@ namespace {
 class ThirdPartyAllocationsIgnored {
 public:
 #if defined(__SANITIZE_ADDRESS__)
-    ThirdPartyAllocationsIgnored() { __lsan_disable(); }
-    ~ThirdPartyAllocationsIgnored() { __lsan_enable(); }
+    ThirdPartyAllocationsIgnored()
+    {
+        __lsan_disable();
+    }
+    ~ThirdPartyAllocationsIgnored()
+    {
+        __lsan_enable();
+    }
 #else
     ThirdPartyAllocationsIgnored() {}
     ~ThirdPartyAllocationsIgnored() {}
 #endif
 };
 
-bool Installed(const char* path) { return access(path, R_OK) == 0; }
+bool Installed(const char* path)
+{
+    return access(path, R_OK) == 0;
+}
 
 // A second of a 440 Hz tone as the capture path delivers it, block by block.
-void FeedOneSecond(host::CPluginWnd& plugin) {
+void FeedOneSecond(host::CPluginWnd& plugin)
+{
     std::vector<int16_t> frames(1024 * 2);
     int t = 0;
     for (int block = 0; block < 44; ++block) {
         for (int i = 0; i < 1024; ++i, ++t) {
-            const auto value = static_cast<int16_t>(10000.0 * std::sin(2.0 * M_PI * 440.0 * t / 44100.0));
+            const auto value =
+                static_cast<int16_t>(10000.0 * std::sin(2.0 * M_PI * 440.0 * t / 44100.0));
             frames[2 * i] = frames[2 * i + 1] = value;
         }
         plugin.Process(1024, frames.data());
     }
 }
 
-TEST(ThirdPartyPlugins, CycleShifterExportsOnlyMainHasAnEditorAndIsAccepted) {
+TEST(ThirdPartyPlugins, CycleShifterExportsOnlyMainHasAnEditorAndIsAccepted)
+{
     const char* path = "/usr/lib/vst/CycleShifter-vst.so";
-    ASSERT_TRUE(Installed(path)) << path << " is missing: scripts/install-deps installs dpf-plugins-vst";
+    ASSERT_TRUE(Installed(path)) << path
+                                 << " is missing: scripts/install-deps installs dpf-plugins-vst";
     ThirdPartyAllocationsIgnored ignored;
     host::CPluginWnd plugin;
     ASSERT_TRUE(plugin.LoadPlugin(path));
@@ -61,9 +74,11 @@ TEST(ThirdPartyPlugins, CycleShifterExportsOnlyMainHasAnEditorAndIsAccepted) {
     EXPECT_FALSE(plugin.IsLoaded());
 }
 
-TEST(ThirdPartyPlugins, AnLspPluginBoundThroughVstPluginMainIsDrivenThroughAWholeRun) {
+TEST(ThirdPartyPlugins, AnLspPluginBoundThroughVstPluginMainIsDrivenThroughAWholeRun)
+{
     const char* path = "/usr/lib/vst/lsp-plugins/compressor-mono.so";
-    ASSERT_TRUE(Installed(path)) << path << " is missing: scripts/install-deps installs lsp-plugins-vst";
+    ASSERT_TRUE(Installed(path)) << path
+                                 << " is missing: scripts/install-deps installs lsp-plugins-vst";
     ThirdPartyAllocationsIgnored ignored;
     host::CPluginWnd plugin;
     // LSP's VST2 wrapper has an editor and processes in place.
@@ -76,16 +91,19 @@ TEST(ThirdPartyPlugins, AnLspPluginBoundThroughVstPluginMainIsDrivenThroughAWhol
     plugin.UnloadPlugin();
 }
 
-TEST(ThirdPartyPlugins, MaFreeverbHasNoEditorAndIsRefused) {
+TEST(ThirdPartyPlugins, MaFreeverbHasNoEditorAndIsRefused)
+{
     const char* path = "/usr/lib/vst/MaFreeverb-vst.so";
-    ASSERT_TRUE(Installed(path)) << path << " is missing: scripts/install-deps installs dpf-plugins-vst";
+    ASSERT_TRUE(Installed(path)) << path
+                                 << " is missing: scripts/install-deps installs dpf-plugins-vst";
     ThirdPartyAllocationsIgnored ignored;
     host::CPluginWnd plugin;
     EXPECT_FALSE(plugin.LoadPlugin(path));
     EXPECT_FALSE(plugin.IsLoaded());
 }
 
-TEST(ThirdPartyPlugins, TheLspSharedLibraryWithoutAnEntryPointIsRefused) {
+TEST(ThirdPartyPlugins, TheLspSharedLibraryWithoutAnEntryPointIsRefused)
+{
     std::vector<std::string> libraries;
     const std::filesystem::path dir = "/usr/lib/vst/lsp-plugins";
     std::error_code error;

@@ -30,7 +30,8 @@ using hosttest::WaitUntil;
 using hosttest::XvfbDisplay;
 using Clock = std::chrono::steady_clock;
 
-long long MonotonicMs() {
+long long MonotonicMs()
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
@@ -38,7 +39,8 @@ long long MonotonicMs() {
 
 // xdotool, for input that has to come from the X server's own input path
 // (XTEST): keys into the focused window, clicks at a screen position.
-int RunXdotool(const std::string& display, const std::vector<std::string>& arguments) {
+int RunXdotool(const std::string& display, const std::vector<std::string>& arguments)
+{
     std::vector<std::string> argv{"/usr/bin/xdotool"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     ChildProcess xdotool(argv, {{"DISPLAY", display}}, "/dev/null", "/dev/null");
@@ -62,14 +64,15 @@ struct LoggedCall {
     float firstSample;
 };
 
-std::vector<LoggedCall> ParseLog(const std::string& text) {
+std::vector<LoggedCall> ParseLog(const std::string& text)
+{
     std::vector<LoggedCall> calls;
     std::istringstream lines(text);
     LoggedCall call{};
     int index = 0;
     int onEntry = 0;
-    while (lines >> call.kind >> call.opcode >> index >> call.value >> call.opt >> call.frames >> onEntry >>
-           call.answer >> call.timeMs >> call.firstSample) {
+    while (lines >> call.kind >> call.opcode >> index >> call.value >> call.opt >> call.frames >>
+           onEntry >> call.answer >> call.timeMs >> call.firstSample) {
         call.onEntryThread = onEntry != 0;
         calls.push_back(call);
     }
@@ -82,7 +85,8 @@ constexpr int kProcess = static_cast<int>(fixture::RecordedKind::Process);
 constexpr int kHostAnswer = static_cast<int>(fixture::RecordedKind::HostAnswer);
 
 // The dispatcher opcodes of a run, the editor idles left out.
-std::vector<int> ControlOpcodes(const std::vector<LoggedCall>& calls) {
+std::vector<int> ControlOpcodes(const std::vector<LoggedCall>& calls)
+{
     std::vector<int> opcodes;
     for (const LoggedCall& call : calls) {
         if (call.kind == kDispatch && call.opcode != vst2::effEditIdle) {
@@ -92,7 +96,8 @@ std::vector<int> ControlOpcodes(const std::vector<LoggedCall>& calls) {
     return opcodes;
 }
 
-int Count(const std::vector<LoggedCall>& calls, int kind, int opcode = -1) {
+int Count(const std::vector<LoggedCall>& calls, int kind, int opcode = -1)
+{
     int count = 0;
     for (const LoggedCall& call : calls) {
         count += (call.kind == kind && (opcode < 0 || call.opcode == opcode)) ? 1 : 0;
@@ -101,7 +106,8 @@ int Count(const std::vector<LoggedCall>& calls, int kind, int opcode = -1) {
 }
 
 // The sanitizer options of this test run with one more.
-std::string WithOption(const char* variable, const std::string& option) {
+std::string WithOption(const char* variable, const std::string& option)
+{
     const char* current = std::getenv(variable);
     return current != nullptr && *current != '\0' ? std::string(current) + ":" + option : option;
 }
@@ -112,7 +118,8 @@ protected:
 
     // tunerhost in a directory of its own, with plugin beside it as tuner.so
     // (none when plugin is empty).
-    std::string Install(const std::string& plugin) {
+    std::string Install(const std::string& plugin)
+    {
         const std::string app = m_dir.file("app");
         std::filesystem::create_directory(app);
         hosttest::CopyFile(TONEWISE_TUNERHOST, app + "/tunerhost", true);
@@ -122,7 +129,8 @@ protected:
         return app + "/tunerhost";
     }
 
-    std::unique_ptr<ChildProcess> Start(const std::string& program, const AlsaConfig& config) {
+    std::unique_ptr<ChildProcess> Start(const std::string& program, const AlsaConfig& config)
+    {
         return std::make_unique<ChildProcess>(
             std::vector<std::string>{program},
             std::map<std::string, std::string>{
@@ -135,38 +143,47 @@ protected:
                 // GTK, fontconfig and friends keep caches to the end and
                 // synchronise their own threads out of ThreadSanitizer's
                 // sight: not ours to judge.
-                {"LSAN_OPTIONS", WithOption("LSAN_OPTIONS", "suppressions=" TONEWISE_LSAN_SUPPRESSIONS)},
-                {"TSAN_OPTIONS", WithOption("TSAN_OPTIONS", "suppressions=" TONEWISE_TSAN_SUPPRESSIONS)},
+                {"LSAN_OPTIONS",
+                 WithOption("LSAN_OPTIONS", "suppressions=" TONEWISE_LSAN_SUPPRESSIONS)},
+                {"TSAN_OPTIONS",
+                 WithOption("TSAN_OPTIONS", "suppressions=" TONEWISE_TSAN_SUPPRESSIONS)},
             },
             m_dir.file("stdout.txt"), stderrPath());
     }
 
-    unsigned long WaitForWindow(const std::string& title) {
+    unsigned long WaitForWindow(const std::string& title)
+    {
         unsigned long window = 0;
         EXPECT_TRUE(WaitUntil([&] {
             const auto windows = m_x->TopLevels(title);
             window = windows.empty() ? 0 : windows.front();
             return window != 0;
-        })) << "no window \"" << title << "\" appeared; stderr: " << stderrText();
+        })) << "no window \""
+            << title << "\" appeared; stderr: " << stderrText();
         return window;
     }
 
     // Closes window as a window manager would and waits for the program to end.
-    int CloseAndWait(ChildProcess& program, unsigned long window) {
+    int CloseAndWait(ChildProcess& program, unsigned long window)
+    {
         const auto asked = Clock::now();
         m_x->RequestClose(window);
         int status = -1;
         EXPECT_TRUE(program.Wait(std::chrono::seconds(20), status)) << "tunerhost did not end";
-        const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
+        const auto tookMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count();
         RecordProperty("ShutdownMs", static_cast<int>(tookMs));
-        std::printf("tunerhost ended %lld ms after the close request\n", static_cast<long long>(tookMs));
+        std::printf("tunerhost ended %lld ms after the close request\n",
+                    static_cast<long long>(tookMs));
         return status;
     }
 
     // The usual run: one device playing a 440 Hz recording at real-time pace.
-    std::unique_ptr<ChildProcess> StartWithOneDevice(const std::string& plugin) {
+    std::unique_ptr<ChildProcess> StartWithOneDevice(const std::string& plugin)
+    {
         hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
-        m_feeder = std::make_unique<hosttest::FifoFeeder>(m_dir, "fifo", m_dir.file("a440.raw"), true);
+        m_feeder =
+            std::make_unique<hosttest::FifoFeeder>(m_dir, "fifo", m_dir.file("a440.raw"), true);
         AlsaConfig config(m_dir);
         config.FileDevice("guitar", "Guitar input", m_feeder->fifo());
         return Start(Install(plugin), config);
@@ -184,7 +201,8 @@ protected:
     std::unique_ptr<hosttest::FifoFeeder> m_feeder;
 };
 
-TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownInOrder) {
+TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownInOrder)
+{
     hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
     hosttest::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
     AlsaConfig config(m_dir);
@@ -204,7 +222,8 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
         const XvfbDisplay::Image shot = m_x->Screenshot();
         return shot.at(editor.x + 1, editor.y + 1) == kMagenta &&
                shot.at(editor.x + kEditorWidth - 2, editor.y + kEditorHeight - 2) == kMagenta;
-    })) << "the editor does not show at (" << editor.x << ", " << editor.y << ")";
+    })) << "the editor does not show at ("
+        << editor.x << ", " << editor.y << ")";
     // Let it record and idle for a while.
     usleep(1000000);
     ASSERT_TRUE(program->running()) << stderrText();
@@ -216,9 +235,10 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
     EXPECT_EQ(calls[1].kind, kHostAnswer);
     EXPECT_EQ(calls[1].opcode, vst2::audioMasterVersion);
     EXPECT_EQ(calls[1].answer, 2400);
-    const std::vector<int> expected = {vst2::effEditGetRect,   vst2::effEditGetRect, vst2::effEditOpen,
-                                       vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
-                                       vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    const std::vector<int> expected = {
+        vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
+        vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+        vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
     EXPECT_EQ(ControlOpcodes(calls), expected);
 
     size_t resumedAt = 0, closedAt = 0;
@@ -262,7 +282,8 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
     EXPECT_GE(idles, 3);
 }
 
-TEST_F(TunerHostProgram, WithoutCaptureDevicesItSaysSoAfterOpeningTheEditorAndEnds) {
+TEST_F(TunerHostProgram, WithoutCaptureDevicesItSaysSoAfterOpeningTheEditorAndEnds)
+{
     AlsaConfig config(m_dir);  // the stock configuration: only "null"
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long box = WaitForWindow("tunerhost");
@@ -271,25 +292,30 @@ TEST_F(TunerHostProgram, WithoutCaptureDevicesItSaysSoAfterOpeningTheEditorAndEn
     EXPECT_EQ(CloseAndWait(*program, box), 0);
     EXPECT_NE(stderrText().find("tunerhost: No audio input devices available\n"), std::string::npos)
         << stderrText();
-    const std::vector<int> expected = {vst2::effEditGetRect, vst2::effEditGetRect, vst2::effEditOpen,
-                                       vst2::effEditClose,   vst2::effMainsChanged, vst2::effClose};
+    const std::vector<int> expected = {vst2::effEditGetRect,  vst2::effEditGetRect,
+                                       vst2::effEditOpen,     vst2::effEditClose,
+                                       vst2::effMainsChanged, vst2::effClose};
     EXPECT_EQ(ControlOpcodes(Calls()), expected);
     EXPECT_EQ(Count(Calls(), kProcess), 0);
 }
 
-TEST_F(TunerHostProgram, WithoutTunerSoBesideItItCannotLoadTheModule) {
+TEST_F(TunerHostProgram, WithoutTunerSoBesideItItCannotLoadTheModule)
+{
     AlsaConfig config(m_dir);
     auto program = Start(Install(""), config);
     const unsigned long box = WaitForWindow("tunerhost");
     ASSERT_NE(box, 0u);
     EXPECT_EQ(CloseAndWait(*program, box), 0);
-    EXPECT_NE(stderrText().find("tunerhost: Could not load tuner module\n"), std::string::npos) << stderrText();
+    EXPECT_NE(stderrText().find("tunerhost: Could not load tuner module\n"), std::string::npos)
+        << stderrText();
 }
 
-TEST_F(TunerHostProgram, WhenEveryDeviceRefusesTheFormatNothingRecordsButTheEditorIdles) {
+TEST_F(TunerHostProgram, WhenEveryDeviceRefusesTheFormatNothingRecordsButTheEditorIdles)
+{
     AlsaConfig config(m_dir);
-    config.Raw("pcm.alawonly {\n type alaw\n slave { pcm null format S16_LE }\n"
-               " hint { show on description \"A-law only\" }\n}")
+    config
+        .Raw("pcm.alawonly {\n type alaw\n slave { pcm null format S16_LE }\n"
+             " hint { show on description \"A-law only\" }\n}")
         .TestDevice("rate48k", "48 kHz only", "rate 48000");
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long window = WaitForWindow("Tonewise");
@@ -297,14 +323,16 @@ TEST_F(TunerHostProgram, WhenEveryDeviceRefusesTheFormatNothingRecordsButTheEdit
     usleep(1000000);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     const std::vector<LoggedCall> calls = Calls();
-    const std::vector<int> expected = {vst2::effEditGetRect, vst2::effEditGetRect, vst2::effEditOpen,
-                                       vst2::effEditClose,   vst2::effMainsChanged, vst2::effClose};
+    const std::vector<int> expected = {vst2::effEditGetRect,  vst2::effEditGetRect,
+                                       vst2::effEditOpen,     vst2::effEditClose,
+                                       vst2::effMainsChanged, vst2::effClose};
     EXPECT_EQ(ControlOpcodes(calls), expected);
     EXPECT_EQ(Count(calls, kProcess), 0);
     EXPECT_GE(Count(calls, kDispatch, vst2::effEditIdle), 3);
 }
 
-TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndTheDialogCarriesOn) {
+TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndTheDialogCarriesOn)
+{
     AlsaConfig config(m_dir);
     config.TestDevice("failing", "Failing input", "fail_after 10");
     auto program = Start(Install(FixturePluginPath()), config);
@@ -312,7 +340,8 @@ TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndThe
     ASSERT_NE(window, 0u);
     const unsigned long box = WaitForWindow("tunerhost");
     ASSERT_NE(box, 0u);
-    EXPECT_NE(stderrText().find("tunerhost: Audio device \"Failing input\" stopped working: No such device\n"),
+    EXPECT_NE(stderrText().find(
+                  "tunerhost: Audio device \"Failing input\" stopped working: No such device\n"),
               std::string::npos)
         << stderrText();
     m_x->RequestClose(box);
@@ -322,7 +351,9 @@ TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndThe
     EXPECT_EQ(m_x->TopLevels("Tonewise").size(), 1u);
 
     // The box now offers "-- Audio select --" and the device: pick it again.
-    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}), 0);
+    ASSERT_EQ(
+        RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+        0);
     const unsigned long secondBox = WaitForWindow("tunerhost");
     ASSERT_NE(secondBox, 0u) << "the device picked again fails again";
     m_x->RequestClose(secondBox);
@@ -332,23 +363,28 @@ TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndThe
     const std::vector<LoggedCall> calls = Calls();
     EXPECT_GE(Count(calls, kProcess), 2);
     EXPECT_LE(Count(calls, kProcess), 20);
-    const std::vector<int> expected = {vst2::effEditGetRect,   vst2::effEditGetRect, vst2::effEditOpen,
-                                       vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
-                                       vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    const std::vector<int> expected = {
+        vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
+        vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+        vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
     EXPECT_EQ(ControlOpcodes(calls), expected);
 }
 
 class TunerHostKeys : public TunerHostProgram, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton) {
+TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton)
+{
     auto program = StartWithOneDevice(FixturePluginPath());
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     usleep(300000);
     // No window manager gives the focus here: xdotool does, then types.
-    EXPECT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", GetParam()}), 0);
+    EXPECT_EQ(RunXdotool(m_x->name(),
+                         {"windowfocus", "--sync", std::to_string(window), "key", GetParam()}),
+              0);
     int status = -1;
-    ASSERT_TRUE(program->Wait(std::chrono::seconds(20), status)) << GetParam() << " did not end tunerhost";
+    ASSERT_TRUE(program->Wait(std::chrono::seconds(20), status))
+        << GetParam() << " did not end tunerhost";
     EXPECT_EQ(status, 0);
     const std::vector<int> opcodes = ControlOpcodes(Calls());
     ASSERT_GE(opcodes.size(), 3u);
@@ -356,10 +392,12 @@ TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton) {
               (std::vector<int>{vst2::effEditClose, vst2::effMainsChanged, vst2::effClose}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EnterAndEscape, TunerHostKeys, ::testing::Values("Escape", "Return", "KP_Enter"),
+INSTANTIATE_TEST_SUITE_P(EnterAndEscape, TunerHostKeys,
+                         ::testing::Values("Escape", "Return", "KP_Enter"),
                          [](const auto& info) { return std::string(info.param); });
 
-TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBehindIt) {
+TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBehindIt)
+{
     auto program = StartWithOneDevice(FixturePluginPath());
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
@@ -370,8 +408,9 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
                m_x->Screenshot().at(editor.x + 1, editor.y + 1) == kMagenta;
     }));
     // A right click beside the combo box, then the menu's only entry.
-    EXPECT_EQ(RunXdotool(m_x->name(), {"mousemove", std::to_string(editor.x + 2), std::to_string(editor.y - 45),
-                                       "click", "3", "sleep", "0.3", "key", "Down", "Return"}),
+    EXPECT_EQ(RunXdotool(m_x->name(),
+                         {"mousemove", std::to_string(editor.x + 2), std::to_string(editor.y - 45),
+                          "click", "3", "sleep", "0.3", "key", "Down", "Return"}),
               0);
     const unsigned long about = WaitForWindow("About Tuner");
     ASSERT_NE(about, 0u);
@@ -397,7 +436,8 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
 
 // The real plug-in: a 440 Hz recording puts the green needle at the centre of
 // its scale and text on both lines.
-TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz) {
+TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
+{
     const std::string realPlugin = TONEWISE_REAL_PLUGIN;
     if (realPlugin.empty()) {
         GTEST_SKIP() << "tuner.so is not part of this build";
@@ -428,7 +468,9 @@ TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz) {
     EXPECT_GE(green, 3 * 30) << "no green needle near the centre";
     const int red = countIn(10, 36, 231, 78, [](uint32_t p) { return p == 0xff0000; });
     EXPECT_EQ(red, 0);
-    auto whiteish = [](uint32_t p) { return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && (p >> 16) > 0xc0; };
+    auto whiteish = [](uint32_t p) {
+        return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && (p >> 16) > 0xc0;
+    };
     EXPECT_GE(countIn(11, 86, 110, 104, whiteish), 20) << "no text on the frequency line";
     EXPECT_GE(countIn(131, 86, 230, 104, whiteish), 10) << "no text on the note line";
     // A picture of the whole window for people to look at.
@@ -439,27 +481,30 @@ TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz) {
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
 
-TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin) {
+TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin)
+{
     if (std::string(TONEWISE_REAL_PLUGIN).empty()) {
         GTEST_SKIP() << "tuner.so is not part of this build";
     }
     const std::string prefix = m_dir.file("prefix");
-    ChildProcess install({TONEWISE_CMAKE, "--install", TONEWISE_BINARY_DIR, "--component", "tunerhost",
-                          "--prefix", prefix},
+    ChildProcess install({TONEWISE_CMAKE, "--install", TONEWISE_BINARY_DIR, "--component",
+                          "tunerhost", "--prefix", prefix},
                          {}, m_dir.file("install.txt"), m_dir.file("install-errors.txt"));
     int status = -1;
     ASSERT_TRUE(install.Wait(std::chrono::seconds(60), status));
     ASSERT_EQ(status, 0) << hosttest::ReadFile(m_dir.file("install-errors.txt"));
 
     namespace fs = std::filesystem;
-    for (const char* file : {"lib/vst/tuner.so", "lib/tonewise/tunerhost", "lib/tonewise/tuner.so",
-                             "share/applications/tunerhost.desktop", "share/icons/hicolor/32x32/apps/tunerhost.png"}) {
+    for (const char* file :
+         {"lib/vst/tuner.so", "lib/tonewise/tunerhost", "lib/tonewise/tuner.so",
+          "share/applications/tunerhost.desktop", "share/icons/hicolor/32x32/apps/tunerhost.png"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
     }
     ASSERT_TRUE(fs::is_symlink(prefix + "/bin/tunerhost"));
     EXPECT_EQ(fs::read_symlink(prefix + "/bin/tunerhost"), "../lib/tonewise/tunerhost");
     // The icon: a PNG of 32 x 32 pixels (IHDR's width and height, big-endian).
-    const std::string png = hosttest::ReadFile(prefix + "/share/icons/hicolor/32x32/apps/tunerhost.png");
+    const std::string png =
+        hosttest::ReadFile(prefix + "/share/icons/hicolor/32x32/apps/tunerhost.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x20\0\0\0\x20", 8));
@@ -474,14 +519,17 @@ TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin
         << stderrText();
 }
 
-TEST_F(TunerHostProgram, WithTwoDevicesNothingRecordsUntilOneIsPickedAndSwitchingKeepsThePluginResumed) {
+TEST_F(TunerHostProgram,
+       WithTwoDevicesNothingRecordsUntilOneIsPickedAndSwitchingKeepsThePluginResumed)
+{
     // Two devices with recordings told apart by their level.
     hosttest::WriteRaw(m_dir.file("first.raw"), std::vector<int16_t>(2 * 44100, 1000));
     hosttest::WriteRaw(m_dir.file("second.raw"), std::vector<int16_t>(2 * 44100, 3000));
     hosttest::FifoFeeder first(m_dir, "fifo-1", m_dir.file("first.raw"), true);
     hosttest::FifoFeeder second(m_dir, "fifo-2", m_dir.file("second.raw"), true);
     AlsaConfig config(m_dir);
-    config.FileDevice("second", "Second input", second.fifo()).FileDevice("first", "First input", first.fifo());
+    config.FileDevice("second", "Second input", second.fifo())
+        .FileDevice("first", "First input", first.fifo());
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
@@ -489,17 +537,22 @@ TEST_F(TunerHostProgram, WithTwoDevicesNothingRecordsUntilOneIsPickedAndSwitchin
     // The box holds "-- Audio select --", "First input", "Second input": the
     // arrow key moves the choice one entry down.
     const long long firstPickedMs = MonotonicMs();
-    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}), 0);
+    ASSERT_EQ(
+        RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+        0);
     usleep(700000);
     const long long secondPickedMs = MonotonicMs();
-    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}), 0);
+    ASSERT_EQ(
+        RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+        0);
     usleep(700000);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
     const std::vector<LoggedCall> calls = Calls();
-    const std::vector<int> expected = {vst2::effEditGetRect,   vst2::effEditGetRect, vst2::effEditOpen,
-                                       vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
-                                       vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    const std::vector<int> expected = {
+        vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
+        vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+        vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
     EXPECT_EQ(ControlOpcodes(calls), expected) << "resumed once, and never suspended by the switch";
     const float firstLevel = 2000.0f / 32767.0f;
     const float secondLevel = 6000.0f / 32767.0f;

@@ -75,8 +75,7 @@ class ProbeEffect : public AudioEffectX {
 public:
     ProbeEffect(Probe& probe, int32_t programs = 3, int32_t params = 2)
         : AudioEffectX(testHostCallback, programs, params), probe(probe)
-    {
-    }
+    {}
     ~ProbeEffect() override { probe.effectDeleted = true; }
 
     void processReplacing(float** inputs, float** outputs, int32_t frames) override
@@ -233,13 +232,24 @@ TEST_F(AudioEffectBase, SetProgramReachesTheEffectOnlyForExistingPrograms)
 
 TEST_F(AudioEffectBase, NullBuffersNeverReachTheEffect)
 {
-    const int32_t bufferOpcodes[] = {effSetProgramName, effGetProgramName, effGetParamLabel,
-                                     effGetParamDisplay, effGetParamName, effEditGetRect,
-                                     effGetChunk, effSetChunk, effString2Parameter,
-                                     effGetProgramNameIndexed, effGetInputProperties,
-                                     effGetOutputProperties, effGetEffectName,
-                                     effGetVendorString, effGetProductString, effCanDo,
-                                     effGetParameterProperties, effProcessEvents};
+    const int32_t bufferOpcodes[] = {effSetProgramName,
+                                     effGetProgramName,
+                                     effGetParamLabel,
+                                     effGetParamDisplay,
+                                     effGetParamName,
+                                     effEditGetRect,
+                                     effGetChunk,
+                                     effSetChunk,
+                                     effString2Parameter,
+                                     effGetProgramNameIndexed,
+                                     effGetInputProperties,
+                                     effGetOutputProperties,
+                                     effGetEffectName,
+                                     effGetVendorString,
+                                     effGetProductString,
+                                     effCanDo,
+                                     effGetParameterProperties,
+                                     effProcessEvents};
     attachEditor();
     for (int32_t opcode : bufferOpcodes)
         EXPECT_EQ(dispatch(record, opcode, 0, 16, nullptr), 0) << "opcode " << opcode;

@@ -45,8 +45,8 @@ vst2::AEffect* PluginLibrary::create(vst2::audioMasterCallback audioMaster) cons
     return entry != nullptr ? entry(audioMaster) : nullptr;
 }
 
-intptr_t dispatch(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value,
-                  void* ptr, float opt)
+intptr_t dispatch(vst2::AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                  float opt)
 {
     return effect->dispatcher(effect, opcode, index, value, ptr, opt);
 }

@@ -39,8 +39,8 @@ const KnownPlugin knownPlugins[] = {
     {"/usr/lib/vst/CycleShifter-vst.so", "main", 1, 1, true, "Cycle Shifter", "ndc Plugs"},
     {"/usr/lib/vst/MaFreeverb-vst.so", "main", 1, 1, false, "MaFreeverb", "DISTRHO"},
     {"/usr/lib/vst/ZamComp-vst.so", "main", 2, 1, true, "ZamComp", "Damien Zammit"},
-    {"/usr/lib/vst/lsp-plugins/compressor-mono.so", "VSTPluginMain", 1, 1, true,
-     "Compressor Mono", "LSP VST"},
+    {"/usr/lib/vst/lsp-plugins/compressor-mono.so", "VSTPluginMain", 1, 1, true, "Compressor Mono",
+     "LSP VST"},
 };
 
 bool fileExists(const char* path)
@@ -89,7 +89,8 @@ TEST_P(ThirdPartyPlugin, ReadsASaneRecordThroughOurHeader)
     EXPECT_NE(effect->uniqueID, 0);
     EXPECT_GT(effect->version, 0);
     EXPECT_NE(effect->processReplacing, nullptr);
-    EXPECT_GT(testHost().callsOf(audioMasterVersion), 0) << "every entry point asks for the version";
+    EXPECT_GT(testHost().callsOf(audioMasterVersion), 0)
+        << "every entry point asks for the version";
 }
 
 TEST_P(ThirdPartyPlugin, NamesItselfWithinTheBuffersTheInterfacePromises)

@@ -12,7 +12,8 @@ namespace {
 // L = sampleRate / lowestFrequency truncated toward zero, or false when the
 // quotient is not a number or gives more lags than the engine accepts (a
 // float beyond the range of int32_t must not be converted at all).
-bool periodInLags(float sampleRate, float lowestFrequency, int32_t& lags) {
+bool periodInLags(float sampleRate, float lowestFrequency, int32_t& lags)
+{
     const float quotient = sampleRate / lowestFrequency;
     const float limit = static_cast<float>(AutocorrelationEngine::kMaxLagCount);
     if (!(quotient > -limit && quotient < limit)) {
@@ -24,18 +25,24 @@ bool periodInLags(float sampleRate, float lowestFrequency, int32_t& lags) {
 }
 
 template <typename T>
-std::unique_ptr<T[]> allocateZeroed(size_t count) {
+std::unique_ptr<T[]> allocateZeroed(size_t count)
+{
     return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
 }
 
-} // namespace
+}  // namespace
 
 AutocorrelationEngine::AutocorrelationEngine(bool roundToPowerOfTwoLags)
-    : roundToPowerOfTwo(roundToPowerOfTwoLags) {}
+    : roundToPowerOfTwo(roundToPowerOfTwoLags)
+{}
 
-AutocorrelationEngine::~AutocorrelationEngine() { release(); }
+AutocorrelationEngine::~AutocorrelationEngine()
+{
+    release();
+}
 
-void AutocorrelationEngine::release() {
+void AutocorrelationEngine::release()
+{
     plan.reset();
     work.reset();
     output.reset();
@@ -47,7 +54,8 @@ void AutocorrelationEngine::release() {
 
 void AutocorrelationEngine::configure(CorrelationMethod requested, float sampleRate,
                                       float lowestFrequency, int32_t& samplesNeeded,
-                                      int32_t& lagCountOut) {
+                                      int32_t& lagCountOut)
+{
     method = requested;
     release();
     lagCountOut = 0;
@@ -73,12 +81,13 @@ void AutocorrelationEngine::configure(CorrelationMethod requested, float sampleR
 }
 
 void AutocorrelationEngine::configureDirect(int32_t periodLags, int32_t& samplesNeeded,
-                                            int32_t& lagCountOut) {
+                                            int32_t& lagCountOut)
+{
     int32_t lags = periodLags;
     if (roundToPowerOfTwo) {
         lags = 1;
         while (lags < periodLags) {
-            lags *= 2; // periodLags <= kMaxLagCount, a power of two: no overflow
+            lags *= 2;  // periodLags <= kMaxLagCount, a power of two: no overflow
         }
     }
     lagCount = lags;
@@ -101,7 +110,8 @@ void AutocorrelationEngine::configureDirect(int32_t periodLags, int32_t& samples
 }
 
 void AutocorrelationEngine::configureFft(int32_t periodLags, int32_t& samplesNeeded,
-                                         int32_t& lagCountOut) {
+                                         int32_t& lagCountOut)
+{
     int32_t points = 1;
     int32_t stages = 1;
     while (points < periodLags) {
@@ -138,7 +148,8 @@ void AutocorrelationEngine::configureFft(int32_t periodLags, int32_t& samplesNee
     lagCountOut = lagCount;
 }
 
-void AutocorrelationEngine::process(const float* samples, int32_t count) {
+void AutocorrelationEngine::process(const float* samples, int32_t count)
+{
     switch (method) {
     case CorrelationMethod::Direct:
         processDirect(samples);
@@ -151,7 +162,8 @@ void AutocorrelationEngine::process(const float* samples, int32_t count) {
     }
 }
 
-void AutocorrelationEngine::trackMaxAbs(float value) {
+void AutocorrelationEngine::trackMaxAbs(float value)
+{
     if (value > maxAbs) {
         maxAbs = value;
     } else if (value < -maxAbs) {
@@ -159,7 +171,8 @@ void AutocorrelationEngine::trackMaxAbs(float value) {
     }
 }
 
-void AutocorrelationEngine::processDirect(const float* samples) {
+void AutocorrelationEngine::processDirect(const float* samples)
+{
     const int32_t n = lagCount;
     if (n < 1) {
         return;
@@ -175,7 +188,8 @@ void AutocorrelationEngine::processDirect(const float* samples) {
     }
 }
 
-void AutocorrelationEngine::processFft(const float* samples, int32_t count) {
+void AutocorrelationEngine::processFft(const float* samples, int32_t count)
+{
     const int32_t n = lagCount;
     if (n < 1) {
         return;
@@ -201,9 +215,10 @@ void AutocorrelationEngine::processFft(const float* samples, int32_t count) {
     }
 }
 
-const float* AutocorrelationEngine::getResult(float& maxAbsOut) const {
+const float* AutocorrelationEngine::getResult(float& maxAbsOut) const
+{
     maxAbsOut = maxAbs;
     return output.get();
 }
 
-} // namespace tuner
+}  // namespace tuner

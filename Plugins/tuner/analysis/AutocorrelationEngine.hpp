@@ -25,7 +25,7 @@
 namespace tuner {
 
 enum class CorrelationMethod : int32_t {
-    Disabled = -1, // nothing held, process() does nothing
+    Disabled = -1,  // nothing held, process() does nothing
     Direct = 0,
     Fft = 2,
     // Any other value configures like Disabled; the engine reports it back
@@ -80,8 +80,8 @@ private:
     bool roundToPowerOfTwo;
     std::unique_ptr<FftPlan> plan;
     int32_t fftSize = 0;
-    std::unique_ptr<float[]> work;   // fftSize complex values, interleaved
-    std::unique_ptr<float[]> output; // lagCount values
+    std::unique_ptr<float[]> work;    // fftSize complex values, interleaved
+    std::unique_ptr<float[]> output;  // lagCount values
     int32_t lagCount = 0;
     float maxAbs = 0.0f;
 
@@ -92,4 +92,4 @@ private:
     DirectKernel directKernel = nullptr;
 };
 
-} // namespace tuner
+}  // namespace tuner

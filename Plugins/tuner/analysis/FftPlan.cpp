@@ -6,7 +6,8 @@
 
 namespace tuner {
 
-FftPlan::FftPlan(int32_t stageCount) {
+FftPlan::FftPlan(int32_t stageCount)
+{
     if (stageCount <= 0 || stageCount > kMaxStages) {
         return;
     }
@@ -24,7 +25,8 @@ FftPlan::FftPlan(int32_t stageCount) {
     }
 }
 
-void FftPlan::permuteBitReversed(float* data) const {
+void FftPlan::permuteBitReversed(float* data) const
+{
     for (int32_t k = 1; k < size - 1; ++k) {
         int32_t reversed = 0;
         for (int32_t bit = 0; bit < stages; ++bit) {
@@ -37,7 +39,8 @@ void FftPlan::permuteBitReversed(float* data) const {
     }
 }
 
-bool FftPlan::transform(float* data, bool inverse) const {
+bool FftPlan::transform(float* data, bool inverse) const
+{
     if (!twiddles) {
         return false;
     }
@@ -69,4 +72,4 @@ bool FftPlan::transform(float* data, bool inverse) const {
     return true;
 }
 
-} // namespace tuner
+}  // namespace tuner

@@ -41,7 +41,7 @@ private:
     int32_t stages = 0;
     int32_t size = 0;
     int32_t floatCount = 0;
-    std::unique_ptr<float[]> twiddles; // stages pairs (cos, sin)
+    std::unique_ptr<float[]> twiddles;  // stages pairs (cos, sin)
 };
 
-} // namespace tuner
+}  // namespace tuner

@@ -2,7 +2,8 @@
 
 namespace tuner {
 
-float smoothShownFrequency(float measuredHz, float shownHz) {
+float smoothShownFrequency(float measuredHz, float shownHz)
+{
     if (!(shownHz > 0.0f)) {
         return measuredHz;
     }
@@ -13,4 +14,4 @@ float smoothShownFrequency(float measuredHz, float shownHz) {
     return measuredHz;
 }
 
-} // namespace tuner
+}  // namespace tuner

@@ -14,4 +14,4 @@ constexpr float kSmoothingWeight = 0.5f;
 // shown now (0 when nothing is shown).
 float smoothShownFrequency(float measuredHz, float shownHz);
 
-} // namespace tuner
+}  // namespace tuner

@@ -4,7 +4,8 @@
 
 namespace tuner {
 
-float meterValueForLevel(float linearPeakLevel) {
+float meterValueForLevel(float linearPeakLevel)
+{
     if (!(linearPeakLevel > kMeterFloorLevel)) {
         return 0.0f;
     }
@@ -14,4 +15,4 @@ float meterValueForLevel(float linearPeakLevel) {
     return 1.0f + std::log10(linearPeakLevel) * kMeterSlopePerDecade;
 }
 
-} // namespace tuner
+}  // namespace tuner

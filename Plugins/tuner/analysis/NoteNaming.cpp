@@ -7,16 +7,18 @@ namespace tuner {
 namespace {
 
 const char* const kNoteNames[kNotesPerOctave] = {"A ", "A#", "B ", "C ", "C#", "D ",
-                                                  "D#", "E ", "F ", "F#", "G ", "G#"};
+                                                 "D#", "E ", "F ", "F#", "G ", "G#"};
 
-} // namespace
+}  // namespace
 
-const char* noteName(int noteIndex) {
+const char* noteName(int noteIndex)
+{
     const int wrapped = ((noteIndex % kNotesPerOctave) + kNotesPerOctave) % kNotesPerOctave;
     return kNoteNames[wrapped];
 }
 
-bool scalePositionOf(float frequencyHz, ScalePosition& position) {
+bool scalePositionOf(float frequencyHz, ScalePosition& position)
+{
     if (!(frequencyHz > 0.0f) || !std::isfinite(frequencyHz)) {
         return false;
     }
@@ -30,14 +32,15 @@ bool scalePositionOf(float frequencyHz, ScalePosition& position) {
     position.octave = static_cast<int>(octaveFloor);
     position.semitone = static_cast<int>(semitoneFloor);
     position.hundredths = static_cast<float>((semitones - semitoneFloor) * 100.0);
-    if (position.semitone >= kNotesPerOctave) { // the fraction rounded up to a whole octave
+    if (position.semitone >= kNotesPerOctave) {  // the fraction rounded up to a whole octave
         position.semitone -= kNotesPerOctave;
         ++position.octave;
     }
     return true;
 }
 
-void nearestNote(const ScalePosition& position, NoteReading& reading) {
+void nearestNote(const ScalePosition& position, NoteReading& reading)
+{
     int index = position.semitone;
     int octave = position.octave;
     float deviation = position.hundredths;
@@ -55,7 +58,8 @@ void nearestNote(const ScalePosition& position, NoteReading& reading) {
     reading.deviation = deviation;
 }
 
-bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue) {
+bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue)
+{
     ScalePosition position{};
     if (!scalePositionOf(frequencyHz, position)) {
         return false;
@@ -67,11 +71,13 @@ bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue) {
     return true;
 }
 
-void formatFrequencyLine(float frequencyHz, char* line, size_t lineSize) {
+void formatFrequencyLine(float frequencyHz, char* line, size_t lineSize)
+{
     std::snprintf(line, lineSize, "F=%1.1fHz", static_cast<double>(frequencyHz));
 }
 
-void formatNoteLine(const NoteReading& reading, char* line, size_t lineSize) {
+void formatNoteLine(const NoteReading& reading, char* line, size_t lineSize)
+{
     // The sign comes from the rule, not from the value: a deviation that
     // prints as 0 keeps it ("-0%" just below a note).
     const bool below = std::signbit(reading.deviation);
@@ -79,4 +85,4 @@ void formatNoteLine(const NoteReading& reading, char* line, size_t lineSize) {
                   below ? "-" : "+", static_cast<double>(std::fabs(reading.deviation)));
 }
 
-} // namespace tuner
+}  // namespace tuner

@@ -14,14 +14,14 @@ namespace tuner {
 
 struct NoteReading {
     float frequencyHz;
-    int noteIndex;        // 0..11, 0 = A
-    const char* noteName; // two characters, e.g. "A ", "A#"
+    int noteIndex;         // 0..11, 0 = A
+    const char* noteName;  // two characters, e.g. "A ", "A#"
     int octave;
-    float deviation;      // signed hundredths of a semitone, as the note line shows it
+    float deviation;  // signed hundredths of a semitone, as the note line shows it
 };
 
 constexpr int kNotesPerOctave = 12;
-constexpr double kReferenceMultiplier = 0.03636363636363636; // 1 / 27.5 Hz (A, octave 0)
+constexpr double kReferenceMultiplier = 0.03636363636363636;  // 1 / 27.5 Hz (A, octave 0)
 constexpr float kFoldPointHundredths = 50.0f;
 
 // Where a frequency lies on the scale: the octave, the semitone above that
@@ -34,7 +34,7 @@ struct ScalePosition {
 };
 
 // Names of the semitones from A: "A ", "A#", "B ", ... "G#".
-const char* noteName(int noteIndex); // index taken modulo 12
+const char* noteName(int noteIndex);  // index taken modulo 12
 
 // The position of frequencyHz; false for a frequency that is not a positive
 // finite number.
@@ -55,4 +55,4 @@ bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue);
 void formatFrequencyLine(float frequencyHz, char* line, size_t lineSize);
 void formatNoteLine(const NoteReading& reading, char* line, size_t lineSize);
 
-} // namespace tuner
+}  // namespace tuner

@@ -5,14 +5,16 @@
 
 namespace tuner {
 
-bool isUsableCorrelation(const float* r, int32_t n, float maxAbs) {
+bool isUsableCorrelation(const float* r, int32_t n, float maxAbs)
+{
     if (r == nullptr || n < 1 || !(maxAbs > 0.0f) || !std::isfinite(maxAbs)) {
         return false;
     }
     return std::all_of(r, r + n, [](float value) { return std::isfinite(value); });
 }
 
-int32_t findFirstNegativeLag(const float* r, int32_t n) {
+int32_t findFirstNegativeLag(const float* r, int32_t n)
+{
     for (int32_t lag = 0; lag < n; ++lag) {
         if (r[lag] < 0.0f) {
             return lag;
@@ -21,7 +23,8 @@ int32_t findFirstNegativeLag(const float* r, int32_t n) {
     return kNoLag;
 }
 
-int32_t findPeriodPeak(const float* r, int32_t n) {
+int32_t findPeriodPeak(const float* r, int32_t n)
+{
     const int32_t firstNegative = findFirstNegativeLag(r, n);
     if (firstNegative == kNoLag) {
         return kNoLag;
@@ -47,7 +50,8 @@ int32_t findPeriodPeak(const float* r, int32_t n) {
     return best;
 }
 
-HarmonicWalk walkHarmonics(const float* r, int32_t n, int32_t peakLag) {
+HarmonicWalk walkHarmonics(const float* r, int32_t n, int32_t peakLag)
+{
     constexpr int32_t kMaxPeriods = int32_t{1} << 30;
     HarmonicWalk walk;
     walk.lag = peakLag;
@@ -70,9 +74,10 @@ HarmonicWalk walkHarmonics(const float* r, int32_t n, int32_t peakLag) {
     return walk;
 }
 
-float frequencyFromWalk(float sampleRate, HarmonicWalk walk) {
+float frequencyFromWalk(float sampleRate, HarmonicWalk walk)
+{
     const double periodSamples = static_cast<double>(walk.lag) / walk.periods;
     return static_cast<float>(sampleRate / periodSamples);
 }
 
-} // namespace tuner
+}  // namespace tuner

@@ -44,4 +44,4 @@ HarmonicWalk walkHarmonics(const float* r, int32_t n, int32_t peakLag);
 // sampleRate / (lag / periods), evaluated in floating point.
 float frequencyFromWalk(float sampleRate, HarmonicWalk walk);
 
-} // namespace tuner
+}  // namespace tuner

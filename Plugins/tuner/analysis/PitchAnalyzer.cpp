@@ -6,29 +6,36 @@
 
 namespace tuner {
 
-PitchAnalyzer::PitchAnalyzer(float threshold) : levelThreshold(threshold) { start(); }
+PitchAnalyzer::PitchAnalyzer(float threshold) : levelThreshold(threshold)
+{
+    start();
+}
 
-PitchAnalyzer::~PitchAnalyzer() {
+PitchAnalyzer::~PitchAnalyzer()
+{
     state.store(AnalyzerState::Inactive, std::memory_order_release);
     samples.reset();
     resetEngine();
 }
 
-void PitchAnalyzer::resetEngine() {
+void PitchAnalyzer::resetEngine()
+{
     int32_t ignoredSamples = 0;
     int32_t ignoredLags = 0;
     engine.configure(CorrelationMethod::Disabled, sampleRate, lowestFrequency, ignoredSamples,
                      ignoredLags);
 }
 
-void PitchAnalyzer::setSampleRate(float rate) {
+void PitchAnalyzer::setSampleRate(float rate)
+{
     if (rate != sampleRate) {
         sampleRate = rate;
         start();
     }
 }
 
-void PitchAnalyzer::start() {
+void PitchAnalyzer::start()
+{
     state.store(AnalyzerState::Inactive, std::memory_order_release);
     samples.reset();
     resetEngine();
@@ -49,18 +56,20 @@ void PitchAnalyzer::start() {
     state.store(AnalyzerState::Collecting, std::memory_order_release);
 }
 
-void PitchAnalyzer::stop() {
+void PitchAnalyzer::stop()
+{
     state.store(AnalyzerState::Inactive, std::memory_order_release);
     samples.reset();
     resetEngine();
 }
 
-void PitchAnalyzer::pushSample(float x) {
+void PitchAnalyzer::pushSample(float x)
+{
     if (state.load(std::memory_order_acquire) != AnalyzerState::Collecting) {
         return;
     }
     const float magnitude = std::fabs(x);
-    if (magnitude > peak) { // false for NaN: a NaN never becomes the peak
+    if (magnitude > peak) {  // false for NaN: a NaN never becomes the peak
         peak = magnitude;
     }
     samples[collected] = x;
@@ -70,7 +79,8 @@ void PitchAnalyzer::pushSample(float x) {
     }
 }
 
-void PitchAnalyzer::pushSamples(const float* block, int32_t count) {
+void PitchAnalyzer::pushSamples(const float* block, int32_t count)
+{
     if (count <= 0 || state.load(std::memory_order_acquire) != AnalyzerState::Collecting) {
         return;
     }
@@ -90,7 +100,8 @@ void PitchAnalyzer::pushSamples(const float* block, int32_t count) {
     }
 }
 
-void PitchAnalyzer::analyze() {
+void PitchAnalyzer::analyze()
+{
     if (state.load(std::memory_order_acquire) != AnalyzerState::Full) {
         return;
     }
@@ -102,7 +113,8 @@ void PitchAnalyzer::analyze() {
     state.store(AnalyzerState::Ready, std::memory_order_release);
 }
 
-void PitchAnalyzer::restart() {
+void PitchAnalyzer::restart()
+{
     if (state.load(std::memory_order_acquire) == AnalyzerState::Inactive) {
         return;
     }
@@ -111,7 +123,8 @@ void PitchAnalyzer::restart() {
     state.store(AnalyzerState::Collecting, std::memory_order_release);
 }
 
-const float* PitchAnalyzer::getCorrelation(int32_t& count, float& maxAbs) const {
+const float* PitchAnalyzer::getCorrelation(int32_t& count, float& maxAbs) const
+{
     if (state.load(std::memory_order_acquire) != AnalyzerState::Ready) {
         count = 0;
         maxAbs = 0.0f;
@@ -121,4 +134,4 @@ const float* PitchAnalyzer::getCorrelation(int32_t& count, float& maxAbs) const 
     return engine.getResult(maxAbs);
 }
 
-} // namespace tuner
+}  // namespace tuner

@@ -25,11 +25,11 @@
 namespace tuner {
 
 enum class AnalyzerState : int32_t {
-    Inactive = 0,   // no buffer, samples are dropped
-    Collecting = 1, // the audio thread appends samples
-    Full = 2,       // a whole block waits for analyze()
-    Ready = 3,      // the block's autocorrelation is available
-    NoSignal = 4,   // the block's peak was below the threshold
+    Inactive = 0,    // no buffer, samples are dropped
+    Collecting = 1,  // the audio thread appends samples
+    Full = 2,        // a whole block waits for analyze()
+    Ready = 3,       // the block's autocorrelation is available
+    NoSignal = 4,    // the block's peak was below the threshold
 };
 
 class PitchAnalyzer {
@@ -95,13 +95,13 @@ private:
     AutocorrelationEngine engine{false};
     std::unique_ptr<float[]> samples;
     int32_t samplesNeeded = 0;
-    int32_t collected = 0; // audio thread while Collecting
+    int32_t collected = 0;  // audio thread while Collecting
     int32_t lags = 0;
-    float peak = 0.0f; // audio thread while Collecting
+    float peak = 0.0f;  // audio thread while Collecting
 
     static_assert(std::atomic<AnalyzerState>::is_always_lock_free,
                   "the audio thread must never wait on the state");
     static_assert(sizeof(AnalyzerState) == 4, "the state is a 32-bit value");
 };
 
-} // namespace tuner
+}  // namespace tuner

@@ -10,13 +10,15 @@ namespace tuner {
 namespace {
 
 void showStatus(ReadoutResult& result, float& shownFrequency, const char* firstWord,
-                const char* secondWord) {
+                const char* secondWord)
+{
     setStatus(result, firstWord, secondWord);
     shownFrequency = 0.0f;
 }
 
 // The analyzer is Ready: search its function, then give the buffer back.
-void readPitch(PitchAnalyzer& analyzer, ReadoutResult& result, float& shownFrequency) {
+void readPitch(PitchAnalyzer& analyzer, ReadoutResult& result, float& shownFrequency)
+{
     int32_t lagCount = 0;
     float maxAbs = 0.0f;
     const float* correlation = analyzer.getCorrelation(lagCount, maxAbs);
@@ -46,9 +48,10 @@ void readPitch(PitchAnalyzer& analyzer, ReadoutResult& result, float& shownFrequ
     }
 }
 
-} // namespace
+}  // namespace
 
-void setStatus(ReadoutResult& result, const char* firstWord, const char* secondWord) {
+void setStatus(ReadoutResult& result, const char* firstWord, const char* secondWord)
+{
     result.kind = ReadoutKind::Status;
     std::snprintf(result.firstLine, sizeof result.firstLine, "%s", firstWord);
     std::snprintf(result.secondLine, sizeof result.secondLine, "%s", secondWord);
@@ -56,7 +59,8 @@ void setStatus(ReadoutResult& result, const char* firstWord, const char* secondW
     result.note = NoteReading{};
 }
 
-bool setReading(ReadoutResult& result, float shownFrequencyHz) {
+bool setReading(ReadoutResult& result, float shownFrequencyHz)
+{
     NoteReading note{};
     float needle = 0.0f;
     if (!nameNote(shownFrequencyHz, note, needle)) {
@@ -71,7 +75,8 @@ bool setReading(ReadoutResult& result, float shownFrequencyHz) {
     return true;
 }
 
-ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& shownFrequency) {
+ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& shownFrequency)
+{
     ReadoutResult result;
     result.meterValue = meterValueForLevel(inputLevel);
 
@@ -81,7 +86,7 @@ ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& 
         return result;
     }
     if (state != AnalyzerState::Full) {
-        return result; // collecting, or a block waits for restart elsewhere
+        return result;  // collecting, or a block waits for restart elsewhere
     }
     analyzer.analyze();
     if (analyzer.getState() == AnalyzerState::NoSignal) {
@@ -93,4 +98,4 @@ ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& 
     return result;
 }
 
-} // namespace tuner
+}  // namespace tuner

@@ -24,12 +24,12 @@ namespace tuner {
 enum class ReadoutKind { Nothing, Status, Reading };
 
 struct ReadoutResult {
-    float meterValue = 0.0f;           // every call: 0..1 for the level meter
+    float meterValue = 0.0f;  // every call: 0..1 for the level meter
     ReadoutKind kind = ReadoutKind::Nothing;
-    char firstLine[32] = {};           // Status: first word ("No"); Reading: "F=439.9Hz"
-    char secondLine[32] = {};          // Status: second word ("Signal"); Reading: "A  (4) -0%"
-    float needleValue = 0.0f;          // Reading: unfolded c, 0 <= c < 100
-    NoteReading note{};                // Reading only
+    char firstLine[32] = {};   // Status: first word ("No"); Reading: "F=439.9Hz"
+    char secondLine[32] = {};  // Status: second word ("Signal"); Reading: "A  (4) -0%"
+    float needleValue = 0.0f;  // Reading: unfolded c, 0 <= c < 100
+    NoteReading note{};        // Reading only
 };
 
 // User-interface thread. Maps inputLevel to the meter, advances the analyzer,
@@ -47,4 +47,4 @@ void setStatus(ReadoutResult& result, const char* firstWord, const char* secondW
 // status "Not" / "Detected" instead and returns false.
 bool setReading(ReadoutResult& result, float shownFrequencyHz);
 
-} // namespace tuner
+}  // namespace tuner

@@ -30,8 +30,8 @@ int32_t needleColumn(const gui::CRect& meterRect, float foldedCents)
 
 }  // namespace
 
-CNeedleMeter::CNeedleMeter(const gui::CRect& size, gui::CControlListener* listener,
-                           int32_t tag, gui::CBitmap* background)
+CNeedleMeter::CNeedleMeter(const gui::CRect& size, gui::CControlListener* listener, int32_t tag,
+                           gui::CBitmap* background)
     : gui::CControl(size, listener, tag, background),
       meterRect(size),
       style(gui::k3DOut | gui::kHorizontal)
@@ -122,8 +122,7 @@ void CNeedleMeter::drawNeedle(gui::CDrawContext* context, float deviationCents)
     const int32_t savedWidth = context->getLineWidth();
     const gui::CColor savedColor = context->getFrameColor();
     const gui::CLineStyle savedStyle = context->getLineStyle();
-    context->setFrameColor(std::fabs(folded) < kInTuneBandCents ? kInTuneColor
-                                                                 : kOutOfTuneColor);
+    context->setFrameColor(std::fabs(folded) < kInTuneBandCents ? kInTuneColor : kOutOfTuneColor);
     context->setLineStyle(gui::kLineSolid);
     context->setLineWidth(kNeedleWidthPixels);
 

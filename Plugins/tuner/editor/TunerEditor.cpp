@@ -108,8 +108,8 @@ bool TunerEditor::addLevelMeter()
         const int32_t left = kLevelMeterCentreX - lit->getWidth() / 2;
         const gui::CRect size(left, kLevelMeterTop, left + lit->getWidth(),
                               kLevelMeterTop + lit->getHeight());
-        meter = new (std::nothrow) gui::CVuMeter(size, lit, unlit, kLevelMeterLeds,
-                                                 gui::kHorizontal);
+        meter =
+            new (std::nothrow) gui::CVuMeter(size, lit, unlit, kLevelMeterLeds, gui::kHorizontal);
     }
     release(lit);  // the meter holds its own references
     release(unlit);

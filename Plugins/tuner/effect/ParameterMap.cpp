@@ -5,8 +5,7 @@ namespace tuner {
 ParameterMap::ParameterMap(vst2::audioMasterCallback audioMaster, int32_t numPrograms,
                            int32_t numParams)
     : AudioEffectX(audioMaster, numPrograms, numParams)
-{
-}
+{}
 
 ParameterMap::~ParameterMap() = default;
 

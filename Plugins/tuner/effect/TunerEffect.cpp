@@ -10,8 +10,7 @@
 namespace tuner {
 
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster)
-    : ParameterMap(audioMaster, kProgramCount, 0),
-      analyzerModule(switchPresets, kLevelThreshold)
+    : ParameterMap(audioMaster, kProgramCount, 0), analyzerModule(switchPresets, kLevelThreshold)
 {
     createEditor();
     chunk = nullptr;

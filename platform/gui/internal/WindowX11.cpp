@@ -33,8 +33,8 @@ bool hasRgb24Visual(xcb_connection_t* connection, const xcb_screen_t& screen)
     if (screen.root_depth != 24)
         return false;
     bool visualFits = false;
-    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(&screen);
-         depths.rem > 0; xcb_depth_next(&depths)) {
+    for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
+         xcb_depth_next(&depths)) {
         for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data);
              visuals.rem > 0; xcb_visualtype_next(&visuals)) {
             const xcb_visualtype_t& visual = *visuals.data;
@@ -45,7 +45,8 @@ bool hasRgb24Visual(xcb_connection_t* connection, const xcb_screen_t& screen)
         }
     }
     bool formatFits = false;
-    for (xcb_format_iterator_t formats = xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection));
+    for (xcb_format_iterator_t formats =
+             xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection));
          formats.rem > 0; xcb_format_next(&formats)) {
         if (formats.data->depth == 24)
             formatFits = formats.data->bits_per_pixel == 32;
@@ -91,8 +92,7 @@ std::unique_ptr<WindowX11> WindowX11::create(Window parent, const CRect& size)
 
 WindowX11::WindowX11(Display* display, const CRect& size)
     : display(display), connection(XGetXCBConnection(display)), size(size)
-{
-}
+{}
 
 bool WindowX11::checked(xcb_void_cookie_t cookie)
 {
@@ -112,8 +112,8 @@ bool WindowX11::open(Window parent)
     // A PutImage request carries 24 bytes of header besides the pixels.
     const uint32_t maximumRequestBytes = xcb_get_maximum_request_length(connection) * 4;
     const uint32_t rowBytes = uint32_t(size.width()) * 4;
-    maximumRowsPerRequest = std::min<uint32_t>((maximumRequestBytes - 24) / rowBytes,
-                                               uint32_t(size.height()));
+    maximumRowsPerRequest =
+        std::min<uint32_t>((maximumRequestBytes - 24) / rowBytes, uint32_t(size.height()));
     if (maximumRowsPerRequest == 0)
         return false;
     try {
@@ -145,8 +145,8 @@ bool WindowX11::open(Window parent)
 
     const xcb_gcontext_t newContext = xcb_generate_id(connection);
     const uint32_t contextValues[] = {0};  // no GraphicsExpose events
-    if (!checked(xcb_create_gc_checked(connection, newContext, window,
-                                       XCB_GC_GRAPHICS_EXPOSURES, contextValues)))
+    if (!checked(xcb_create_gc_checked(connection, newContext, window, XCB_GC_GRAPHICS_EXPOSURES,
+                                       contextValues)))
         return false;
     graphicsContext = newContext;
     return checked(xcb_map_window_checked(connection, window));
@@ -167,8 +167,8 @@ void WindowX11::setBackgroundColor(const CColor& color)
     if (!alive)
         return;
     const uint32_t value = pixelFor(color);
-    if (!checked(xcb_change_window_attributes_checked(connection, window, XCB_CW_BACK_PIXEL,
-                                                      &value)))
+    if (!checked(
+            xcb_change_window_attributes_checked(connection, window, XCB_CW_BACK_PIXEL, &value)))
         alive = false;
 }
 
@@ -213,8 +213,8 @@ CRect WindowX11::processEvents()
         XNextEvent(display, &event);
         if (event.type == Expose && event.xexpose.window == window) {
             const XExposeEvent& expose = event.xexpose;
-            exposed = exposed.united(CRect(expose.x, expose.y, expose.x + expose.width,
-                                           expose.y + expose.height));
+            exposed = exposed.united(
+                CRect(expose.x, expose.y, expose.x + expose.width, expose.y + expose.height));
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
             alive = false;
         }

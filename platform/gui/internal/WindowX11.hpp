@@ -53,9 +53,9 @@ private:
     xcb_window_t window = 0;
     xcb_gcontext_t graphicsContext = 0;
     bool alive = false;
-    bool swapBytes = false;            // the server wants MSB-first pixels
+    bool swapBytes = false;  // the server wants MSB-first pixels
     uint32_t maximumRowsPerRequest = 0;
-    std::vector<uint32_t> pixels;      // one PutImage's worth of pixels
+    std::vector<uint32_t> pixels;  // one PutImage's worth of pixels
 };
 
 }  // namespace gui::internal

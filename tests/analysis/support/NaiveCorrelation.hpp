@@ -8,7 +8,8 @@
 namespace tuner::testing {
 
 // r[i] = sum over j < n of x[i + j] * x[j], for i < n; x holds 2n samples.
-inline void naiveDirectCorrelation(const float* x, int32_t n, float* r) {
+inline void naiveDirectCorrelation(const float* x, int32_t n, float* r)
+{
     for (int32_t lag = 0; lag < n; ++lag) {
         double sum = 0.0;
         for (int32_t j = 0; j < n; ++j) {
@@ -20,7 +21,8 @@ inline void naiveDirectCorrelation(const float* x, int32_t n, float* r) {
 
 // sum over j < n of |x[i + j] * x[j]|: the scale of the rounding error of
 // any order of summation of lag i.
-inline double absoluteProductSum(const float* x, int32_t n, int32_t lag) {
+inline double absoluteProductSum(const float* x, int32_t n, int32_t lag)
+{
     double sum = 0.0;
     for (int32_t j = 0; j < n; ++j) {
         const double product = static_cast<double>(x[lag + j]) * static_cast<double>(x[j]);
@@ -29,4 +31,4 @@ inline double absoluteProductSum(const float* x, int32_t n, int32_t lag) {
     return sum;
 }
 
-} // namespace tuner::testing
+}  // namespace tuner::testing

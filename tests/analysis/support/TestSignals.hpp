@@ -13,12 +13,17 @@ constexpr double kTwoPi = 6.283185307179586;
 
 enum class SignalKind { Sine, Harmonics, Sawtooth, NoisySine };
 
-inline const char* signalKindName(SignalKind kind) {
+inline const char* signalKindName(SignalKind kind)
+{
     switch (kind) {
-    case SignalKind::Sine: return "Sine";
-    case SignalKind::Harmonics: return "Harmonics";
-    case SignalKind::Sawtooth: return "Sawtooth";
-    case SignalKind::NoisySine: return "NoisySine";
+    case SignalKind::Sine:
+        return "Sine";
+    case SignalKind::Harmonics:
+        return "Harmonics";
+    case SignalKind::Sawtooth:
+        return "Sawtooth";
+    case SignalKind::NoisySine:
+        return "NoisySine";
     }
     return "Unknown";
 }
@@ -29,7 +34,8 @@ class NoiseSource {
 public:
     explicit NoiseSource(uint64_t seed) : state(seed ? seed : 1) {}
     // Uniform in [-1, 1).
-    double next() {
+    double next()
+    {
         state ^= state >> 12;
         state ^= state << 25;
         state ^= state >> 27;
@@ -42,10 +48,12 @@ private:
 };
 
 inline std::vector<float> sine(double frequencyHz, double sampleRate, int32_t count,
-                               double amplitude = 0.5, double phase = 0.0) {
+                               double amplitude = 0.5, double phase = 0.0)
+{
     std::vector<float> samples(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        samples[i] = static_cast<float>(amplitude * std::sin(kTwoPi * frequencyHz * i / sampleRate + phase));
+        samples[i] =
+            static_cast<float>(amplitude * std::sin(kTwoPi * frequencyHz * i / sampleRate + phase));
     }
     return samples;
 }
@@ -55,7 +63,8 @@ inline std::vector<float> sine(double frequencyHz, double sampleRate, int32_t co
 // a band-limited sawtooth (harmonics 1/k, the first 30 below Nyquist); NoisySine:
 // a sine with white noise at -20 dB.
 inline std::vector<float> signal(SignalKind kind, double frequencyHz, double sampleRate,
-                                 int32_t count, double phase, uint64_t seed) {
+                                 int32_t count, double phase, uint64_t seed)
+{
     std::vector<float> samples(static_cast<size_t>(count));
     NoiseSource noise(seed);
     const int maxHarmonic = static_cast<int>(0.45 * sampleRate / frequencyHz);
@@ -87,8 +96,9 @@ inline std::vector<float> signal(SignalKind kind, double frequencyHz, double sam
     return samples;
 }
 
-inline double centsBetween(double frequencyHz, double referenceHz) {
+inline double centsBetween(double frequencyHz, double referenceHz)
+{
     return 1200.0 * std::log2(frequencyHz / referenceHz);
 }
 
-} // namespace tuner::testing
+}  // namespace tuner::testing

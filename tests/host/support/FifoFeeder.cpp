@@ -26,7 +26,8 @@ constexpr long kSampleRateHz = 44100;
 constexpr long kChunkFrames = 1024;
 constexpr long kFrameBytes = 4;
 
-void AddNs(timespec& time, long ns) {
+void AddNs(timespec& time, long ns)
+{
     time.tv_nsec += ns;
     while (time.tv_nsec >= 1000000000L) {
         time.tv_nsec -= 1000000000L;
@@ -34,7 +35,8 @@ void AddNs(timespec& time, long ns) {
     }
 }
 
-bool ReadWhole(const char* path, std::vector<char>& data) {
+bool ReadWhole(const char* path, std::vector<char>& data)
+{
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return false;
@@ -50,7 +52,8 @@ bool ReadWhole(const char* path, std::vector<char>& data) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--loop") != 0)) {
         std::fprintf(stderr, "Usage: tonewise-fifo-feeder FIFO RAW_FILE [--loop]\n");
         return 2;

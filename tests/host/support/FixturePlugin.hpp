@@ -13,13 +13,15 @@
 
 namespace hosttest {
 
-inline std::string FixturePath(const std::string& name) {
+inline std::string FixturePath(const std::string& name)
+{
     return std::string(TONEWISE_FIXTURE_DIR) + "/" + name + ".so";
 }
 
 class FixturePlugin {
 public:
-    explicit FixturePlugin(const std::string& name) : m_path(FixturePath(name)) {
+    explicit FixturePlugin(const std::string& name) : m_path(FixturePath(name))
+    {
         m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (m_handle == nullptr) {
             throw std::runtime_error("Cannot load fixture " + m_path + ": " + dlerror());
@@ -35,7 +37,8 @@ public:
     const std::string& path() const { return m_path; }
 
     template <typename Fn>
-    Fn Symbol(const char* name) {
+    Fn Symbol(const char* name)
+    {
         void* symbol = dlsym(m_handle, name);
         if (symbol == nullptr) {
             throw std::runtime_error(std::string("Fixture lacks ") + name);
@@ -43,13 +46,15 @@ public:
         return reinterpret_cast<Fn>(symbol);
     }
 
-    std::vector<fixture::RecordedCall> Calls() const {
+    std::vector<fixture::RecordedCall> Calls() const
+    {
         std::size_t count = 0;
         const fixture::RecordedCall* calls = m_calls(&count);
         return std::vector<fixture::RecordedCall>(calls, calls + count);
     }
 
-    std::vector<fixture::RecordedCall> Calls(fixture::RecordedKind kind) const {
+    std::vector<fixture::RecordedCall> Calls(fixture::RecordedKind kind) const
+    {
         std::vector<fixture::RecordedCall> selected;
         for (const fixture::RecordedCall& call : Calls()) {
             if (call.kind == kind) {
@@ -60,7 +65,8 @@ public:
     }
 
     // The dispatcher opcodes received, in order.
-    std::vector<int> DispatchedOpcodes() const {
+    std::vector<int> DispatchedOpcodes() const
+    {
         std::vector<int> opcodes;
         for (const fixture::RecordedCall& call : Calls(fixture::RecordedKind::Dispatch)) {
             opcodes.push_back(call.opcode);
@@ -68,7 +74,8 @@ public:
         return opcodes;
     }
 
-    std::vector<float> Samples() const {
+    std::vector<float> Samples() const
+    {
         std::size_t count = 0;
         const float* samples = m_samples(&count);
         return std::vector<float>(samples, samples + count);
@@ -76,7 +83,8 @@ public:
 
     // Drops the tests' own handle; true when nobody else holds the module,
     // that is it is no longer loaded.
-    bool ReleaseAndCheckUnloaded() {
+    bool ReleaseAndCheckUnloaded()
+    {
         Release();
         void* again = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
         if (again != nullptr) {
@@ -87,7 +95,8 @@ public:
     }
 
 private:
-    void Release() {
+    void Release()
+    {
         if (m_handle != nullptr) {
             dlclose(m_handle);
             m_handle = nullptr;

@@ -22,7 +22,8 @@ extern char** environ;
 namespace hosttest {
 
 pid_t SpawnTiedToThisProcess(char* const* argv, char* const* envp, const char* stdinPath,
-                             const char* stdoutPath, const char* stderrPath, int keepAsFd3) {
+                             const char* stdoutPath, const char* stderrPath, int keepAsFd3)
+{
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0) {
@@ -46,7 +47,8 @@ pid_t SpawnTiedToThisProcess(char* const* argv, char* const* envp, const char* s
     _exit(127);
 }
 
-TempDir::TempDir() {
+TempDir::TempDir()
+{
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base != nullptr ? base : "/tmp") + "/tonewise-host-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {
@@ -55,12 +57,14 @@ TempDir::TempDir() {
     m_path = pattern;
 }
 
-TempDir::~TempDir() {
+TempDir::~TempDir()
+{
     std::error_code ignored;
     std::filesystem::remove_all(m_path, ignored);
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
+void WriteFile(const std::string& path, const std::string& text)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
     if (!out) {
@@ -68,21 +72,25 @@ void WriteFile(const std::string& path, const std::string& text) {
     }
 }
 
-std::string ReadFile(const std::string& path) {
+std::string ReadFile(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-void CopyFile(const std::string& from, const std::string& to, bool executable) {
+void CopyFile(const std::string& from, const std::string& to, bool executable)
+{
     std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
     if (executable) {
-        std::filesystem::permissions(to, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::permissions(to, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
     }
 }
 
-std::vector<int16_t> SineFrames(double frequencyHz, double amplitude, int frames) {
+std::vector<int16_t> SineFrames(double frequencyHz, double amplitude, int frames)
+{
     std::vector<int16_t> samples(static_cast<size_t>(frames) * 2);
     for (int i = 0; i < frames; ++i) {
         const double value = amplitude * 32767.0 * std::sin(2.0 * M_PI * frequencyHz * i / 44100.0);
@@ -91,13 +99,15 @@ std::vector<int16_t> SineFrames(double frequencyHz, double amplitude, int frames
     return samples;
 }
 
-void WriteRaw(const std::string& path, const std::vector<int16_t>& interleaved) {
+void WriteRaw(const std::string& path, const std::vector<int16_t>& interleaved)
+{
     WriteFile(path, std::string(reinterpret_cast<const char*>(interleaved.data()),
                                 interleaved.size() * sizeof(int16_t)));
 }
 
 AlsaConfig& AlsaConfig::FileDevice(const std::string& name, const std::string& description,
-                                   const std::string& infile) {
+                                   const std::string& infile)
+{
     m_devices += "pcm." + name + " {\n    type file\n    slave.pcm null\n    file \"/dev/null\"\n" +
                  "    infile \"" + infile + "\"\n    format raw\n" +
                  "    hint { show on description \"" + description + "\" }\n}\n";
@@ -105,29 +115,34 @@ AlsaConfig& AlsaConfig::FileDevice(const std::string& name, const std::string& d
 }
 
 AlsaConfig& AlsaConfig::TestDevice(const std::string& name, const std::string& description,
-                                   const std::string& options) {
+                                   const std::string& options)
+{
     m_devices += "pcm." + name + " {\n    type tonewisetest\n    " + options + "\n" +
                  "    hint { show on description \"" + description + "\" }\n}\n";
     return *this;
 }
 
-AlsaConfig& AlsaConfig::Raw(const std::string& text) {
+AlsaConfig& AlsaConfig::Raw(const std::string& text)
+{
     m_devices += text + "\n";
     return *this;
 }
 
-std::string AlsaConfig::Text() const {
+std::string AlsaConfig::Text() const
+{
     return std::string("</usr/share/alsa/alsa.conf>\n") + "pcm_type.tonewisetest { lib \"" +
            TONEWISE_TEST_PCM_MODULE + "\" }\n" + m_devices;
 }
 
-std::string AlsaConfig::Write(const std::string& fileName) const {
+std::string AlsaConfig::Write(const std::string& fileName) const
+{
     const std::string path = m_dir.file(fileName);
     WriteFile(path, Text());
     return path;
 }
 
-void AlsaConfig::Install(const std::string& fileName) const {
+void AlsaConfig::Install(const std::string& fileName) const
+{
     setenv("ALSA_CONFIG_PATH", Write(fileName).c_str(), 1);
     // alsa-lib caches its configuration; the next use reads the new file.
     snd_config_update_free_global();
@@ -135,7 +150,8 @@ void AlsaConfig::Install(const std::string& fileName) const {
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,
                            const std::map<std::string, std::string>& extraEnv,
-                           const std::string& stdoutPath, const std::string& stderrPath) {
+                           const std::string& stdoutPath, const std::string& stderrPath)
+{
     std::vector<std::string> env;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text(*entry);
@@ -165,14 +181,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     }
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess()
+{
     if (!m_reaped) {
         kill(m_pid, SIGKILL);
         waitpid(m_pid, &m_status, 0);
     }
 }
 
-bool ChildProcess::running() {
+bool ChildProcess::running()
+{
     if (m_reaped) {
         return false;
     }
@@ -182,7 +200,8 @@ bool ChildProcess::running() {
     return !m_reaped;
 }
 
-bool ChildProcess::Wait(std::chrono::milliseconds limit, int& exitStatus) {
+bool ChildProcess::Wait(std::chrono::milliseconds limit, int& exitStatus)
+{
     if (!WaitUntil([this] { return !running(); }, limit)) {
         return false;
     }
@@ -190,14 +209,15 @@ bool ChildProcess::Wait(std::chrono::milliseconds limit, int& exitStatus) {
     return true;
 }
 
-void ChildProcess::Kill(int signal) {
+void ChildProcess::Kill(int signal)
+{
     if (!m_reaped) {
         kill(m_pid, signal);
     }
 }
 
-FifoFeeder::FifoFeeder(const TempDir& dir, const std::string& fifoName, const std::string& recording,
-                       bool loop)
+FifoFeeder::FifoFeeder(const TempDir& dir, const std::string& fifoName,
+                       const std::string& recording, bool loop)
     : m_fifo(dir.file(fifoName)),
       m_process(
           [&] {
@@ -210,6 +230,7 @@ FifoFeeder::FifoFeeder(const TempDir& dir, const std::string& fifoName, const st
               }
               return argv;
           }(),
-          {}, "/dev/null", dir.file(fifoName + ".feeder-stderr")) {}
+          {}, "/dev/null", dir.file(fifoName + ".feeder-stderr"))
+{}
 
 }  // namespace hosttest

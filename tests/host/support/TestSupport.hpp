@@ -68,8 +68,9 @@ pid_t SpawnTiedToThisProcess(char* const* argv, char* const* envp, const char* s
 // A child process with its own environment additions and its output in files.
 class ChildProcess {
 public:
-    ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& extraEnv,
-                 const std::string& stdoutPath, const std::string& stderrPath);
+    ChildProcess(const std::vector<std::string>& argv,
+                 const std::map<std::string, std::string>& extraEnv, const std::string& stdoutPath,
+                 const std::string& stderrPath);
     ~ChildProcess();  // kills and reaps a child still running
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
@@ -90,7 +91,8 @@ private:
 // tonewise-fifo-feeder writing recording into a new FIFO at real-time pace.
 class FifoFeeder {
 public:
-    FifoFeeder(const TempDir& dir, const std::string& fifoName, const std::string& recording, bool loop);
+    FifoFeeder(const TempDir& dir, const std::string& fifoName, const std::string& recording,
+               bool loop);
     const std::string& fifo() const { return m_fifo; }
 
 private:
@@ -101,7 +103,8 @@ private:
 // Polls condition every 10 ms until it holds or limit passes (a guard
 // against hanging, not a timing check).
 template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) {

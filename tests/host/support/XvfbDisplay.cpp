@@ -20,13 +20,20 @@ extern char** environ;
 namespace hosttest {
 namespace {
 
-Display* Dpy(void* display) { return static_cast<Display*>(display); }
+Display* Dpy(void* display)
+{
+    return static_cast<Display*>(display);
+}
 
 // Windows of the program under test come and go while the tests look at
 // them; a request about one that has just gone is no reason to end the test.
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+int IgnoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
 
-std::string WindowTitle(Display* display, Window window) {
+std::string WindowTitle(Display* display, Window window)
+{
     Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
     Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
     Atom type = 0;
@@ -35,7 +42,8 @@ std::string WindowTitle(Display* display, Window window) {
     unsigned char* data = nullptr;
     std::string title;
     if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) == Success && data != nullptr) {
+                           &after, &data) == Success &&
+        data != nullptr) {
         title.assign(reinterpret_cast<char*>(data), items);
         XFree(data);
         return title;
@@ -50,16 +58,17 @@ std::string WindowTitle(Display* display, Window window) {
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay() {
+XvfbDisplay::XvfbDisplay()
+{
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
         throw std::runtime_error("Cannot make a pipe for Xvfb");
     }
     // -displayfd: Xvfb takes the first free display number and writes it to fd 3.
-    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24",
-                          "-nolisten", "tcp", "-noreset", nullptr};
-    m_pid = SpawnTiedToThisProcess(const_cast<char* const*>(argv), environ, "/dev/null", "/dev/null",
-                                   "/dev/null", fds[1]);
+    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3",   "-screen",  "0",
+                          "640x480x24",    "-nolisten",  "tcp", "-noreset", nullptr};
+    m_pid = SpawnTiedToThisProcess(const_cast<char* const*>(argv), environ, "/dev/null",
+                                   "/dev/null", "/dev/null", fds[1]);
     close(fds[1]);
     if (m_pid < 0) {
         close(fds[0]);
@@ -83,7 +92,8 @@ XvfbDisplay::XvfbDisplay() {
     }
 }
 
-XvfbDisplay::~XvfbDisplay() {
+XvfbDisplay::~XvfbDisplay()
+{
     if (m_display != nullptr) {
         XCloseDisplay(Dpy(m_display));
     }
@@ -92,7 +102,8 @@ XvfbDisplay::~XvfbDisplay() {
     waitpid(m_pid, &status, 0);
 }
 
-std::vector<unsigned long> XvfbDisplay::TopLevels(const std::string& title) {
+std::vector<unsigned long> XvfbDisplay::TopLevels(const std::string& title)
+{
     Display* display = Dpy(m_display);
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -111,7 +122,8 @@ std::vector<unsigned long> XvfbDisplay::TopLevels(const std::string& title) {
     return found;
 }
 
-bool XvfbDisplay::FindDescendant(unsigned long top, int width, int height, Rect& result) {
+bool XvfbDisplay::FindDescendant(unsigned long top, int width, int height, Rect& result)
+{
     Display* display = Dpy(m_display);
     Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
@@ -139,12 +151,14 @@ bool XvfbDisplay::FindDescendant(unsigned long top, int width, int height, Rect&
     return found;
 }
 
-bool XvfbDisplay::Geometry(unsigned long window, Rect& result) {
+bool XvfbDisplay::Geometry(unsigned long window, Rect& result)
+{
     Display* display = Dpy(m_display);
     XWindowAttributes attributes{};
     Window child = 0;
     if (!XGetWindowAttributes(display, window, &attributes) ||
-        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &result.x, &result.y, &child)) {
+        !XTranslateCoordinates(display, window, attributes.root, 0, 0, &result.x, &result.y,
+                               &child)) {
         return false;
     }
     result.window = window;
@@ -153,7 +167,8 @@ bool XvfbDisplay::Geometry(unsigned long window, Rect& result) {
     return true;
 }
 
-bool XvfbDisplay::Image::WritePng(const std::string& path, const Rect& area) const {
+bool XvfbDisplay::Image::WritePng(const std::string& path, const Rect& area) const
+{
     cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width, area.height);
     cairo_surface_flush(png);
     unsigned char* data = cairo_image_surface_get_data(png);
@@ -171,7 +186,8 @@ bool XvfbDisplay::Image::WritePng(const std::string& path, const Rect& area) con
     return written;
 }
 
-void XvfbDisplay::RequestClose(unsigned long window) {
+void XvfbDisplay::RequestClose(unsigned long window)
+{
     Display* display = Dpy(m_display);
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -184,14 +200,16 @@ void XvfbDisplay::RequestClose(unsigned long window) {
     XFlush(display);
 }
 
-XvfbDisplay::Image XvfbDisplay::Screenshot() {
+XvfbDisplay::Image XvfbDisplay::Screenshot()
+{
     Display* display = Dpy(m_display);
     const int screen = DefaultScreen(display);
     Image image;
     image.width = DisplayWidth(display, screen);
     image.height = DisplayHeight(display, screen);
-    XImage* shot = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(image.width),
-                             static_cast<unsigned>(image.height), AllPlanes, ZPixmap);
+    XImage* shot =
+        XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(image.width),
+                  static_cast<unsigned>(image.height), AllPlanes, ZPixmap);
     if (shot == nullptr) {
         throw std::runtime_error("Cannot read the screen of " + m_name);
     }

@@ -13,7 +13,8 @@ typedef double Double8 __attribute__((vector_size(64)));
 // function compiled without AVX would change the calling convention.
 template <typename Vector>
 [[gnu::always_inline]] inline void multiplyAdd(Vector& sum, const Vector& broadcast,
-                                               const double* source) {
+                                               const double* source)
+{
     Vector lanes;
     std::memcpy(&lanes, source, sizeof lanes);
     sum += broadcast * lanes;
@@ -22,7 +23,8 @@ template <typename Vector>
 // Every lane set to value. (Vector{} + value would add a zero: that is not
 // a no-op in IEEE arithmetic, so the compiler has to keep the addition.)
 template <typename Vector>
-[[gnu::always_inline]] inline void broadcast(Vector& lanes, double value) {
+[[gnu::always_inline]] inline void broadcast(Vector& lanes, double value)
+{
     constexpr int Lanes = sizeof(Vector) / sizeof(double);
 #pragma GCC unroll 8
     for (int lane = 0; lane < Lanes; ++lane) {
@@ -36,7 +38,8 @@ template <typename Vector>
 // broadcast x[j] among all lags of the group.
 template <typename Vector, int Blocks>
 [[gnu::always_inline]] inline void correlateLagGroup(const double* x, int32_t lagCount,
-                                                     int32_t firstLag, float* output) {
+                                                     int32_t firstLag, float* output)
+{
     constexpr int Lanes = sizeof(Vector) / sizeof(double);
     static_assert(kSummationParts == 4, "the tail and the final sum below assume four parts");
     Vector part0[Blocks] = {};
@@ -72,9 +75,12 @@ template <typename Vector, int Blocks>
 #pragma GCC unroll 8
     for (int b = 0; b < Blocks; ++b) {
         const double* lanes = shifted + b * Lanes + j;
-        if (remaining > 0) multiplyAdd(part0[b], x0, lanes);
-        if (remaining > 1) multiplyAdd(part1[b], x1, lanes + 1);
-        if (remaining > 2) multiplyAdd(part2[b], x2, lanes + 2);
+        if (remaining > 0)
+            multiplyAdd(part0[b], x0, lanes);
+        if (remaining > 1)
+            multiplyAdd(part1[b], x1, lanes + 1);
+        if (remaining > 2)
+            multiplyAdd(part2[b], x2, lanes + 2);
     }
 
 #pragma GCC unroll 8
@@ -91,7 +97,8 @@ template <typename Vector, int Blocks>
 
 template <typename Vector, int Blocks>
 [[gnu::always_inline]] inline void correlateAllLags(const double* x, int32_t lagCount,
-                                                    float* output) {
+                                                    float* output)
+{
     constexpr int32_t lagsPerGroup = static_cast<int32_t>(sizeof(Vector) / sizeof(double)) * Blocks;
     static_assert(lagsPerGroup - 1 <= kDirectLagPadding, "the padding must cover a whole group");
     for (int32_t firstLag = 0; firstLag < lagCount; firstLag += lagsPerGroup) {
@@ -99,38 +106,43 @@ template <typename Vector, int Blocks>
     }
 }
 
-} // namespace
+}  // namespace
 
-void directCorrelationPortable(const double* widened, int32_t lagCount, float* output) {
+void directCorrelationPortable(const double* widened, int32_t lagCount, float* output)
+{
     correlateAllLags<Double2, 2>(widened, lagCount, output);
 }
 
 #ifdef TUNER_HAVE_X86_KERNELS
 
-__attribute__((target("avx2"))) void directCorrelationAvx2(const double* widened,
-                                                             int32_t lagCount, float* output) {
+__attribute__((target("avx2"))) void directCorrelationAvx2(const double* widened, int32_t lagCount,
+                                                           float* output)
+{
     correlateAllLags<Double4, 2>(widened, lagCount, output);
 }
 
 __attribute__((target("avx512f"))) void directCorrelationAvx512(const double* widened,
-                                                                  int32_t lagCount,
-                                                                  float* output) {
+                                                                int32_t lagCount, float* output)
+{
     correlateAllLags<Double8, 2>(widened, lagCount, output);
 }
 
-bool processorHasAvx2() {
+bool processorHasAvx2()
+{
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
 }
 
-bool processorHasAvx512() {
+bool processorHasAvx512()
+{
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f");
 }
 
 #endif
 
-DirectCorrelationKernel selectDirectCorrelationKernel() {
+DirectCorrelationKernel selectDirectCorrelationKernel()
+{
 #ifdef TUNER_HAVE_X86_KERNELS
     if (processorHasAvx512()) {
         return directCorrelationAvx512;
@@ -142,4 +154,4 @@ DirectCorrelationKernel selectDirectCorrelationKernel() {
     return directCorrelationPortable;
 }
 
-} // namespace tuner::detail
+}  // namespace tuner::detail

@@ -21,8 +21,7 @@ constexpr int32_t kSummationParts = 4;
 // the kernels compute whole groups of lags and discard those past n.
 constexpr int32_t kDirectLagPadding = 64;
 
-using DirectCorrelationKernel = void (*)(const double* widened, int32_t lagCount,
-                                         float* output);
+using DirectCorrelationKernel = void (*)(const double* widened, int32_t lagCount, float* output);
 
 // Portable vector code; every build and every processor.
 void directCorrelationPortable(const double* widened, int32_t lagCount, float* output);
@@ -38,4 +37,4 @@ bool processorHasAvx512();
 // The fastest variant this processor runs, decided at run time.
 DirectCorrelationKernel selectDirectCorrelationKernel();
 
-} // namespace tuner::detail
+}  // namespace tuner::detail
