@@ -24,20 +24,35 @@ namespace hosttest {
 pid_t SpawnTiedToThisProcess(char* const* argv, char* const* envp, const char* stdinPath,
                              const char* stdoutPath, const char* stderrPath, int keepAsFd3)
 {
+    // The files are opened (and truncated) here, before the child exists, so
+    // that a caller reading them afterwards never sees a previous run's text.
+    const int in = open(stdinPath, O_RDONLY | O_CLOEXEC);
+    const int out = open(stdoutPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = open(stderrPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const auto closeAll = [&] {
+        for (int fd : {in, out, err}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    };
+    if (in < 0 || out < 0 || err < 0) {
+        closeAll();
+        return -1;
+    }
     const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid != 0) {
+        closeAll();
         return pid;
     }
-    // Child: only async-signal-safe calls until exec.
+    // Child: only async-signal-safe calls until exec. dup2 clears
+    // close-on-exec on the copies.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) {
         _exit(127);
     }
-    const int in = open(stdinPath, O_RDONLY);
-    const int out = open(stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+    if (dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
         _exit(127);
     }
     if (keepAsFd3 >= 0 && dup2(keepAsFd3, 3) < 0) {
