@@ -1,4 +1,4 @@
-// The table that EmbedBitmaps.cmake generates from the PNG files: the
+// The table that cmake/EmbedFiles.cmake generates from the PNG files: the
 // bytes of every bitmap, by resource number.
 #pragma once
 
