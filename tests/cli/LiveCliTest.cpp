@@ -1,5 +1,5 @@
 // tuner-cli's live modes as a user runs them: the built program against the
-// tests' own ALSA configuration (tests/host/support): file devices over
+// tests' own ALSA configuration (tests/support): file devices over
 // "null" reading FIFOs that a feeder fills at real-time pace, and the test
 // device type, which refuses formats or fails on request.
 #include <gtest/gtest.h>
@@ -20,16 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/host/support/TestSupport.hpp"
+#include "tests/support/AlsaTestConfig.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/FifoFeeder.hpp"
+#include "tests/support/TestFiles.hpp"
 
 extern char** environ;
 
 namespace {
 
-using hosttest::AlsaConfig;
-using hosttest::ChildProcess;
-using hosttest::FifoFeeder;
-using hosttest::WaitUntil;
+using testsupport::AlsaConfig;
+using testsupport::ChildProcess;
+using testsupport::FifoFeeder;
+using testsupport::WaitUntil;
 
 // Limits that only keep a broken build from hanging the suite.
 constexpr std::chrono::seconds kHangGuard{20};
@@ -66,7 +69,8 @@ protected:
         // Ten seconds of A 440 Hz, each channel at a quarter of full scale:
         // tunerhost's unhalved sum makes half of full scale, as in the file
         // tests. Played once: no seam, and a run never outlasts it.
-        hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.25, 10 * 44100));
+        testsupport::WriteRaw(m_dir.file("a440.raw"),
+                              testsupport::SineFrames(440.0, 0.25, 10 * 44100));
     }
 
     std::string recording() const { return m_dir.file("a440.raw"); }
@@ -88,8 +92,8 @@ protected:
     std::string outPath() const { return m_dir.file("out-" + std::to_string(m_runs) + ".txt"); }
     std::string errPath() const { return m_dir.file("err-" + std::to_string(m_runs) + ".txt"); }
     // What the latest run has written so far.
-    std::string out() const { return hosttest::ReadFile(outPath()); }
-    std::string err() const { return hosttest::ReadFile(errPath()); }
+    std::string out() const { return testsupport::ReadFile(outPath()); }
+    std::string err() const { return testsupport::ReadFile(errPath()); }
 
     Finished finish(ChildProcess& child)
     {
@@ -106,7 +110,7 @@ protected:
         return finish(*child);
     }
 
-    hosttest::TempDir m_dir;
+    testsupport::TempDir m_dir;
     int m_runs = 0;
 };
 

@@ -14,7 +14,7 @@
 
 #include "PluginLoader.hpp"
 #include "X11TestWindow.hpp"
-#include "XvfbServer.hpp"
+#include "tests/support/XvfbServer.hpp"
 
 using gui::CColor;
 using vst2test::dispatch;
@@ -47,7 +47,7 @@ class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.isRunning()) << server.error();
+        ASSERT_TRUE(server.Start());
         parent = std::make_unique<guitest::X11TestWindow>(300, 150, kHostColour);
         ASSERT_TRUE(parent->isOpen());
         library = std::make_unique<vst2test::PluginLibrary>(TUNER_PLUGIN_PATH);
@@ -136,7 +136,7 @@ protected:
         EXPECT_GT(black, 1000) << "box at " << left;
     }
 
-    guitest::XvfbServer server;
+    testsupport::XvfbServer server;
     std::unique_ptr<guitest::X11TestWindow> parent;
     std::unique_ptr<vst2test::PluginLibrary> library;
     vst2::AEffect* effect = nullptr;

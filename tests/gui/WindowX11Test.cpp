@@ -8,10 +8,10 @@
 
 #include "BackBuffer.hpp"
 #include "X11TestWindow.hpp"
-#include "XvfbServer.hpp"
 #include "gui/CDrawContext.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CView.hpp"
+#include "tests/support/XvfbServer.hpp"
 
 using gui::CColor;
 using gui::CPoint;
@@ -38,7 +38,7 @@ class FrameWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.isRunning()) << server.error();
+        ASSERT_TRUE(server.Start());
         parent = std::make_unique<guitest::X11TestWindow>(100, 80, kHostBlue);
         ASSERT_TRUE(parent->isOpen());
         errorsBefore = guitest::X11TestWindow::errorCount();
@@ -48,7 +48,7 @@ protected:
         EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
     }
 
-    guitest::XvfbServer server;
+    testsupport::XvfbServer server;
     std::unique_ptr<guitest::X11TestWindow> parent;
     int errorsBefore = 0;
 };

@@ -17,15 +17,18 @@
 #include "host/AlsaCapture.hpp"
 #include "host/PluginWnd.hpp"
 #include "tests/host/support/FixturePlugin.hpp"
-#include "tests/host/support/TestSupport.hpp"
+#include "tests/support/AlsaTestConfig.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/FifoFeeder.hpp"
+#include "tests/support/TestFiles.hpp"
 
 namespace {
 
 using host::AlsaCapture;
 using host::CaptureStartResult;
-using hosttest::AlsaConfig;
-using hosttest::TempDir;
-using hosttest::WaitUntil;
+using testsupport::AlsaConfig;
+using testsupport::TempDir;
+using testsupport::WaitUntil;
 
 constexpr int kBlock = AlsaCapture::kBlockFrames;
 
@@ -166,7 +169,7 @@ protected:
 TEST_F(AlsaCaptureTest, AKnownRecordingReachesThePluginBlockByBlockOnTheCaptureThread)
 {
     const int frames = 16 * kBlock;
-    hosttest::WriteRaw(m_dir.file("ramp.raw"), RampRecording(frames));
+    testsupport::WriteRaw(m_dir.file("ramp.raw"), RampRecording(frames));
     AlsaConfig(m_dir).FileDevice("ramp", "Ramp", m_dir.file("ramp.raw")).Install();
 
     hosttest::FixturePlugin fixture("fixture-recorder");
@@ -199,8 +202,8 @@ TEST_F(AlsaCaptureTest, StopReturnsWhenAFifoDeviceStopsDeliveringInTheMiddleOfAR
 {
     // 20 blocks at real-time pace, then the feeder keeps the FIFO open and
     // writes nothing: the file plug-in sits in a blocking read.
-    hosttest::WriteRaw(m_dir.file("ramp.raw"), RampRecording(20 * kBlock));
-    hosttest::FifoFeeder feeder(m_dir, "fifo", m_dir.file("ramp.raw"), false);
+    testsupport::WriteRaw(m_dir.file("ramp.raw"), RampRecording(20 * kBlock));
+    testsupport::FifoFeeder feeder(m_dir, "fifo", m_dir.file("ramp.raw"), false);
     AlsaConfig(m_dir).FileDevice("fifo", "Fifo", feeder.fifo()).Install();
 
     RecordingSink sink(64);
@@ -311,10 +314,10 @@ TEST_F(AlsaCaptureTest, DevicesThatCannotStartLeaveAThreadThatEndsByItself)
 
 TEST_F(AlsaCaptureTest, SwitchingDevicesEndsTheOldCaptureBeforeTheNewOneDelivers)
 {
-    hosttest::WriteRaw(m_dir.file("a.raw"), ConstantRecording(64 * kBlock, 1000));
-    hosttest::WriteRaw(m_dir.file("b.raw"), ConstantRecording(64 * kBlock, 2000));
-    hosttest::FifoFeeder feederA(m_dir, "fifo-a", m_dir.file("a.raw"), true);
-    hosttest::FifoFeeder feederB(m_dir, "fifo-b", m_dir.file("b.raw"), true);
+    testsupport::WriteRaw(m_dir.file("a.raw"), ConstantRecording(64 * kBlock, 1000));
+    testsupport::WriteRaw(m_dir.file("b.raw"), ConstantRecording(64 * kBlock, 2000));
+    testsupport::FifoFeeder feederA(m_dir, "fifo-a", m_dir.file("a.raw"), true);
+    testsupport::FifoFeeder feederB(m_dir, "fifo-b", m_dir.file("b.raw"), true);
     AlsaConfig(m_dir)
         .FileDevice("a", "A", feederA.fifo())
         .FileDevice("b", "B", feederB.fifo())
@@ -346,7 +349,7 @@ TEST_F(AlsaCaptureTest, SwitchingDevicesEndsTheOldCaptureBeforeTheNewOneDelivers
 
 TEST_F(AlsaCaptureTest, RealTimePriorityOnlyForADeviceThatPacesTheReads)
 {
-    hosttest::WriteRaw(m_dir.file("file.raw"), RampRecording(8 * kBlock));
+    testsupport::WriteRaw(m_dir.file("file.raw"), RampRecording(8 * kBlock));
     AlsaConfig(m_dir)
         .TestDevice("paced", "Paced", "")
         .FileDevice("file", "Plain file", m_dir.file("file.raw"))

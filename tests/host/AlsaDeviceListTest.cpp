@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "host/AlsaDeviceList.hpp"
-#include "tests/host/support/TestSupport.hpp"
+#include "tests/support/AlsaTestConfig.hpp"
+#include "tests/support/TestFiles.hpp"
 
 namespace {
 
-using hosttest::AlsaConfig;
-using hosttest::TempDir;
+using testsupport::AlsaConfig;
+using testsupport::TempDir;
 
 std::vector<std::string> Descriptions(const host::AlsaDeviceList& list)
 {
@@ -24,7 +25,7 @@ protected:
     void SetUp() override
     {
         m_recording = m_dir.file("silence.raw");
-        hosttest::WriteRaw(m_recording, std::vector<int16_t>(4096 * 2, 0));
+        testsupport::WriteRaw(m_recording, std::vector<int16_t>(4096 * 2, 0));
     }
     TempDir m_dir;
     std::string m_recording;

@@ -7,7 +7,7 @@
 #include "host/DeviceMenu.hpp"
 #include "host/DialogLayout.hpp"
 #include "host/VersionInfo.hpp"
-#include "tests/host/support/TestSupport.hpp"
+#include "tests/support/TestFiles.hpp"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST(Version, AboutLineAndDesktopEntryCarryTheProjectVersion)
 {
     EXPECT_EQ(host::AboutVersionLine(), "Version 1.1 (4)");
     EXPECT_EQ(host::FileVersion(), "1.1.4.0");
-    const std::string entry = hosttest::ReadFile(TONEWISE_DESKTOP_ENTRY);
+    const std::string entry = testsupport::ReadFile(TONEWISE_DESKTOP_ENTRY);
     EXPECT_NE(entry.find("\nExec=tunerhost\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=tunerhost\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nX-Tonewise-Version=1.1.4.0\n"), std::string::npos) << entry;

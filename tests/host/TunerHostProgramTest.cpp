@@ -18,16 +18,20 @@
 #include "platform/vst2/AEffect.hpp"
 #include "tests/host/fixtures/RecorderPlugin.hpp"
 #include "tests/host/support/FixturePlugin.hpp"
-#include "tests/host/support/TestSupport.hpp"
-#include "tests/host/support/XvfbDisplay.hpp"
+#include "tests/host/support/X11TestClient.hpp"
+#include "tests/support/AlsaTestConfig.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/FifoFeeder.hpp"
+#include "tests/support/TestFiles.hpp"
+#include "tests/support/XvfbServer.hpp"
 
 namespace {
 
-using hosttest::AlsaConfig;
-using hosttest::ChildProcess;
-using hosttest::TempDir;
-using hosttest::WaitUntil;
-using hosttest::XvfbDisplay;
+using hosttest::X11TestClient;
+using testsupport::AlsaConfig;
+using testsupport::ChildProcess;
+using testsupport::TempDir;
+using testsupport::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 long long MonotonicMs()
@@ -114,7 +118,12 @@ std::string WithOption(const char* variable, const std::string& option)
 
 class TunerHostProgram : public ::testing::Test {
 protected:
-    void SetUp() override { m_x = std::make_unique<XvfbDisplay>(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_xvfb.Start());
+        m_x = std::make_unique<X11TestClient>(m_xvfb.display());
+        ASSERT_TRUE(m_x->isOpen()) << "Cannot connect to " << m_xvfb.display();
+    }
 
     // tunerhost in a directory of its own, with plugin beside it as tuner.so
     // (none when plugin is empty).
@@ -122,9 +131,9 @@ protected:
     {
         const std::string app = m_dir.file("app");
         std::filesystem::create_directory(app);
-        hosttest::CopyFile(TONEWISE_TUNERHOST, app + "/tunerhost", true);
+        testsupport::CopyFile(TONEWISE_TUNERHOST, app + "/tunerhost", true);
         if (!plugin.empty()) {
-            hosttest::CopyFile(plugin, app + "/tuner.so", false);
+            testsupport::CopyFile(plugin, app + "/tuner.so", false);
         }
         return app + "/tunerhost";
     }
@@ -134,7 +143,7 @@ protected:
         return std::make_unique<ChildProcess>(
             std::vector<std::string>{program},
             std::map<std::string, std::string>{
-                {"DISPLAY", m_x->name()},
+                {"DISPLAY", m_xvfb.display()},
                 {"ALSA_CONFIG_PATH", config.Write()},
                 {"TONEWISE_RECORDER_LOG", log()},
                 {"TONEWISE_RECORDER_DRAW", "1"},
@@ -181,9 +190,9 @@ protected:
     // The usual run: one device playing a 440 Hz recording at real-time pace.
     std::unique_ptr<ChildProcess> StartWithOneDevice(const std::string& plugin)
     {
-        hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
+        testsupport::WriteRaw(m_dir.file("a440.raw"), testsupport::SineFrames(440.0, 0.5, 44100));
         m_feeder =
-            std::make_unique<hosttest::FifoFeeder>(m_dir, "fifo", m_dir.file("a440.raw"), true);
+            std::make_unique<testsupport::FifoFeeder>(m_dir, "fifo", m_dir.file("a440.raw"), true);
         AlsaConfig config(m_dir);
         config.FileDevice("guitar", "Guitar input", m_feeder->fifo());
         return Start(Install(plugin), config);
@@ -191,27 +200,28 @@ protected:
 
     std::string log() const { return m_dir.file("recorder.log"); }
     std::string stderrPath() const { return m_dir.file("stderr.txt"); }
-    std::string stderrText() const { return hosttest::ReadFile(stderrPath()); }
-    std::vector<LoggedCall> Calls() const { return ParseLog(hosttest::ReadFile(log())); }
+    std::string stderrText() const { return testsupport::ReadFile(stderrPath()); }
+    std::vector<LoggedCall> Calls() const { return ParseLog(testsupport::ReadFile(log())); }
 
     std::string FixturePluginPath() const { return hosttest::FixturePath("fixture-recorder"); }
 
     TempDir m_dir;
-    std::unique_ptr<XvfbDisplay> m_x;
-    std::unique_ptr<hosttest::FifoFeeder> m_feeder;
+    testsupport::XvfbServer m_xvfb;
+    std::unique_ptr<X11TestClient> m_x;
+    std::unique_ptr<testsupport::FifoFeeder> m_feeder;
 };
 
 TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownInOrder)
 {
-    hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
-    hosttest::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
+    testsupport::WriteRaw(m_dir.file("a440.raw"), testsupport::SineFrames(440.0, 0.5, 44100));
+    testsupport::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
     AlsaConfig config(m_dir);
     config.FileDevice("guitar", "Guitar input", feeder.fifo());
     auto program = Start(Install(FixturePluginPath()), config);
 
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    XvfbDisplay::Rect editor;
+    X11TestClient::Rect editor;
     // The plug-in's own window, opened in the handed-over X11 window, shows
     // (the window is looked up each time: it moves into place when the
     // dialog is first laid out).
@@ -219,7 +229,7 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
         if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor)) {
             return false;
         }
-        const XvfbDisplay::Image shot = m_x->Screenshot();
+        const X11TestClient::Image shot = m_x->Screenshot();
         return shot.at(editor.x + 1, editor.y + 1) == kMagenta &&
                shot.at(editor.x + kEditorWidth - 2, editor.y + kEditorHeight - 2) == kMagenta;
     })) << "the editor does not show at ("
@@ -351,9 +361,9 @@ TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndThe
     EXPECT_EQ(m_x->TopLevels("Tonewise").size(), 1u);
 
     // The box now offers "-- Audio select --" and the device: pick it again.
-    ASSERT_EQ(
-        RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-        0);
+    ASSERT_EQ(RunXdotool(m_xvfb.display(),
+                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+              0);
     const unsigned long secondBox = WaitForWindow("tunerhost");
     ASSERT_NE(secondBox, 0u) << "the device picked again fails again";
     m_x->RequestClose(secondBox);
@@ -379,7 +389,7 @@ TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton)
     ASSERT_NE(window, 0u);
     usleep(300000);
     // No window manager gives the focus here: xdotool does, then types.
-    EXPECT_EQ(RunXdotool(m_x->name(),
+    EXPECT_EQ(RunXdotool(m_xvfb.display(),
                          {"windowfocus", "--sync", std::to_string(window), "key", GetParam()}),
               0);
     int status = -1;
@@ -402,13 +412,13 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     // The fixture's magenta editor shows once the dialog is laid out.
-    XvfbDisplay::Rect editor;
+    X11TestClient::Rect editor;
     ASSERT_TRUE(WaitUntil([&] {
         return m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) &&
                m_x->Screenshot().at(editor.x + 1, editor.y + 1) == kMagenta;
     }));
     // A right click beside the combo box, then the menu's only entry.
-    EXPECT_EQ(RunXdotool(m_x->name(),
+    EXPECT_EQ(RunXdotool(m_xvfb.display(),
                          {"mousemove", std::to_string(editor.x + 2), std::to_string(editor.y - 45),
                           "click", "3", "sleep", "0.3", "key", "Down", "Return"}),
               0);
@@ -442,17 +452,17 @@ TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
     if (realPlugin.empty()) {
         GTEST_SKIP() << "tuner.so is not part of this build";
     }
-    hosttest::WriteRaw(m_dir.file("a440.raw"), hosttest::SineFrames(440.0, 0.5, 44100));
-    hosttest::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
+    testsupport::WriteRaw(m_dir.file("a440.raw"), testsupport::SineFrames(440.0, 0.5, 44100));
+    testsupport::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
     AlsaConfig config(m_dir);
     config.FileDevice("guitar", "Guitar input", feeder.fifo());
     auto program = Start(Install(realPlugin), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     usleep(1500000);
-    XvfbDisplay::Rect editor;
+    X11TestClient::Rect editor;
     ASSERT_TRUE(m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor));
-    const XvfbDisplay::Image shot = m_x->Screenshot();
+    const X11TestClient::Image shot = m_x->Screenshot();
     auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
         int count = 0;
         for (int y = top; y < bottom; ++y) {
@@ -474,7 +484,7 @@ TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
     EXPECT_GE(countIn(11, 86, 110, 104, whiteish), 20) << "no text on the frequency line";
     EXPECT_GE(countIn(131, 86, 230, 104, whiteish), 10) << "no text on the note line";
     // A picture of the whole window for people to look at.
-    XvfbDisplay::Rect whole;
+    X11TestClient::Rect whole;
     if (m_x->Geometry(window, whole)) {
         shot.WritePng(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz.png", whole);
     }
@@ -492,7 +502,7 @@ TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin
                          {}, m_dir.file("install.txt"), m_dir.file("install-errors.txt"));
     int status = -1;
     ASSERT_TRUE(install.Wait(std::chrono::seconds(60), status));
-    ASSERT_EQ(status, 0) << hosttest::ReadFile(m_dir.file("install-errors.txt"));
+    ASSERT_EQ(status, 0) << testsupport::ReadFile(m_dir.file("install-errors.txt"));
 
     namespace fs = std::filesystem;
     for (const char* file :
@@ -504,7 +514,7 @@ TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin
     EXPECT_EQ(fs::read_symlink(prefix + "/bin/tunerhost"), "../lib/tonewise/tunerhost");
     // The icon: a PNG of 32 x 32 pixels (IHDR's width and height, big-endian).
     const std::string png =
-        hosttest::ReadFile(prefix + "/share/icons/hicolor/32x32/apps/tunerhost.png");
+        testsupport::ReadFile(prefix + "/share/icons/hicolor/32x32/apps/tunerhost.png");
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x20\0\0\0\x20", 8));
@@ -523,10 +533,10 @@ TEST_F(TunerHostProgram,
        WithTwoDevicesNothingRecordsUntilOneIsPickedAndSwitchingKeepsThePluginResumed)
 {
     // Two devices with recordings told apart by their level.
-    hosttest::WriteRaw(m_dir.file("first.raw"), std::vector<int16_t>(2 * 44100, 1000));
-    hosttest::WriteRaw(m_dir.file("second.raw"), std::vector<int16_t>(2 * 44100, 3000));
-    hosttest::FifoFeeder first(m_dir, "fifo-1", m_dir.file("first.raw"), true);
-    hosttest::FifoFeeder second(m_dir, "fifo-2", m_dir.file("second.raw"), true);
+    testsupport::WriteRaw(m_dir.file("first.raw"), std::vector<int16_t>(2 * 44100, 1000));
+    testsupport::WriteRaw(m_dir.file("second.raw"), std::vector<int16_t>(2 * 44100, 3000));
+    testsupport::FifoFeeder first(m_dir, "fifo-1", m_dir.file("first.raw"), true);
+    testsupport::FifoFeeder second(m_dir, "fifo-2", m_dir.file("second.raw"), true);
     AlsaConfig config(m_dir);
     config.FileDevice("second", "Second input", second.fifo())
         .FileDevice("first", "First input", first.fifo());
@@ -537,14 +547,14 @@ TEST_F(TunerHostProgram,
     // The box holds "-- Audio select --", "First input", "Second input": the
     // arrow key moves the choice one entry down.
     const long long firstPickedMs = MonotonicMs();
-    ASSERT_EQ(
-        RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-        0);
+    ASSERT_EQ(RunXdotool(m_xvfb.display(),
+                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+              0);
     usleep(700000);
     const long long secondPickedMs = MonotonicMs();
-    ASSERT_EQ(
-        RunXdotool(m_x->name(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-        0);
+    ASSERT_EQ(RunXdotool(m_xvfb.display(),
+                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+              0);
     usleep(700000);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 

@@ -14,9 +14,9 @@ cd "$(dirname "$0")/../.."
 build=${1:-build}
 seconds=${2:-10}
 tunerhost="$build/host/tunerhost"
-feeder="$build/tests/host/fixtures/tonewise-fifo-feeder"
+feeder="$build/tests/support/programs/tonewise-fifo-feeder"
 for file in "$tunerhost" "$build/host/tuner.so" "$feeder"; do
-    [[ -x "$file" || -f "$file" ]] || { echo "Missing $file: build the tunerhost and host test targets first" >&2; exit 1; }
+    [[ -x "$file" || -f "$file" ]] || { echo "Missing $file: build the tunerhost and tonewise_fifo_feeder targets first" >&2; exit 1; }
 done
 
 work=$(mktemp -d)

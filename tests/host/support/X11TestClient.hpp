@@ -1,8 +1,9 @@
-// A private X server for a test (Xvfb on a display number it picks itself),
-// and a small X client to find, look at and close windows on it.
+// The test's own connection to the X server that the program under test
+// uses: it finds windows by title and size, takes screenshots and closes
+// windows as a window manager would. X errors about windows that have just
+// gone are ignored, as the program's windows come and go while the test
+// looks at them.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -10,14 +11,15 @@
 
 namespace hosttest {
 
-class XvfbDisplay {
+class X11TestClient {
 public:
-    XvfbDisplay();  // starts Xvfb, 640 x 480 x 24, and connects to it
-    ~XvfbDisplay();
-    XvfbDisplay(const XvfbDisplay&) = delete;
-    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+    // Connects to display (":N"); isOpen() tells whether that worked.
+    explicit X11TestClient(const std::string& display);
+    ~X11TestClient();
+    X11TestClient(const X11TestClient&) = delete;
+    X11TestClient& operator=(const X11TestClient&) = delete;
 
-    const std::string& name() const { return m_name; }  // ":N", for DISPLAY
+    bool isOpen() const { return m_display != nullptr; }
 
     struct Rect {
         unsigned long window = 0;
@@ -48,7 +50,6 @@ public:
     bool Geometry(unsigned long window, Rect& result);
 
 private:
-    pid_t m_pid = -1;
     std::string m_name;
     void* m_display = nullptr;  // Display*
 };

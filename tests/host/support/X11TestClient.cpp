@@ -1,21 +1,12 @@
-#include "tests/host/support/XvfbDisplay.hpp"
-
-#include "tests/host/support/TestSupport.hpp"
+#include "tests/host/support/X11TestClient.hpp"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace hosttest {
 namespace {
@@ -58,51 +49,20 @@ std::string WindowTitle(Display* display, Window window)
 
 }  // namespace
 
-XvfbDisplay::XvfbDisplay()
+X11TestClient::X11TestClient(const std::string& display) : m_name(display)
 {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("Cannot make a pipe for Xvfb");
-    }
-    // -displayfd: Xvfb takes the first free display number and writes it to fd 3.
-    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", "3",   "-screen",  "0",
-                          "640x480x24",    "-nolisten",  "tcp", "-noreset", nullptr};
-    m_pid = SpawnTiedToThisProcess(const_cast<char* const*>(argv), environ, "/dev/null",
-                                   "/dev/null", "/dev/null", fds[1]);
-    close(fds[1]);
-    if (m_pid < 0) {
-        close(fds[0]);
-        throw std::runtime_error("Cannot start Xvfb");
-    }
-    std::string number;
-    pollfd ready{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&ready, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) {
-        throw std::runtime_error("Xvfb gave no display number");
-    }
-    m_name = ":" + number;
     XSetErrorHandler(&IgnoreXError);
     m_display = XOpenDisplay(m_name.c_str());
-    if (m_display == nullptr) {
-        throw std::runtime_error("Cannot connect to Xvfb on " + m_name);
-    }
 }
 
-XvfbDisplay::~XvfbDisplay()
+X11TestClient::~X11TestClient()
 {
     if (m_display != nullptr) {
         XCloseDisplay(Dpy(m_display));
     }
-    kill(m_pid, SIGTERM);
-    int status = 0;
-    waitpid(m_pid, &status, 0);
 }
 
-std::vector<unsigned long> XvfbDisplay::TopLevels(const std::string& title)
+std::vector<unsigned long> X11TestClient::TopLevels(const std::string& title)
 {
     Display* display = Dpy(m_display);
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
@@ -122,7 +82,7 @@ std::vector<unsigned long> XvfbDisplay::TopLevels(const std::string& title)
     return found;
 }
 
-bool XvfbDisplay::FindDescendant(unsigned long top, int width, int height, Rect& result)
+bool X11TestClient::FindDescendant(unsigned long top, int width, int height, Rect& result)
 {
     Display* display = Dpy(m_display);
     Window root = 0, parent = 0, *children = nullptr;
@@ -151,7 +111,7 @@ bool XvfbDisplay::FindDescendant(unsigned long top, int width, int height, Rect&
     return found;
 }
 
-bool XvfbDisplay::Geometry(unsigned long window, Rect& result)
+bool X11TestClient::Geometry(unsigned long window, Rect& result)
 {
     Display* display = Dpy(m_display);
     XWindowAttributes attributes{};
@@ -167,7 +127,7 @@ bool XvfbDisplay::Geometry(unsigned long window, Rect& result)
     return true;
 }
 
-bool XvfbDisplay::Image::WritePng(const std::string& path, const Rect& area) const
+bool X11TestClient::Image::WritePng(const std::string& path, const Rect& area) const
 {
     cairo_surface_t* png = cairo_image_surface_create(CAIRO_FORMAT_RGB24, area.width, area.height);
     cairo_surface_flush(png);
@@ -186,7 +146,7 @@ bool XvfbDisplay::Image::WritePng(const std::string& path, const Rect& area) con
     return written;
 }
 
-void XvfbDisplay::RequestClose(unsigned long window)
+void X11TestClient::RequestClose(unsigned long window)
 {
     Display* display = Dpy(m_display);
     XEvent event{};
@@ -200,7 +160,7 @@ void XvfbDisplay::RequestClose(unsigned long window)
     XFlush(display);
 }
 
-XvfbDisplay::Image XvfbDisplay::Screenshot()
+X11TestClient::Image X11TestClient::Screenshot()
 {
     Display* display = Dpy(m_display);
     const int screen = DefaultScreen(display);
