@@ -9,25 +9,11 @@
 #
 # Exit 77 (skipped) when Ardour is not installed.
 set -euo pipefail
-plugin=$1
-work=$2
-scanner=/usr/lib/ardour7/ardour-vst-scanner
-[[ -x $scanner ]] || { echo "Ardour 7 is not installed (scripts/install-deps)"; exit 77; }
+source "$(dirname "$0")/ardour-env.sh"
+ardour_require
+ardour_prepare "$1" "$2"
 
-rm -rf "$work"
-mkdir -p "$work/plugins" "$work/home"
-# Ardour skips a file written within the second of its scan: give the copy
-# an older modification time.
-cp "$plugin" "$work/plugins/tuner.so"
-touch -d '1 minute ago' "$work/plugins/tuner.so"
-
-# A private home, so that no configuration or cache of the machine's is used.
-export HOME=$work/home
-export XDG_CONFIG_HOME=$work/home/.config
-export XDG_CACHE_HOME=$work/home/.cache
-export XDG_DATA_HOME=$work/home/.local/share
-
-output=$(LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -v -f "$work/plugins/tuner.so" 2>&1) || true
+output=$(ardour_scan -v)
 echo "$output"
 
 status=0

@@ -9,27 +9,13 @@
 #
 # Exit 77 (skipped) when Ardour is not installed.
 set -euo pipefail
-plugin=$1
-work=$2
 here=$(cd "$(dirname "$0")" && pwd)
-scanner=/usr/lib/ardour7/ardour-vst-scanner
-[[ -x $scanner ]] && command -v ardour7-lua >/dev/null ||
-    { echo "Ardour 7 is not installed (scripts/install-deps)"; exit 77; }
+source "$here/ardour-env.sh"
+ardour_require ardour7-lua
+ardour_prepare "$1" "$2"
+export TUNER_WORK=$2
 
-rm -rf "$work"
-mkdir -p "$work/plugins" "$work/home"
-cp "$plugin" "$work/plugins/tuner.so"
-touch -d '1 minute ago' "$work/plugins/tuner.so"
-
-# A fresh private configuration: Ardour honours LXVST_PATH only then.
-export HOME=$work/home
-export XDG_CONFIG_HOME=$work/home/.config
-export XDG_CACHE_HOME=$work/home/.cache
-export XDG_DATA_HOME=$work/home/.local/share
-export LXVST_PATH=$work/plugins
-export TUNER_WORK=$work
-
-LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 "$scanner" -f "$work/plugins/tuner.so" >/dev/null 2>&1 || true
+ardour_scan >/dev/null
 output=$(timeout 120 ardour7-lua "$here/ardour_runs_tuner.lua" 2>&1) || true
 echo "$output"
 
