@@ -3,6 +3,8 @@
 #include <alsa/asoundlib.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace testsupport {
 
@@ -29,10 +31,42 @@ AlsaConfig& AlsaConfig::Raw(const std::string& text)
     return *this;
 }
 
+namespace {
+
+constexpr char kStockConfig[] = "/usr/share/alsa/alsa.conf";
+
+// The stock configuration without its top-level hooks. Those load the
+// machine's own additions (/etc/alsa/conf.d, /etc/asound.conf, ~/.asoundrc):
+// with pipewire-alsa or the PulseAudio plug-in installed they add "default"
+// and server PCMs, and a test that means "these devices and no others" must
+// not see them. The hooks of sections (cards.@hooks) stay.
+std::string StockConfigWithoutHooks()
+{
+    std::ifstream file(kStockConfig);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string config = text.str();
+    const std::string::size_type start = config.find("\n@hooks [");
+    if (start == std::string::npos) {
+        return config;
+    }
+    int depth = 0;
+    for (std::string::size_type i = config.find('[', start); i < config.size(); ++i) {
+        if (config[i] == '[') {
+            ++depth;
+        } else if (config[i] == ']' && --depth == 0) {
+            return config.erase(start + 1, i + 1 - (start + 1));
+        }
+    }
+    return config;
+}
+
+}  // namespace
+
 std::string AlsaConfig::Text() const
 {
-    return std::string("</usr/share/alsa/alsa.conf>\n") + "pcm_type.tonewisetest { lib \"" +
-           TONEWISE_TEST_PCM_MODULE + "\" }\n" + m_devices;
+    return StockConfigWithoutHooks() + "pcm_type.tonewisetest { lib \"" + TONEWISE_TEST_PCM_MODULE +
+           "\" }\n" + m_devices;
 }
 
 std::string AlsaConfig::Write(const std::string& fileName) const

@@ -8,8 +8,9 @@
 
 namespace testsupport {
 
-// The stock alsa.conf first (or "null" would be undefined), then the test
-// device type and the given devices. Each device is a block of configuration
+// The stock alsa.conf first (or "null" would be undefined), without the
+// machine's own additions (a sound server's ALSA plug-in adds devices there),
+// then the test device type and the given devices. Each device is a block of configuration
 // text for one pcm.NAME.
 class AlsaConfig {
 public:
