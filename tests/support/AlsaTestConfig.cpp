@@ -25,6 +25,13 @@ AlsaConfig& AlsaConfig::TestDevice(const std::string& name, const std::string& d
     return *this;
 }
 
+AlsaConfig& AlsaConfig::PipeWireDevices()
+{
+    m_devices += "</usr/share/alsa/alsa.conf.d/50-pipewire.conf>\n"
+                 "</usr/share/alsa/alsa.conf.d/99-pipewire-default.conf>\n";
+    return *this;
+}
+
 AlsaConfig& AlsaConfig::Raw(const std::string& text)
 {
     m_devices += text + "\n";

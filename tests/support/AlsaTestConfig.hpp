@@ -21,6 +21,9 @@ public:
     // A device of the test device type (tests/support/TestPcmDevice.cpp).
     AlsaConfig& TestDevice(const std::string& name, const std::string& description,
                            const std::string& options);
+    // pipewire-alsa's two devices, "pipewire" and "default", as the package
+    // installs them (tests/support/PipeWireSession runs a server for them).
+    AlsaConfig& PipeWireDevices();
     // Any other definition, as it stands.
     AlsaConfig& Raw(const std::string& text);
     std::string Text() const;
