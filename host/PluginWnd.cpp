@@ -20,17 +20,21 @@ constexpr float kSampleScale = 1.0f / 32767.0f;
 
 // Finds an entry point defined by the library itself. dlsym on a handle also
 // searches the libraries it depends on, and one of those must not be taken
-// for the plug-in's own entry.
+// for the plug-in's own entry. The symbol's owner is told by its link map:
+// comparing addresses instead (where the object is mapped against its load
+// bias) holds only for libraries linked to start at address 0.
 vst2::VstPluginMainProc FindOwnEntry(void* library, const char* name)
 {
     void* symbol = dlsym(library, name);
     if (symbol == nullptr) {
         return nullptr;
     }
-    link_map* map = nullptr;
+    link_map* libraryMap = nullptr;
+    link_map* symbolMap = nullptr;
     Dl_info info{};
-    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
-        dladdr(symbol, &info) == 0 || reinterpret_cast<ElfW(Addr)>(info.dli_fbase) != map->l_addr) {
+    if (dlinfo(library, RTLD_DI_LINKMAP, &libraryMap) != 0 || libraryMap == nullptr ||
+        dladdr1(symbol, &info, reinterpret_cast<void**>(&symbolMap), RTLD_DL_LINKMAP) == 0 ||
+        symbolMap != libraryMap) {
         return nullptr;
     }
     return reinterpret_cast<vst2::VstPluginMainProc>(symbol);
