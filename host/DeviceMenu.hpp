@@ -30,9 +30,9 @@ struct DeviceMenu {
 // devices in the order they are to appear (AlsaDeviceList sorts them).
 DeviceMenu BuildDeviceMenu(const std::vector<CaptureDevice>& devices);
 
-// After a capture failed: every device with the "-- Audio select --" line on
-// top, selected, and the box enabled, so that the user can pick again
-// (the same device included).
+// After a capture failed to start or stopped working: every device with the
+// "-- Audio select --" line on top, selected, and the box enabled, so that
+// the user can pick again (the same device included, a single one too).
 DeviceMenu BuildDeviceMenuAfterFailure(const std::vector<CaptureDevice>& devices);
 
 }  // namespace host

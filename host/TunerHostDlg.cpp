@@ -66,6 +66,7 @@ CTunerHostDlg::CTunerHostDlg()
       m_pLoop(g_main_loop_new(nullptr, FALSE)),
       m_bEnded(false),
       m_bFillingCombo(false),
+      m_nPopupRow(-1),
       m_pFailureNotice(nullptr),
       m_nCaptureError(0)
 {}
@@ -129,6 +130,7 @@ void CTunerHostDlg::BuildWindow()
     gtk_widget_show_all(clickArea);
 
     g_signal_connect(m_pCombo, "changed", G_CALLBACK(DeviceSelectedThunk), this);
+    g_signal_connect(m_pCombo, "notify::popup-shown", G_CALLBACK(PopupShownThunk), this);
     g_signal_connect(m_pWindow, "delete-event", G_CALLBACK(DeleteThunk), this);
     g_signal_connect(m_pWindow, "key-press-event", G_CALLBACK(KeyPressThunk), this);
 }
@@ -221,6 +223,7 @@ void CTunerHostDlg::StartCapture(const CaptureDevice& device)
     const CaptureStartResult result = m_capture.Start(device.pcmName.c_str());
     if (result != CaptureStartResult::Started) {
         m_bCapturing.store(false, std::memory_order_release);
+        OfferDevicesAgain();
         ShowError(StartFailureText(result));
         return;
     }
@@ -262,9 +265,49 @@ void CTunerHostDlg::OnCaptureFailure()
     const int error = m_nCaptureError.load(std::memory_order_relaxed);
     const std::string description = m_captureDescription;
     StopCapture();
+    OfferDevicesAgain();
+    ShowError("Audio device \"" + description + "\" stopped working: " + snd_strerror(error));
+}
+
+void CTunerHostDlg::OfferDevicesAgain()
+{
+    // Nothing records: the box says so, and every device, the one that
+    // failed included, is a different row from the active one.
     FillDeviceBox(BuildDeviceMenuAfterFailure(m_devices));
     gtk_widget_grab_focus(m_pCombo);  // the next thing to do is to pick a device
-    ShowError("Audio device \"" + description + "\" stopped working: " + snd_strerror(error));
+}
+
+void CTunerHostDlg::OnPopupShown()
+{
+    gboolean shown = FALSE;
+    g_object_get(m_pCombo, "popup-shown", &shown, nullptr);
+    if (!shown) {
+        return;
+    }
+    m_nPopupRow = gtk_combo_box_get_active(GTK_COMBO_BOX(m_pCombo));
+    // The popup's rows are menu items, made anew whenever the box is filled.
+    for (GList* menu = gtk_menu_get_for_attach_widget(m_pCombo); menu != nullptr;
+         menu = menu->next) {
+        GList* items = gtk_container_get_children(GTK_CONTAINER(menu->data));
+        for (GList* item = items; item != nullptr; item = item->next) {
+            g_signal_handlers_disconnect_by_func(
+                item->data, reinterpret_cast<gpointer>(&PopupRowActivatedThunk), this);
+            g_signal_connect(item->data, "activate", G_CALLBACK(PopupRowActivatedThunk), this);
+        }
+        g_list_free(items);
+    }
+}
+
+void CTunerHostDlg::OnPopupRowActivated()
+{
+    // The combo box has made the row active by now. Another row than the one
+    // active when the popup opened was handled by "changed"; the same row is
+    // a choice that GTK announces no other way.
+    const int popupRow = m_nPopupRow;
+    m_nPopupRow = -1;
+    if (popupRow >= 0 && gtk_combo_box_get_active(GTK_COMBO_BOX(m_pCombo)) == popupRow) {
+        OnDeviceSelected();
+    }
 }
 
 void CTunerHostDlg::OnDeviceSelected()
@@ -341,6 +384,16 @@ std::unique_ptr<EditorWindow> CTunerHostDlg::CreateEditorWindow(int x, int y, in
 void CTunerHostDlg::DeviceSelectedThunk(GtkComboBox*, gpointer self)
 {
     static_cast<CTunerHostDlg*>(self)->OnDeviceSelected();
+}
+
+void CTunerHostDlg::PopupShownThunk(GObject*, GParamSpec*, gpointer self)
+{
+    static_cast<CTunerHostDlg*>(self)->OnPopupShown();
+}
+
+void CTunerHostDlg::PopupRowActivatedThunk(GtkMenuItem*, gpointer self)
+{
+    static_cast<CTunerHostDlg*>(self)->OnPopupRowActivated();
 }
 
 gboolean CTunerHostDlg::TickThunk(gpointer self)

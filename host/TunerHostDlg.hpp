@@ -50,15 +50,22 @@ private:
     void FillDeviceBox(const DeviceMenu& menu);
     void EndDialog();
     void OnDestroy();
+    void OfferDevicesAgain();  // after a capture failed
     void ShowError(const std::string& text);
     void DisposeFailureNotice();
 
-    // Signal and source handlers, GTK thread.
+    // Signal and source handlers, GTK thread. A device is chosen when its row
+    // becomes active ("changed") and when the active row is chosen again from
+    // the popup, which GTK signals only through the popup's own rows.
     void OnDeviceSelected();
+    void OnPopupShown();
+    void OnPopupRowActivated();
     void OnTick();
     void OnCaptureFailure();
     void OnAbout();
     static void DeviceSelectedThunk(GtkComboBox*, gpointer self);
+    static void PopupShownThunk(GObject*, GParamSpec*, gpointer self);
+    static void PopupRowActivatedThunk(GtkMenuItem*, gpointer self);
     static gboolean TickThunk(gpointer self);
     static gboolean CaptureFailureThunk(gpointer self);
     static gboolean DeleteThunk(GtkWidget*, GdkEvent*, gpointer self);
@@ -89,6 +96,7 @@ private:
     GMainLoop* m_pLoop;
     bool m_bEnded;
     bool m_bFillingCombo;
+    int m_nPopupRow;  // the active row when the popup last opened, until a row is chosen
 
     std::vector<CaptureDevice> m_devices;  // the suitable devices, as listed
     std::string m_captureDescription;      // the device now recording, for messages
