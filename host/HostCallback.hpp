@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/vst2/AEffect.hpp"
+#include "vst2/AEffect.hpp"
 
 namespace host {
 

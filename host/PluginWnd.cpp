@@ -7,16 +7,13 @@
 #include <cstring>
 #include <new>
 
+#include "audio/StereoMix.hpp"
 #include "host/HostCallback.hpp"
 
 namespace host {
 namespace {
 
 constexpr int kDefaultEditorSidePx = 100;
-
-// 1/32767 rounded once to single precision; the mixing multiplies by it
-// instead of dividing.
-constexpr float kSampleScale = 1.0f / 32767.0f;
 
 // Finds an entry point defined by the library itself. dlsym on a handle also
 // searches the libraries it depends on, and one of those must not be taken
@@ -180,12 +177,7 @@ void CPluginWnd::Process(int frameCount, const int16_t* stereoFrames)
     int done = 0;
     do {
         const int chunk = std::min(frameCount - done, m_nBlockSizeFrames);
-        const int16_t* frame = stereoFrames + 2 * done;
-        for (int i = 0; i < chunk; ++i) {
-            // The integer sum is exact; the product is rounded once to float.
-            const int sum = static_cast<int>(frame[2 * i]) + static_cast<int>(frame[2 * i + 1]);
-            m_ppInputs[0][i] = static_cast<float>(sum) * kSampleScale;
-        }
+        audio::MixStereoToMono(stereoFrames + 2 * done, chunk, m_ppInputs[0]);
         m_pEffect->processReplacing(m_pEffect, m_ppInputs, m_ppOutputs, chunk);
         done += chunk;
     } while (done < frameCount);

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/vst2/AEffect.hpp"
+#include "vst2/AEffect.hpp"
 #include "tests/host/fixtures/RecorderPlugin.hpp"
 #include "tests/host/support/FixturePlugin.hpp"
 #include "tests/host/support/TestSupport.hpp"
