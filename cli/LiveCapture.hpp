@@ -13,7 +13,6 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-
 #include <string>
 
 #include "BlockRing.hpp"
