@@ -78,7 +78,7 @@ ParseResult usageError(std::string message)
     return result;
 }
 
-ParseResult outcome(ParseOutcome outcome, Options options = Options())
+ParseResult resultOf(ParseOutcome outcome, Options options = Options())
 {
     ParseResult result;
     result.outcome = outcome;
@@ -137,7 +137,7 @@ ParseResult checkArguments(const Arguments& arguments)
         if (arguments.otherOptionGiven || !files.empty()) {
             return usageError("Option '--list-devices' takes no other option or argument");
         }
-        return outcome(ParseOutcome::ListDevices, options);
+        return resultOf(ParseOutcome::ListDevices, options);
     }
     if (options.device) {
         if (!files.empty()) {
@@ -148,7 +148,7 @@ ParseResult checkArguments(const Arguments& arguments)
             return usageError("Option '--channel' is for files: a device is always mixed "
                               "from its two channels");
         }
-        return outcome(ParseOutcome::Run, options);
+        return resultOf(ParseOutcome::Run, options);
     }
     if (files.empty()) {
         return usageError("Missing FILE argument");
@@ -158,7 +158,7 @@ ParseResult checkArguments(const Arguments& arguments)
     }
     Options withFile = options;
     withFile.file = files[0];
-    return outcome(ParseOutcome::Run, withFile);
+    return resultOf(ParseOutcome::Run, withFile);
 }
 
 }  // namespace
@@ -252,8 +252,8 @@ ParseResult parseOptions(int argc, const char* const* argv)
             return usageError("Unknown option '" + argument + "'");
         }
         if (spec->kind == OptionKind::Help || spec->kind == OptionKind::Version) {
-            return outcome(spec->kind == OptionKind::Help ? ParseOutcome::ShowHelp
-                                                          : ParseOutcome::ShowVersion);
+            return resultOf(spec->kind == OptionKind::Help ? ParseOutcome::ShowHelp
+                                                           : ParseOutcome::ShowVersion);
         }
         if (!spec->takesValue) {
             takeFlag(spec->kind, arguments);
