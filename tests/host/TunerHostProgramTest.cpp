@@ -596,25 +596,32 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", windowId, "key", "Down"}), 0);
     usleep(700000);
 
+    // The popup grabs the keyboard once it shows (a window of the program's
+    // name), and keys go to it from then on.
+    const auto openPopup = [&] {
+        ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", windowId, "key", "alt+Down"}),
+                  0);
+        ASSERT_NE(WaitForWindow("tunerhost"), 0u) << "the popup did not open";
+    };
+    const std::string failure = "tunerhost: Failed to open audio device\n";
     hosttest::WriteFile(busy, "");
-    // Opening the popup and closing it with Escape chooses nothing.
-    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", windowId, "key", "alt+Down",
-                                       "sleep", "0.3", "key", "Escape"}),
-              0);
+    // Closing the popup with Escape chooses nothing.
+    openPopup();
+    ASSERT_EQ(RunXdotool(m_x->name(), {"key", "Escape"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
     usleep(500000);
     ASSERT_TRUE(program->running()) << stderrText();
-    EXPECT_TRUE(m_x->TopLevels("tunerhost").empty()) << "a dismissed popup restarted the device";
+    EXPECT_EQ(stderrText().find(failure), std::string::npos) << "a dismissed popup restarted";
 
     // Enter on the active row of the popup chooses it again.
     const long long restartedMs = MonotonicMs();
-    ASSERT_EQ(RunXdotool(m_x->name(), {"windowfocus", "--sync", windowId, "key", "alt+Down",
-                                       "sleep", "0.3", "key", "Return"}),
-              0);
-    const unsigned long box = WaitForWindow("tunerhost");
-    ASSERT_NE(box, 0u) << "choosing the recording device again did not start it again";
+    openPopup();
+    ASSERT_EQ(RunXdotool(m_x->name(), {"key", "Return"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return stderrText().find(failure) != std::string::npos; }))
+        << "choosing the recording device again did not start it again: " << stderrText();
     const long long failedMs = MonotonicMs();
-    EXPECT_NE(stderrText().find("tunerhost: Failed to open audio device\n"), std::string::npos)
-        << stderrText();
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u);
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
     usleep(300000);
