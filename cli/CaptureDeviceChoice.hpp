@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AlsaDeviceList.hpp"
+#include "audio/CaptureDevice.hpp"
 
 namespace cli {
 
@@ -21,6 +21,6 @@ struct CaptureDeviceChoice {
 // description is NAME. No such device, or several with that description,
 // is an error.
 CaptureDeviceChoice chooseCaptureDevice(const std::string& name,
-                                        const std::vector<host::CaptureDevice>& listed);
+                                        const std::vector<audio::CaptureDevice>& listed);
 
 }  // namespace cli

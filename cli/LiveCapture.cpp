@@ -7,12 +7,10 @@
 
 #include <cerrno>
 
+#include "audio/StereoMix.hpp"
+
 namespace cli {
 namespace {
-
-// 1/32767 rounded once to single precision, as tunerhost's CPluginWnd::Process
-// has it; the mix multiplies by it instead of dividing.
-constexpr float kSampleScale = 1.0f / 32767.0f;
 
 // Blocks SIGINT and SIGTERM on the calling thread for its lifetime; threads
 // created meanwhile inherit the mask.
@@ -37,18 +35,8 @@ private:
 
 }  // namespace
 
-void mixStereoToMono(const int16_t* stereoFrames, int frameCount, float* mono)
-{
-    for (int i = 0; i < frameCount; ++i) {
-        // The integer sum is exact; the product is rounded once to float.
-        const int sum =
-            static_cast<int>(stereoFrames[2 * i]) + static_cast<int>(stereoFrames[2 * i + 1]);
-        mono[i] = static_cast<float>(sum) * kSampleScale;
-    }
-}
-
 LiveCapture::LiveCapture()
-    : ring(kRingBlocks, host::AlsaCapture::kBlockFrames),
+    : ring(kRingBlocks, audio::kBlockFrames),
       wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
       capture(*this)
 {}
@@ -61,11 +49,11 @@ LiveCapture::~LiveCapture()
     }
 }
 
-host::CaptureStartResult LiveCapture::start(const char* pcmName)
+audio::CaptureStartResult LiveCapture::start(const std::string& deviceId)
 {
     failure.store(0, std::memory_order_relaxed);
     const StopSignalsBlocked blocked;
-    return capture.Start(pcmName);
+    return capture.Start(deviceId);
 }
 
 void LiveCapture::stop()
@@ -92,15 +80,15 @@ void LiveCapture::OnCaptureBlock(int frameCount, const int16_t* stereoFrames)
         if (slot == nullptr) {
             continue;  // counted by the ring
         }
-        mixStereoToMono(stereoFrames + 2 * done, count, slot);
+        audio::MixStereoToMono(stereoFrames + 2 * done, count, slot);
         ring.endWrite(count);
     }
 }
 
 // Capture thread, after the capture loop has ended: posting is allowed here.
-void LiveCapture::OnCaptureFailed(int alsaError)
+void LiveCapture::OnCaptureFailed(int error)
 {
-    failure.store(alsaError < 0 ? alsaError : -EIO, std::memory_order_release);
+    failure.store(error < 0 ? error : -EIO, std::memory_order_release);
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = write(wakeFd, &one, sizeof one);
 }

@@ -1,5 +1,6 @@
-// Live input for tuner-cli: tunerhost's ALSA capture, mixed to mono on the
-// capture thread and handed to the main thread through a BlockRing.
+// Live input for tuner-cli: the capture of audio/, mixed to mono on the
+// capture thread (as tunerhost mixes for the plug-in) and handed to the main
+// thread through a BlockRing.
 //
 // The capture thread only mixes into a free slot and publishes it (or counts
 // the block as dropped): no allocation, lock, output or system call. The main
@@ -12,23 +13,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "BlockRing.hpp"
-#include "host/AlsaCapture.hpp"
-#include "host/CaptureSink.hpp"
+#include "audio/Capture.hpp"
 
 namespace cli {
 
-// tunerhost's mix of one captured frame pair, per frame:
-// (left + right) x (1/32767 rounded to float), the sum not halved, so two
-// full-scale channels give about 2.0. Capture thread; no allocation.
-void mixStereoToMono(const int16_t* stereoFrames, int frameCount, float* mono);
-
-class LiveCapture final : public host::CaptureSink {
+class LiveCapture final : public audio::CaptureSink {
 public:
-    // How many blocks of 1024 frames may wait for the main thread: about 1.5 s.
+    // How many captured blocks may wait for the main thread: about 1.5 s.
     static constexpr int kRingBlocks = 64;
-    static constexpr int kSampleRateHz = static_cast<int>(host::AlsaCapture::kSampleRateHz);
+    static constexpr int kSampleRateHz = static_cast<int>(audio::kSampleRateHz);
 
     LiveCapture();
     ~LiveCapture();  // stop
@@ -39,10 +35,10 @@ public:
     // False when the wake-up descriptor cannot be made.
     bool isUsable() const { return wakeFd >= 0; }
 
-    // Starts recording from pcmName. SIGINT and SIGTERM stay blocked on the
-    // capture thread, so that they reach the main thread and never interrupt
-    // a device read.
-    host::CaptureStartResult start(const char* pcmName);
+    // Starts recording from the device. SIGINT and SIGTERM stay blocked on
+    // the capture thread, so that they reach the main thread and never
+    // interrupt a device read.
+    audio::CaptureStartResult start(const std::string& deviceId);
     // Ends the capture thread and waits for it.
     void stop();
 
@@ -51,18 +47,19 @@ public:
 
     // Readable (an eventfd) once the device has failed.
     int getWakeFd() const { return wakeFd; }
-    // 0 while the capture runs, else the negative ALSA error that ended it.
+    // 0 while the capture runs, else the negative error that ended it
+    // (audio::CaptureErrorText names it).
     int getFailure() const { return failure.load(std::memory_order_acquire); }
     uint64_t getDroppedBlocks() const { return ring.getDroppedBlocks(); }
 
 private:
     void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override;
-    void OnCaptureFailed(int alsaError) override;
+    void OnCaptureFailed(int error) override;
 
     BlockRing ring;
     std::atomic<int> failure{0};
     int wakeFd = -1;
-    host::AlsaCapture capture;  // last: its thread ends before the ring goes
+    audio::Capture capture;  // last: its thread ends before the ring goes
 };
 
 }  // namespace cli

@@ -1,11 +1,9 @@
 #include "LiveTuning.hpp"
 
-#include <alsa/asoundlib.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
@@ -15,11 +13,10 @@
 #include "ExitStatus.hpp"
 #include "LiveCapture.hpp"
 #include "OutputFormat.hpp"
+#include "SessionRun.hpp"
 #include "StopSignals.hpp"
 #include "TerminalLineOutput.hpp"
-#include "TunerSession.hpp"
-#include "host/AlsaDeviceList.hpp"
-#include "host/AlsaDiagnostics.hpp"
+#include "audio/Capture.hpp"
 
 namespace cli {
 namespace {
@@ -36,48 +33,45 @@ std::string deviceLabel(const std::string& given, const std::string& pcmName)
     return given == pcmName ? "'" + pcmName + "'" : "'" + given + "' (" + pcmName + ")";
 }
 
-// Whether ALSA knows name as a PCM, whatever the device's state: only an
-// unknown name gives -ENOENT (a busy device, say, gives -EBUSY).
-bool isPcmName(const std::string& name)
+std::string blocksOfFrames()
 {
-    snd_pcm_t* pcm = nullptr;
-    const int error = snd_pcm_open(&pcm, name.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (error == 0) {
-        snd_pcm_close(pcm);
-    }
-    return error != -ENOENT;
+    return "blocks of " + std::to_string(audio::kBlockFrames) + " frames";
 }
 
-// Why snd_pcm_open refuses pcmName; AlsaCapture only says that it did.
-std::string openFailureReason(const std::string& pcmName)
-{
-    snd_pcm_t* pcm = nullptr;
-    const int error = snd_pcm_open(&pcm, pcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (error == 0) {
-        snd_pcm_close(pcm);
-        return "the device refused to open";
-    }
-    return snd_strerror(error);
-}
-
-std::string startFailureMessage(host::CaptureStartResult result, const std::string& label,
+std::string startFailureMessage(audio::CaptureStartResult result, const std::string& label,
                                 const std::string& pcmName)
 {
     switch (result) {
-    case host::CaptureStartResult::ThreadFailed:
+    case audio::CaptureStartResult::ThreadFailed:
         return "Cannot start the capture thread for " + label;
-    case host::CaptureStartResult::OpenFailed:
-        return "Cannot open capture device " + label + ": " + openFailureReason(pcmName);
-    case host::CaptureStartResult::PrepareFailed:
-        return "Capture device " + label + " cannot record 16-bit stereo at 44100 Hz";
-    case host::CaptureStartResult::QueueFailed:
-        return "Capture device " + label + " refuses to deliver blocks of 1024 frames";
-    case host::CaptureStartResult::StartFailed:
+    case audio::CaptureStartResult::OpenFailed:
+        return "Cannot open capture device " + label + ": " + audio::OpenFailureText(pcmName);
+    case audio::CaptureStartResult::PrepareFailed:
+        return "Capture device " + label + " cannot record " + audio::CaptureFormatName();
+    case audio::CaptureStartResult::QueueFailed:
+        return "Capture device " + label + " refuses to deliver " + blocksOfFrames();
+    case audio::CaptureStartResult::StartFailed:
         return "Capture device " + label + " refuses to start recording";
-    case host::CaptureStartResult::Started:
+    case audio::CaptureStartResult::Started:
         break;
     }
     return "";
+}
+
+// The PCM that --device NAME means: NAME itself when ALSA knows such a PCM,
+// else the listed device of that description. Only a name that is no PCM
+// needs the list, which probes every device. Empty after printing why not.
+std::string chooseDevice(const std::string& given)
+{
+    if (audio::IsCaptureDeviceId(given)) {
+        return given;
+    }
+    const CaptureDeviceChoice choice =
+        chooseCaptureDevice(given, audio::ScanCaptureDevices().suitable);
+    if (choice.pcmName.empty()) {
+        std::fprintf(stderr, "%s\n", choice.error.c_str());
+    }
+    return choice.pcmName;
 }
 
 std::unique_ptr<OutputFormat> liveOutput(bool json)
@@ -91,6 +85,44 @@ std::unique_ptr<OutputFormat> liveOutput(bool json)
     return std::make_unique<TextOutput>(stdout);
 }
 
+// The capture as a session's input, until a stop signal or a device failure.
+class LiveInput final : public SessionInput {
+public:
+    LiveInput(LiveCapture& capture, const StopSignals& stopSignals)
+        : capture(capture),
+          stopSignals(stopSignals),
+          wake{{stopSignals.getWakeFd(), POLLIN, 0}, {capture.getWakeFd(), POLLIN, 0}}
+    {}
+
+    int sampleRateHz() const override { return LiveCapture::kSampleRateHz; }
+
+    Step feed(const BlockConsumer& consume) override
+    {
+        if (stopSignals.isStopRequested()) {
+            capture.stop();
+            return Step::Ended;
+        }
+        poll(wake, 2, kDrainIntervalMs);
+        // The failure is published after the device's last block: read it
+        // first, and the drain below still gets every block before it.
+        failure = capture.getFailure();
+        capture.drain(consume);
+        if (failure != 0) {
+            capture.stop();
+            return Step::Ended;
+        }
+        return Step::More;
+    }
+
+    int getFailure() const { return failure; }
+
+private:
+    LiveCapture& capture;
+    const StopSignals& stopSignals;
+    pollfd wake[2];
+    int failure = 0;
+};
+
 // A description on one line of a tab-separated list.
 std::string withoutTabs(std::string text)
 {
@@ -102,18 +134,17 @@ std::string withoutTabs(std::string text)
 
 int listCaptureDevices()
 {
-    const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
-    for (const host::CaptureDevice& device : list.SuitableDevices()) {
-        std::printf("%s\t%s\n", withoutTabs(device.description).c_str(), device.pcmName.c_str());
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    for (const audio::CaptureDevice& device : list.suitable) {
+        std::printf("%s\t%s\n", withoutTabs(device.description).c_str(), device.id.c_str());
     }
-    if (list.SuitableDevices().empty()) {
-        if (list.CaptureDeviceCount() == 0) {
+    if (list.suitable.empty()) {
+        if (list.deviceCount == 0) {
             std::fputs("No capture devices found\n", stderr);
         } else {
             std::fprintf(stderr,
-                         "No capture devices found that record 16-bit stereo at 44100 Hz "
-                         "(devices refusing it: %d)\n",
-                         list.CaptureDeviceCount());
+                         "No capture devices found that record %s (devices refusing it: %d)\n",
+                         audio::CaptureFormatName().c_str(), list.deviceCount);
         }
     }
     return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
@@ -121,21 +152,11 @@ int listCaptureDevices()
 
 int tuneLive(const Options& options)
 {
-    host::SilenceAlsaDiagnostics();
-    const std::string& given = *options.device;
-    std::string pcmName = given;
-    // Only a name that is no PCM needs the list (probing every device) to be
-    // looked up as a description.
-    if (!isPcmName(given)) {
-        const CaptureDeviceChoice choice =
-            chooseCaptureDevice(given, host::AlsaDeviceList::Scan().SuitableDevices());
-        if (choice.pcmName.empty()) {
-            std::fprintf(stderr, "%s\n", choice.error.c_str());
-            return kExitFailure;
-        }
-        pcmName = choice.pcmName;
+    const std::string pcmName = chooseDevice(*options.device);
+    if (pcmName.empty()) {
+        return kExitFailure;
     }
-    const std::string label = deviceLabel(given, pcmName);
+    const std::string label = deviceLabel(*options.device, pcmName);
 
     // Before the capture starts, so that an early Ctrl-C also ends it cleanly.
     StopSignals stopSignals;
@@ -144,8 +165,8 @@ int tuneLive(const Options& options)
         std::fprintf(stderr, "Cannot set up the live capture for %s\n", label.c_str());
         return kExitFailure;
     }
-    const host::CaptureStartResult started = capture.start(pcmName.c_str());
-    if (started != host::CaptureStartResult::Started) {
+    const audio::CaptureStartResult started = capture.start(pcmName);
+    if (started != audio::CaptureStartResult::Started) {
         capture.stop();
         std::fprintf(stderr, "%s\n", startFailureMessage(started, label, pcmName).c_str());
         return kExitFailure;
@@ -154,38 +175,17 @@ int tuneLive(const Options& options)
     // Whole lines reach a pipe or file as they are made.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::unique_ptr<OutputFormat> output = liveOutput(options.json);
-    TunerSession session(LiveCapture::kSampleRateHz, options.idleMs,
-                         [&](const SessionOutcome& outcome) { output->write(outcome); });
-    const auto analyse = [&](const float* frames, int frameCount) {
-        session.processBlock(frames, frameCount);
-    };
-
-    pollfd wake[2] = {{stopSignals.getWakeFd(), POLLIN, 0}, {capture.getWakeFd(), POLLIN, 0}};
-    int failure = 0;
-    while (!stopSignals.isStopRequested()) {
-        poll(wake, 2, kDrainIntervalMs);
-        // The failure is published after the device's last block: read it
-        // first, and the drain below still gets every block before it.
-        failure = capture.getFailure();
-        capture.drain(analyse);
-        if (failure != 0) {
-            break;
-        }
-    }
-    capture.stop();
-    session.finish();
-    output->finish();
+    LiveInput input(capture, stopSignals);
+    runSession(input, options.idleMs, *output);
 
     const bool outputWritten = std::fflush(stdout) == 0;
     if (capture.getDroppedBlocks() > 0) {
-        std::fprintf(stderr,
-                     "Dropped %" PRIu64 " blocks of 1024 frames from %s: the analysis "
-                     "fell behind\n",
-                     capture.getDroppedBlocks(), label.c_str());
+        std::fprintf(stderr, "Dropped %" PRIu64 " %s from %s: the analysis fell behind\n",
+                     capture.getDroppedBlocks(), blocksOfFrames().c_str(), label.c_str());
     }
-    if (failure != 0) {
+    if (input.getFailure() != 0) {
         std::fprintf(stderr, "Capture device %s failed: %s\n", label.c_str(),
-                     snd_strerror(failure));
+                     audio::CaptureErrorText(input.getFailure()).c_str());
         return kExitFailure;
     }
     return outputWritten ? kExitSuccess : kExitFailure;

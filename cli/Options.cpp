@@ -1,11 +1,52 @@
 #include "Options.hpp"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "ExitStatus.hpp"
+#include "audio/CaptureFormat.hpp"
+
 namespace cli {
 namespace {
+
+enum class OptionKind { Help, Version, Json, ListDevices, Channel, IdleMs, Device };
+
+struct OptionSpec {
+    const char* name;
+    const char* alias;  // a short form, or nullptr
+    OptionKind kind;
+    bool takesValue;  // "--name value" or "--name=value"
+};
+
+constexpr OptionSpec kOptionSpecs[] = {
+    {"--help", "-h", OptionKind::Help, false},
+    {"--version", nullptr, OptionKind::Version, false},
+    {"--json", nullptr, OptionKind::Json, false},
+    {"--list-devices", nullptr, OptionKind::ListDevices, false},
+    {"--channel", nullptr, OptionKind::Channel, true},
+    {"--idle-ms", nullptr, OptionKind::IdleMs, true},
+    {"--device", nullptr, OptionKind::Device, true},
+};
+
+// What the arguments say, one by one, before they are checked together.
+struct Arguments {
+    Options options;
+    std::vector<std::string> files;
+    bool listDevices = false;
+    bool otherOptionGiven = false;  // anything --list-devices cannot go with
+};
+
+const OptionSpec* findOption(const std::string& name)
+{
+    for (const OptionSpec& spec : kOptionSpecs) {
+        if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
 
 // A whole decimal integer within [minimum, maximum]; nothing else accepted
 // (no sign but '-' for the range check, no spaces, no trailing characters).
@@ -37,6 +78,89 @@ ParseResult usageError(std::string message)
     return result;
 }
 
+ParseResult resultOf(ParseOutcome outcome, Options options = Options())
+{
+    ParseResult result;
+    result.outcome = outcome;
+    result.options = std::move(options);
+    return result;
+}
+
+// An option without a value.
+void takeFlag(OptionKind kind, Arguments& arguments)
+{
+    if (kind == OptionKind::Json) {
+        arguments.options.json = true;
+        arguments.otherOptionGiven = true;
+    } else if (kind == OptionKind::ListDevices) {
+        arguments.listDevices = true;
+    }
+}
+
+// An option's value, checked; the usage error it makes, if any.
+std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
+                                     Arguments& arguments)
+{
+    arguments.otherOptionGiven = true;
+    Options& options = arguments.options;
+    int number = 0;
+    switch (kind) {
+    case OptionKind::Device:
+        if (value.empty()) {
+            return "Invalid device '': give a PCM name or a description";
+        }
+        options.device = value;
+        return std::nullopt;
+    case OptionKind::Channel:
+        if (!parseInteger(value, 1, 1 << 20, number)) {
+            return "Invalid channel '" + value + "': give a number from 1";
+        }
+        options.channel = number;
+        return std::nullopt;
+    case OptionKind::IdleMs:
+        if (!parseInteger(value, kMinIdleMs, kMaxIdleMs, number)) {
+            return "Invalid idle time '" + value + "': give milliseconds from 1 to 3600000";
+        }
+        options.idleMs = number;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The validation step: what the options and arguments mean together.
+ParseResult checkArguments(const Arguments& arguments)
+{
+    const Options& options = arguments.options;
+    const std::vector<std::string>& files = arguments.files;
+    if (arguments.listDevices) {
+        if (arguments.otherOptionGiven || !files.empty()) {
+            return usageError("Option '--list-devices' takes no other option or argument");
+        }
+        return resultOf(ParseOutcome::ListDevices, options);
+    }
+    if (options.device) {
+        if (!files.empty()) {
+            return usageError("Unexpected argument '" + files[0] +
+                              "': give either --device or a FILE");
+        }
+        if (options.channel) {
+            return usageError("Option '--channel' is for files: a device is always mixed "
+                              "from its two channels");
+        }
+        return resultOf(ParseOutcome::Run, options);
+    }
+    if (files.empty()) {
+        return usageError("Missing FILE argument");
+    }
+    if (files.size() > 1) {
+        return usageError("Unexpected argument '" + files[1] + "': give one FILE");
+    }
+    Options withFile = options;
+    withFile.file = files[0];
+    return resultOf(ParseOutcome::Run, withFile);
+}
+
 }  // namespace
 
 std::string usageLine()
@@ -48,6 +172,8 @@ std::string usageLine()
 
 std::string helpText()
 {
+    const std::string format = audio::CaptureFormatName();
+    const std::string blockFrames = std::to_string(audio::kBlockFrames);
     return usageLine() +
            "\n"
            "Shows what the Tonewise tuner would display for an audio file or for live\n"
@@ -68,18 +194,24 @@ std::string helpText()
            "  --device NAME   tune live from an ALSA capture device until Ctrl-C (or\n"
            "                  SIGTERM) instead of reading a file; NAME is the device's\n"
            "                  PCM name or its description, as --list-devices shows them\n"
-           "  --list-devices  list the capture devices that record 16-bit stereo at\n"
-           "                  44100 Hz (those tunerhost offers), sorted by description,\n"
+           "  --list-devices  list the capture devices that tunerhost offers, those that\n"
+           "                  record " +
+           format +
+           ", sorted by description,\n"
            "                  one per line: description<TAB>PCM name\n"
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "\n"
-           "The file is fed like live input: blocks of 1024 frames, the readout once\n"
+           "The file is fed like live input: blocks of " +
+           blockFrames +
+           " frames, the readout once\n"
            "per MS milliseconds of audio. The readout at time T sees every block that\n"
            "ends at or before T and none after it; a short last block ends the file,\n"
            "and no readout runs after the end of the file.\n"
            "\n"
-           "A device records 16-bit stereo at 44100 Hz in blocks of 1024 frames, mixed\n"
+           "A device records " +
+           format + " in blocks of " + blockFrames +
+           " frames, mixed\n"
            "to mono as tunerhost does: (left + right) / 32767, the sum not halved.\n"
            "Times are seconds of the audio analysed; blocks the analysis could not keep\n"
            "up with are dropped, left out of the times and counted on stderr at the end.\n"
@@ -89,6 +221,9 @@ std::string helpText()
            "Live from a device with stdout on a terminal, one line is redrawn instead:\n"
            "the two lines, a needle from -50 to +50 hundredths with '*' at the\n"
            "deviation, and the input level meter.\n"
+           "In JSON, needle is the display's needle value: the hundredths above the\n"
+           "semitone at or below the pitch, from 0 up to 100. A reading slightly flat\n"
+           "wraps to just under 100, e.g. deviation -0.393 with needle 99.607.\n"
            "Results go to stdout, messages to stderr; on a terminal, long files show\n"
            "their progress on stderr.\n"
            "\n"
@@ -99,103 +234,47 @@ std::string helpText()
 
 ParseResult parseOptions(int argc, const char* const* argv)
 {
-    ParseResult result;
-    std::vector<std::string> files;
+    Arguments arguments;
     bool optionsEnded = false;
-    bool listDevices = false;
-    bool otherOptionGiven = false;  // anything --list-devices cannot go with
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
-            files.push_back(argument);
+            arguments.files.push_back(argument);
             continue;
         }
         if (argument == "--") {
             optionsEnded = true;
             continue;
         }
-        if (argument == "-h" || argument == "--help") {
-            result.outcome = ParseOutcome::ShowHelp;
-            return result;
-        }
-        if (argument == "--version") {
-            result.outcome = ParseOutcome::ShowVersion;
-            return result;
-        }
-        if (argument == "--json") {
-            result.options.json = true;
-            otherOptionGiven = true;
-            continue;
-        }
-        if (argument == "--list-devices") {
-            listDevices = true;
-            continue;
-        }
-        // Options with a value: "--name value" or "--name=value".
-        std::string name = argument;
-        std::optional<std::string> value;
         const size_t equals = argument.find('=');
-        if (equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        }
-        if (name != "--channel" && name != "--idle-ms" && name != "--device") {
+        const OptionSpec* spec = findOption(argument.substr(0, equals));
+        if (spec == nullptr || (equals != std::string::npos && !spec->takesValue)) {
             return usageError("Unknown option '" + argument + "'");
         }
-        if (!value) {
-            if (i + 1 >= argc) {
-                return usageError("Option '" + name + "' needs a value");
-            }
-            value = argv[++i];
+        if (spec->kind == OptionKind::Help || spec->kind == OptionKind::Version) {
+            return resultOf(spec->kind == OptionKind::Help ? ParseOutcome::ShowHelp
+                                                           : ParseOutcome::ShowVersion);
         }
-        otherOptionGiven = true;
-        int number = 0;
-        if (name == "--device") {
-            if (value->empty()) {
-                return usageError("Invalid device '': give a PCM name or a description");
-            }
-            result.options.device = *value;
-        } else if (name == "--channel") {
-            if (!parseInteger(*value, 1, 1 << 20, number)) {
-                return usageError("Invalid channel '" + *value + "': give a number from 1");
-            }
-            result.options.channel = number;
-        } else {
-            if (!parseInteger(*value, kMinIdleMs, kMaxIdleMs, number)) {
-                return usageError("Invalid idle time '" + *value +
-                                  "': give milliseconds from 1 to 3600000");
-            }
-            result.options.idleMs = number;
+        if (!spec->takesValue) {
+            takeFlag(spec->kind, arguments);
+            continue;
+        }
+        if (equals == std::string::npos && i + 1 >= argc) {
+            return usageError("Option '" + std::string(spec->name) + "' needs a value");
+        }
+        const std::string value =
+            equals != std::string::npos ? argument.substr(equals + 1) : std::string(argv[++i]);
+        if (const std::optional<std::string> error = takeValue(spec->kind, value, arguments)) {
+            return usageError(*error);
         }
     }
-    if (listDevices) {
-        if (otherOptionGiven || !files.empty()) {
-            return usageError("Option '--list-devices' takes no other option or argument");
-        }
-        result.outcome = ParseOutcome::ListDevices;
-        return result;
-    }
-    if (result.options.device) {
-        if (!files.empty()) {
-            return usageError("Unexpected argument '" + files[0] +
-                              "': give either --device or a FILE");
-        }
-        if (result.options.channel) {
-            return usageError("Option '--channel' is for files: a device is always mixed "
-                              "from its two channels");
-        }
-        result.outcome = ParseOutcome::Run;
-        return result;
-    }
-    if (files.empty()) {
-        return usageError("Missing FILE argument");
-    }
-    if (files.size() > 1) {
-        return usageError("Unexpected argument '" + files[1] + "': give one FILE");
-    }
-    result.options.file = files[0];
-    result.outcome = ParseOutcome::Run;
-    return result;
+    return checkArguments(arguments);
+}
+
+int reportUsageError(const std::string& message)
+{
+    std::fprintf(stderr, "%s\n%s\n", message.c_str(), usageLine().c_str());
+    return kExitUsage;
 }
 
 }  // namespace cli

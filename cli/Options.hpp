@@ -34,4 +34,8 @@ ParseResult parseOptions(int argc, const char* const* argv);
 std::string usageLine();
 std::string helpText();
 
+// Prints message and the synopsis on stderr; returns the exit status of bad
+// usage.
+int reportUsageError(const std::string& message);
+
 }  // namespace cli

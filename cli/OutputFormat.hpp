@@ -5,9 +5,12 @@
 //     seconds<TAB>first line<TAB>second line
 // JSON: one object per line for every status and reading, e.g.
 //     {"time":2.300,"kind":"reading","firstLine":"F=439.9Hz",
-//      "secondLine":"A  (4) -0%","meter":0.899,"frequencyHz":439.900,
-//      "note":"A","octave":4,"deviation":-0.372,"needle":99.628}
-// Times are the readout's audio time with three decimals.
+//      "secondLine":"A  (4) -0%","meter":0.8996,"frequencyHz":439.900,
+//      "note":"A","octave":4,"deviation":-0.393,"needle":99.607}
+// Times are the readout's audio time with three decimals; the meter has four
+// decimals, frequency, deviation and needle three. The needle is the
+// display's: hundredths above the semitone at or below the pitch, so a
+// reading slightly flat shows just under 100.
 #pragma once
 
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/AlsaDeviceList.hpp"
+#include "audio/CaptureDevice.hpp"
 
 namespace host {
 
@@ -14,7 +14,7 @@ namespace host {
 extern const char kAudioSelectLine[];
 
 struct DeviceMenuEntry {
-    std::string pcmName;  // empty for the "-- Audio select --" line
+    std::string deviceId;  // empty for the "-- Audio select --" line
     std::string text;
 };
 
@@ -27,12 +27,12 @@ struct DeviceMenu {
     bool startsAtOnce = false;
 };
 
-// devices in the order they are to appear (AlsaDeviceList sorts them).
-DeviceMenu BuildDeviceMenu(const std::vector<CaptureDevice>& devices);
+// devices in the order they are to appear (the device list sorts them).
+DeviceMenu BuildDeviceMenu(const std::vector<audio::CaptureDevice>& devices);
 
-// After a capture failed: every device with the "-- Audio select --" line on
-// top, selected, and the box enabled, so that the user can pick again
-// (the same device included).
-DeviceMenu BuildDeviceMenuAfterFailure(const std::vector<CaptureDevice>& devices);
+// After a capture failed to start or stopped working: every device with the
+// "-- Audio select --" line on top, selected, and the box enabled, so that
+// the user can pick again (the same device included, a single one too).
+DeviceMenu BuildDeviceMenuAfterFailure(const std::vector<audio::CaptureDevice>& devices);
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "audio/StereoMix.hpp"
 #include "host/HostCallback.hpp"
 
 namespace host {
@@ -14,23 +15,23 @@ namespace {
 
 constexpr int kDefaultEditorSidePx = 100;
 
-// 1/32767 rounded once to single precision; the mixing multiplies by it
-// instead of dividing.
-constexpr float kSampleScale = 1.0f / 32767.0f;
-
 // Finds an entry point defined by the library itself. dlsym on a handle also
 // searches the libraries it depends on, and one of those must not be taken
-// for the plug-in's own entry.
+// for the plug-in's own entry. The symbol's owner is told by its link map:
+// comparing addresses instead (where the object is mapped against its load
+// bias) holds only for libraries linked to start at address 0.
 vst2::VstPluginMainProc FindOwnEntry(void* library, const char* name)
 {
     void* symbol = dlsym(library, name);
     if (symbol == nullptr) {
         return nullptr;
     }
-    link_map* map = nullptr;
+    link_map* libraryMap = nullptr;
+    link_map* symbolMap = nullptr;
     Dl_info info{};
-    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
-        dladdr(symbol, &info) == 0 || reinterpret_cast<ElfW(Addr)>(info.dli_fbase) != map->l_addr) {
+    if (dlinfo(library, RTLD_DI_LINKMAP, &libraryMap) != 0 || libraryMap == nullptr ||
+        dladdr1(symbol, &info, reinterpret_cast<void**>(&symbolMap), RTLD_DL_LINKMAP) == 0 ||
+        symbolMap != libraryMap) {
         return nullptr;
     }
     return reinterpret_cast<vst2::VstPluginMainProc>(symbol);
@@ -176,12 +177,7 @@ void CPluginWnd::Process(int frameCount, const int16_t* stereoFrames)
     int done = 0;
     do {
         const int chunk = std::min(frameCount - done, m_nBlockSizeFrames);
-        const int16_t* frame = stereoFrames + 2 * done;
-        for (int i = 0; i < chunk; ++i) {
-            // The integer sum is exact; the product is rounded once to float.
-            const int sum = static_cast<int>(frame[2 * i]) + static_cast<int>(frame[2 * i + 1]);
-            m_ppInputs[0][i] = static_cast<float>(sum) * kSampleScale;
-        }
+        audio::MixStereoToMono(stereoFrames + 2 * done, chunk, m_ppInputs[0]);
         m_pEffect->processReplacing(m_pEffect, m_ppInputs, m_ppOutputs, chunk);
         done += chunk;
     } while (done < frameCount);

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "host/EditorWindow.hpp"
-#include "platform/vst2/AEffect.hpp"
+#include "vst2/AEffect.hpp"
 
 namespace host {
 
@@ -51,8 +51,8 @@ public:
     bool Resume(int blockSizeFrames, float sampleRateHz);
 
     // Capture thread. Mixes frameCount interleaved signed 16-bit stereo frames
-    // to mono, (left + right) / 32767 without halving, and hands them to
-    // processReplacing. Dropped unless resumed. No allocation, no lock, no
+    // to mono (audio::MixStereoToMono: (left + right) / 32767, not halved) and
+    // hands them to processReplacing. Dropped unless resumed. No allocation, no lock, no
     // system call. More frames than the block size go over in several calls.
     void Process(int frameCount, const int16_t* stereoFrames);
 

@@ -1,7 +1,5 @@
 #include "host/TunerHostDlg.hpp"
 
-#include <alsa/asoundlib.h>
-
 #include <algorithm>
 
 #include "host/AboutDlg.hpp"
@@ -17,8 +15,7 @@ namespace {
 constexpr char kPluginFileName[] = "tuner.so";
 constexpr char kWindowTitle[] = "Tonewise";
 constexpr guint kTickMs = 100;
-constexpr int kCaptureBlockFrames = 1024;
-constexpr float kCaptureSampleRateHz = 44100.0f;
+constexpr float kCaptureSampleRateHz = static_cast<float>(audio::kSampleRateHz);
 
 // The dialog's starting layout in pixels: a client area of 194 x 63 with the
 // combo box 173 wide at (11, 33), the classic dialog template of 129 x 39
@@ -33,20 +30,20 @@ constexpr int kComboWidthPx = 173;
 // Room under the combo box when GTK's combo box is taller than the template's.
 constexpr int kComboBottomGapPx = 8;
 
-const char* StartFailureText(CaptureStartResult result)
+const char* StartFailureText(audio::CaptureStartResult result)
 {
     switch (result) {
-    case CaptureStartResult::ThreadFailed:
+    case audio::CaptureStartResult::ThreadFailed:
         return "Failed to start audio thread";
-    case CaptureStartResult::OpenFailed:
+    case audio::CaptureStartResult::OpenFailed:
         return "Failed to open audio device";
-    case CaptureStartResult::PrepareFailed:
+    case audio::CaptureStartResult::PrepareFailed:
         return "Failed to prepare an audio buffer";
-    case CaptureStartResult::QueueFailed:
+    case audio::CaptureStartResult::QueueFailed:
         return "Failed to add an audio buffer";
-    case CaptureStartResult::StartFailed:
+    case audio::CaptureStartResult::StartFailed:
         return "Failed to start audio device";
-    case CaptureStartResult::Started:
+    case audio::CaptureStartResult::Started:
         break;
     }
     return "";
@@ -56,7 +53,7 @@ const char* StartFailureText(CaptureStartResult result)
 
 CTunerHostDlg::CTunerHostDlg()
     : m_hIcon(LoadAppIcon()),
-      m_capture(static_cast<CaptureSink&>(*this)),
+      m_capture(static_cast<audio::CaptureSink&>(*this)),
       m_bCapturing(false),
       m_nTimer(0),
       m_pWindow(nullptr),
@@ -66,6 +63,7 @@ CTunerHostDlg::CTunerHostDlg()
       m_pLoop(g_main_loop_new(nullptr, FALSE)),
       m_bEnded(false),
       m_bFillingCombo(false),
+      m_nPopupRow(-1),
       m_pFailureNotice(nullptr),
       m_nCaptureError(0)
 {}
@@ -129,6 +127,7 @@ void CTunerHostDlg::BuildWindow()
     gtk_widget_show_all(clickArea);
 
     g_signal_connect(m_pCombo, "changed", G_CALLBACK(DeviceSelectedThunk), this);
+    g_signal_connect(m_pCombo, "notify::popup-shown", G_CALLBACK(PopupShownThunk), this);
     g_signal_connect(m_pWindow, "delete-event", G_CALLBACK(DeleteThunk), this);
     g_signal_connect(m_pWindow, "key-press-event", G_CALLBACK(KeyPressThunk), this);
 }
@@ -164,13 +163,13 @@ void CTunerHostDlg::OnInitDialog()
         return;
     }
 
-    const AlsaDeviceList devices = AlsaDeviceList::Scan();
-    if (devices.CaptureDeviceCount() == 0) {
+    const audio::CaptureDeviceList devices = audio::ScanCaptureDevices();
+    if (devices.deviceCount == 0) {
         ShowError("No audio input devices available");
         EndDialog();
         return;
     }
-    m_devices = devices.SuitableDevices();
+    m_devices = devices.suitable;
     const DeviceMenu menu = BuildDeviceMenu(m_devices);
     FillDeviceBox(menu);
     if (menu.startsAtOnce) {
@@ -199,14 +198,14 @@ void CTunerHostDlg::FillDeviceBox(const DeviceMenu& menu)
     GtkComboBoxText* box = GTK_COMBO_BOX_TEXT(m_pCombo);
     gtk_combo_box_text_remove_all(box);
     for (const DeviceMenuEntry& entry : menu.entries) {
-        gtk_combo_box_text_append(box, entry.pcmName.c_str(), entry.text.c_str());
+        gtk_combo_box_text_append(box, entry.deviceId.c_str(), entry.text.c_str());
     }
     gtk_combo_box_set_active(GTK_COMBO_BOX(m_pCombo), menu.selectedIndex);
     gtk_widget_set_sensitive(m_pCombo, menu.enabled);
     m_bFillingCombo = false;
 }
 
-void CTunerHostDlg::StartCapture(const CaptureDevice& device)
+void CTunerHostDlg::StartCapture(const audio::CaptureDevice& device)
 {
     if (m_capture.HasThread()) {
         StopCapture();
@@ -218,13 +217,14 @@ void CTunerHostDlg::StartCapture(const CaptureDevice& device)
     g_source_set_callback(m_pFailureNotice, &CaptureFailureThunk, this, nullptr);
 
     m_bCapturing.store(true, std::memory_order_release);
-    const CaptureStartResult result = m_capture.Start(device.pcmName.c_str());
-    if (result != CaptureStartResult::Started) {
+    const audio::CaptureStartResult result = m_capture.Start(device.id);
+    if (result != audio::CaptureStartResult::Started) {
         m_bCapturing.store(false, std::memory_order_release);
+        OfferDevicesAgain();
         ShowError(StartFailureText(result));
         return;
     }
-    m_pluginWnd.Resume(kCaptureBlockFrames, kCaptureSampleRateHz);
+    m_pluginWnd.Resume(audio::kBlockFrames, kCaptureSampleRateHz);
 }
 
 void CTunerHostDlg::StopCapture()
@@ -250,9 +250,9 @@ void CTunerHostDlg::OnCaptureBlock(int frameCount, const int16_t* stereoFrames)
     }
 }
 
-void CTunerHostDlg::OnCaptureFailed(int alsaError)
+void CTunerHostDlg::OnCaptureFailed(int error)
 {
-    m_nCaptureError.store(alsaError, std::memory_order_relaxed);
+    m_nCaptureError.store(error, std::memory_order_relaxed);
     // Wakes the GTK thread; the capture loop has ended, so this may lock.
     g_source_attach(m_pFailureNotice, nullptr);
 }
@@ -262,9 +262,50 @@ void CTunerHostDlg::OnCaptureFailure()
     const int error = m_nCaptureError.load(std::memory_order_relaxed);
     const std::string description = m_captureDescription;
     StopCapture();
+    OfferDevicesAgain();
+    ShowError("Audio device \"" + description +
+              "\" stopped working: " + audio::CaptureErrorText(error));
+}
+
+void CTunerHostDlg::OfferDevicesAgain()
+{
+    // Nothing records: the box says so, and every device, the one that
+    // failed included, is a different row from the active one.
     FillDeviceBox(BuildDeviceMenuAfterFailure(m_devices));
     gtk_widget_grab_focus(m_pCombo);  // the next thing to do is to pick a device
-    ShowError("Audio device \"" + description + "\" stopped working: " + snd_strerror(error));
+}
+
+void CTunerHostDlg::OnPopupShown()
+{
+    gboolean shown = FALSE;
+    g_object_get(m_pCombo, "popup-shown", &shown, nullptr);
+    if (!shown) {
+        return;
+    }
+    m_nPopupRow = gtk_combo_box_get_active(GTK_COMBO_BOX(m_pCombo));
+    // The popup's rows are menu items, made anew whenever the box is filled.
+    for (GList* menu = gtk_menu_get_for_attach_widget(m_pCombo); menu != nullptr;
+         menu = menu->next) {
+        GList* items = gtk_container_get_children(GTK_CONTAINER(menu->data));
+        for (GList* item = items; item != nullptr; item = item->next) {
+            g_signal_handlers_disconnect_by_func(
+                item->data, reinterpret_cast<gpointer>(&PopupRowActivatedThunk), this);
+            g_signal_connect(item->data, "activate", G_CALLBACK(PopupRowActivatedThunk), this);
+        }
+        g_list_free(items);
+    }
+}
+
+void CTunerHostDlg::OnPopupRowActivated()
+{
+    // The combo box has made the row active by now. Another row than the one
+    // active when the popup opened was handled by "changed"; the same row is
+    // a choice that GTK announces no other way.
+    const int popupRow = m_nPopupRow;
+    m_nPopupRow = -1;
+    if (popupRow >= 0 && gtk_combo_box_get_active(GTK_COMBO_BOX(m_pCombo)) == popupRow) {
+        OnDeviceSelected();
+    }
 }
 
 void CTunerHostDlg::OnDeviceSelected()
@@ -277,9 +318,10 @@ void CTunerHostDlg::OnDeviceSelected()
     if (index <= 0) {
         return;
     }
-    const char* pcmName = gtk_combo_box_get_active_id(GTK_COMBO_BOX(m_pCombo));
+    const char* deviceId = gtk_combo_box_get_active_id(GTK_COMBO_BOX(m_pCombo));
     gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(m_pCombo));
-    const CaptureDevice device{pcmName != nullptr ? pcmName : "", text != nullptr ? text : ""};
+    const audio::CaptureDevice device{deviceId != nullptr ? deviceId : "",
+                                      text != nullptr ? text : ""};
     g_free(text);
     StartCapture(device);
 }
@@ -288,7 +330,7 @@ void CTunerHostDlg::OnTick()
 {
     if (m_bCapturing.load(std::memory_order_relaxed)) {
         // Does nothing once resumed; retries a resume that failed.
-        m_pluginWnd.Resume(kCaptureBlockFrames, kCaptureSampleRateHz);
+        m_pluginWnd.Resume(audio::kBlockFrames, kCaptureSampleRateHz);
     }
     m_pluginWnd.IdleEditor();
 }
@@ -341,6 +383,16 @@ std::unique_ptr<EditorWindow> CTunerHostDlg::CreateEditorWindow(int x, int y, in
 void CTunerHostDlg::DeviceSelectedThunk(GtkComboBox*, gpointer self)
 {
     static_cast<CTunerHostDlg*>(self)->OnDeviceSelected();
+}
+
+void CTunerHostDlg::PopupShownThunk(GObject*, GParamSpec*, gpointer self)
+{
+    static_cast<CTunerHostDlg*>(self)->OnPopupShown();
+}
+
+void CTunerHostDlg::PopupRowActivatedThunk(GtkMenuItem*, gpointer self)
+{
+    static_cast<CTunerHostDlg*>(self)->OnPopupRowActivated();
 }
 
 gboolean CTunerHostDlg::TickThunk(gpointer self)

@@ -15,16 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "host/AlsaCapture.hpp"
-#include "host/AlsaDeviceList.hpp"
-#include "host/CaptureSink.hpp"
+#include "audio/Capture.hpp"
 #include "host/DeviceMenu.hpp"
 #include "host/EditorWindow.hpp"
 #include "host/PluginWnd.hpp"
 
 namespace host {
 
-class CTunerHostDlg final : private CaptureSink, private EditorWindowParent {
+class CTunerHostDlg final : private audio::CaptureSink, private EditorWindowParent {
 public:
     CTunerHostDlg();
     ~CTunerHostDlg();
@@ -37,7 +35,7 @@ public:
     void DoModal();
 
     // Stops a running capture, then records from the device.
-    void StartCapture(const CaptureDevice& device);
+    void StartCapture(const audio::CaptureDevice& device);
 
     // Stops the capture and waits until the capture thread has ended.
     void StopCapture();
@@ -50,15 +48,22 @@ private:
     void FillDeviceBox(const DeviceMenu& menu);
     void EndDialog();
     void OnDestroy();
+    void OfferDevicesAgain();  // after a capture failed
     void ShowError(const std::string& text);
     void DisposeFailureNotice();
 
-    // Signal and source handlers, GTK thread.
+    // Signal and source handlers, GTK thread. A device is chosen when its row
+    // becomes active ("changed") and when the active row is chosen again from
+    // the popup, which GTK signals only through the popup's own rows.
     void OnDeviceSelected();
+    void OnPopupShown();
+    void OnPopupRowActivated();
     void OnTick();
     void OnCaptureFailure();
     void OnAbout();
     static void DeviceSelectedThunk(GtkComboBox*, gpointer self);
+    static void PopupShownThunk(GObject*, GParamSpec*, gpointer self);
+    static void PopupRowActivatedThunk(GtkMenuItem*, gpointer self);
     static gboolean TickThunk(gpointer self);
     static gboolean CaptureFailureThunk(gpointer self);
     static gboolean DeleteThunk(GtkWidget*, GdkEvent*, gpointer self);
@@ -68,7 +73,7 @@ private:
 
     // CaptureSink, capture thread.
     void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override;
-    void OnCaptureFailed(int alsaError) override;
+    void OnCaptureFailed(int error) override;
 
     // EditorWindowParent: the editor goes into the client area.
     std::unique_ptr<EditorWindow> CreateEditorWindow(int x, int y, int widthPx,
@@ -76,7 +81,7 @@ private:
 
     GdkPixbuf* m_hIcon;
     CPluginWnd m_pluginWnd;
-    AlsaCapture m_capture;  // declared after m_pluginWnd: it stops before the plug-in goes
+    audio::Capture m_capture;  // declared after m_pluginWnd: it stops before the plug-in goes
     // Set before a capture starts, cleared first thing when it stops: blocks
     // that arrive while it is clear are not processed.
     std::atomic<bool> m_bCapturing;
@@ -89,9 +94,10 @@ private:
     GMainLoop* m_pLoop;
     bool m_bEnded;
     bool m_bFillingCombo;
+    int m_nPopupRow;  // the active row when the popup last opened, until a row is chosen
 
-    std::vector<CaptureDevice> m_devices;  // the suitable devices, as listed
-    std::string m_captureDescription;      // the device now recording, for messages
+    std::vector<audio::CaptureDevice> m_devices;  // the suitable devices, as listed
+    std::string m_captureDescription;             // the device now recording, for messages
     // Made for each capture on the GTK thread; the capture thread attaches it
     // to the main context when the device fails, and StopCapture disposes of it.
     GSource* m_pFailureNotice;

@@ -1,51 +1,15 @@
-// The pieces of tuner-cli's live mode that need no device: the mix to mono
-// against tunerhost's own, the terminal line, and the choice of a device.
+// The pieces of tuner-cli's live mode that need no device: the terminal line
+// and the choice of a device.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "cli/CaptureDeviceChoice.hpp"
-#include "cli/LiveCapture.hpp"
 #include "cli/TerminalLineOutput.hpp"
-#include "host/PluginWnd.hpp"
-#include "tests/host/support/FixturePlugin.hpp"
 
 namespace {
-
-TEST(LiveMix, MixesEveryFrameBitForBitAsTunerhostHandsItToThePlugin)
-{
-    // Extremes, cancelling pairs, one-sided and small values, and a ramp.
-    std::vector<int16_t> stereo = {32767, 32767, -32768, -32768, 32767, -32768, -32768, 0,
-                                   0,     1,     -1,     0,      12345, -12345, 16384,  16384};
-    for (int i = 0; i < 1024; ++i) {
-        stereo.push_back(static_cast<int16_t>(i * 61 - 31000));
-        stereo.push_back(static_cast<int16_t>(17 - i * 29));
-    }
-    const int frames = static_cast<int>(stereo.size() / 2);
-
-    hosttest::FixturePlugin fixture("fixture-recorder");
-    host::CPluginWnd plugin;
-    ASSERT_TRUE(plugin.LoadPlugin(fixture.path().c_str()));
-    ASSERT_TRUE(plugin.Resume(4096, 44100.0f));
-    plugin.Process(frames, stereo.data());
-    const std::vector<float> fromTunerhost = fixture.Samples();
-    plugin.UnloadPlugin();
-
-    std::vector<float> mixed(static_cast<size_t>(frames));
-    cli::mixStereoToMono(stereo.data(), frames, mixed.data());
-    ASSERT_EQ(fromTunerhost.size(), mixed.size());
-    for (int i = 0; i < frames; ++i) {
-        ASSERT_EQ(mixed[i], fromTunerhost[i])
-            << "frame " << i << ": " << stereo[2 * i] << ", " << stereo[2 * i + 1];
-    }
-    // The sum is not halved: two full-scale channels make about 2.
-    EXPECT_NEAR(mixed[0], 2.0f, 1e-6f);
-    EXPECT_NEAR(mixed[2], -1.0f / 32767.0f, 1e-9f);
-}
 
 TEST(TerminalLine, PutsTheNeedleMarkerInTheCellNearestTheDeviation)
 {
@@ -96,7 +60,7 @@ TEST(TerminalLine, LaysOutTheLinesTheNeedleAndTheMeterInColumns)
 
 TEST(DeviceChoice, FindsAListedDeviceByItsPcmNameOrItsOnlyDescription)
 {
-    const std::vector<host::CaptureDevice> listed = {
+    const std::vector<audio::CaptureDevice> listed = {
         {"alpha", "Alpha input"}, {"beta", "alpha"}, {"twin1", "Twin"}, {"twin2", "Twin"}};
     struct Case {
         const char* name;

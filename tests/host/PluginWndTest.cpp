@@ -93,6 +93,14 @@ TEST(PluginWnd, BindsMainWhenTheLibraryExportsOnlyMain)
     EXPECT_EQ(plugin.Calls(RecordedKind::Entry).size(), 1u);
 }
 
+TEST(PluginWnd, BindsTheEntryOfAPluginLinkedToRunAwayFromAddressZero)
+{
+    FixturePlugin plugin("fixture-high-text-segment");
+    CPluginWnd host;
+    ASSERT_TRUE(host.LoadPlugin(plugin.path().c_str()));
+    EXPECT_EQ(plugin.Calls(RecordedKind::Entry).size(), 1u);
+}
+
 struct RefusedCase {
     const char* fixture;
     bool getsClose;  // a record was returned, so it must be closed

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/vst2/AEffect.hpp"
+#include "vst2/AEffect.hpp"
 #include "tests/host/fixtures/RecorderPlugin.hpp"
 #include "tests/host/support/FixturePlugin.hpp"
 #include "tests/host/support/X11TestClient.hpp"
@@ -583,6 +583,122 @@ TEST_F(TunerHostProgram,
     }
     EXPECT_GE(fromFirst, 5);
     EXPECT_GE(fromSecond, 5);
+}
+
+// The combo box's popup: choosing the row that is already active changes no
+// row, yet it is a choice. Here it makes the recording device start again,
+// which a device that has meanwhile become busy refuses; after that the same
+// device can be picked again and records.
+TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDeviceCanBeRetried)
+{
+    const std::string busy = m_dir.file("first-is-busy");
+    testsupport::WriteRaw(m_dir.file("second.raw"), std::vector<int16_t>(2 * 44100, 3000));
+    testsupport::FifoFeeder second(m_dir, "fifo-2", m_dir.file("second.raw"), true);
+    AlsaConfig config(m_dir);
+    config.TestDevice("first", "First input", "busy_while \"" + busy + "\"")
+        .FileDevice("second", "Second input", second.fifo());
+    auto program = Start(Install(FixturePluginPath()), config);
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    const std::string windowId = std::to_string(window);
+    usleep(500000);
+    // "-- Audio select --", "First input", "Second input": Down picks the first.
+    ASSERT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "Down"}), 0);
+    usleep(700000);
+
+    // The popup grabs the keyboard once it shows (a window of the program's
+    // name), and keys go to it from then on.
+    const auto openPopup = [&] {
+        ASSERT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "alt+Down"}),
+                  0);
+        ASSERT_NE(WaitForWindow("tunerhost"), 0u) << "the popup did not open";
+    };
+    const std::string failure = "tunerhost: Failed to open audio device\n";
+    testsupport::WriteFile(busy, "");
+    // Closing the popup with Escape chooses nothing.
+    openPopup();
+    ASSERT_EQ(RunXdotool(m_xvfb.display(), {"key", "Escape"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
+    usleep(500000);
+    ASSERT_TRUE(program->running()) << stderrText();
+    EXPECT_EQ(stderrText().find(failure), std::string::npos) << "a dismissed popup restarted";
+
+    // Enter on the active row of the popup chooses it again.
+    const long long restartedMs = MonotonicMs();
+    openPopup();
+    ASSERT_EQ(RunXdotool(m_xvfb.display(), {"key", "Return"}), 0);
+    ASSERT_TRUE(WaitUntil([&] { return stderrText().find(failure) != std::string::npos; }))
+        << "choosing the recording device again did not start it again: " << stderrText();
+    const long long failedMs = MonotonicMs();
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u);
+    m_x->RequestClose(box);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
+    usleep(300000);
+
+    // The device is free again, and the box offers it under "-- Audio select --".
+    std::remove(busy.c_str());
+    const long long retriedMs = MonotonicMs();
+    ASSERT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "Down"}), 0);
+    usleep(700000);
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+
+    const std::vector<LoggedCall> calls = Calls();
+    const std::vector<int> expected = {
+        vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
+        vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+        vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), expected) << "resumed once and kept resumed";
+    const float secondLevel = 6000.0f / 32767.0f;
+    int beforeRestart = 0, whileFailed = 0, afterRetry = 0, fromSecond = 0;
+    for (const LoggedCall& call : calls) {
+        if (call.kind != kProcess) {
+            continue;
+        }
+        fromSecond += call.firstSample == secondLevel ? 1 : 0;
+        beforeRestart += call.timeMs < restartedMs ? 1 : 0;
+        whileFailed += (call.timeMs > failedMs && call.timeMs < retriedMs) ? 1 : 0;
+        afterRetry += call.timeMs > retriedMs ? 1 : 0;
+    }
+    EXPECT_GE(beforeRestart, 5);
+    EXPECT_EQ(whileFailed, 0) << "nothing records after the failed start";
+    EXPECT_GE(afterRetry, 5) << "picking the device again after the failure records from it";
+    EXPECT_EQ(fromSecond, 0) << "the second device was never picked";
+}
+
+// A single device starts at once with the box disabled; when it cannot start,
+// the box offers it again under "-- Audio select --" so that it can be retried.
+TEST_F(TunerHostProgram, ASingleDeviceThatCannotStartAtStartUpCanBePickedOnceItIsFree)
+{
+    const std::string busy = m_dir.file("busy");
+    testsupport::WriteFile(busy, "");
+    AlsaConfig config(m_dir);
+    config.TestDevice("only", "Only input", "refuse_start_while \"" + busy + "\"");
+    auto program = Start(Install(FixturePluginPath()), config);
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u);
+    EXPECT_NE(stderrText().find("tunerhost: Failed to start audio device\n"), std::string::npos)
+        << stderrText();
+    m_x->RequestClose(box);
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    usleep(300000);
+
+    std::remove(busy.c_str());
+    const long long retriedMs = MonotonicMs();
+    ASSERT_EQ(
+        RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+        0);
+    usleep(700000);
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    int beforeRetry = 0, afterRetry = 0;
+    for (const LoggedCall& call : Calls()) {
+        if (call.kind == kProcess) {
+            ++(call.timeMs < retriedMs ? beforeRetry : afterRetry);
+        }
+    }
+    EXPECT_EQ(beforeRetry, 0);
+    EXPECT_GE(afterRetry, 5);
 }
 
 }  // namespace

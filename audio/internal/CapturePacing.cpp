@@ -1,6 +1,6 @@
-#include "host/internal/CapturePacing.hpp"
+#include "audio/internal/CapturePacing.hpp"
 
-namespace host {
+namespace audio {
 
 CapturePacing::CapturePacing(int blockFrames, unsigned sampleRateHz)
     : m_windowAudioNs(static_cast<std::int64_t>(kWindowBlocks) * blockFrames * 1000000000LL /
@@ -23,4 +23,4 @@ bool CapturePacing::OnBlock(std::int64_t nowNs, bool& paced)
     return true;
 }
 
-}  // namespace host
+}  // namespace audio

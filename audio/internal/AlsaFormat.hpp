@@ -3,7 +3,7 @@
 
 struct _snd_pcm;
 
-namespace host {
+namespace audio {
 
 // Sets interleaved signed 16-bit little-endian, 2 channels, exactly 44100 Hz,
 // periods near 1024 frames and near 2 of them, and installs the parameters.
@@ -16,4 +16,4 @@ int ConfigureCaptureFormat(_snd_pcm* pcm);
 // snd_pcm_start. Returns 0 or a negative ALSA error code.
 int ConfigureCaptureWakeUp(_snd_pcm* pcm);
 
-}  // namespace host
+}  // namespace audio

@@ -1,5 +1,5 @@
 // Records from one ALSA capture device on a thread of its own and hands every
-// block of 1024 stereo frames to a CaptureSink.
+// block (CaptureFormat.hpp) to a CaptureSink.
 //
 // Start opens and configures the device on the calling thread (so that its
 // failures can be reported at once), then hands the running device to the
@@ -11,39 +11,31 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
 
-#include "host/CaptureSink.hpp"
+#include "audio/CaptureFormat.hpp"
+#include "audio/CaptureSink.hpp"
+#include "audio/CaptureStartResult.hpp"
 
 struct _snd_pcm;
+struct pollfd;
 
-namespace host {
+namespace audio {
 
-enum class CaptureStartResult {
-    Started,
-    ThreadFailed,   // the capture thread or its wake-up descriptors could not be made
-    OpenFailed,     // the device refused to open
-    PrepareFailed,  // the device refused the format, rate or buffer layout
-    QueueFailed,    // the device's wake-up and start thresholds could not be set
-    StartFailed,    // the device refused to start recording
-};
+class CapturePacing;
 
 class AlsaCapture {
 public:
-    static constexpr int kBlockFrames = 1024;
-    static constexpr int kChannels = 2;
-    static constexpr unsigned kSampleRateHz = 44100;
-    static constexpr int kPeriods = 2;
-
     explicit AlsaCapture(CaptureSink& sink);
     ~AlsaCapture();  // Stop
     AlsaCapture(const AlsaCapture&) = delete;
     AlsaCapture& operator=(const AlsaCapture&) = delete;
 
-    // Stops a running capture, then records from pcmName. On any result but
-    // ThreadFailed a capture thread exists afterwards; after a failure it ends
-    // by itself, and Stop finds it ended.
-    CaptureStartResult Start(const char* pcmName);
+    // Stops a running capture, then records from the PCM named deviceId. On
+    // any result but ThreadFailed a capture thread exists afterwards; after a
+    // failure it ends by itself, and Stop finds it ended.
+    CaptureStartResult Start(const std::string& deviceId);
 
     // Ends the capture thread and waits for it. Never hangs on the device: a
     // thread waiting for data is woken through its eventfd, and one stuck in a
@@ -69,10 +61,14 @@ public:
     static int InterruptSignal();
 
 private:
+    void ResetState();
+    bool StartThread();
     void ThreadMain();
-    _snd_pcm* WaitForDevice();
+    _snd_pcm* WaitForHandOver();
     int CaptureLoop(_snd_pcm* pcm);
+    int WaitForPcm(_snd_pcm* pcm, pollfd* fds, int pcmFds, unsigned short& revents);
     int ReadAvailable(_snd_pcm* pcm, unsigned short revents, int& filledFrames);
+    void DeliverBlock(CapturePacing& pacing);
     void UpdateScheduling(bool paced);
     void RequestStop();
     void CloseDescriptors();
@@ -89,4 +85,4 @@ private:
     int16_t m_block[kBlockFrames * kChannels] = {};  // capture thread only
 };
 
-}  // namespace host
+}  // namespace audio

@@ -1,24 +1,26 @@
-// What an AlsaCapture delivers to.
+// What a capture delivers to.
 #pragma once
 
 #include <cstdint>
 
-namespace host {
+namespace audio {
 
 class CaptureSink {
 public:
     // Capture thread, once per full block of interleaved signed 16-bit stereo
-    // frames, left sample first. Real-time: no allocation, no lock, no I/O.
+    // frames, left sample first (CaptureFormat.hpp). Real-time: no allocation,
+    // no lock, no I/O.
     virtual void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) = 0;
 
     // Capture thread, at most once per capture: the device failed (it
     // vanished, or reported an error that recovery cannot clear). The capture
-    // loop has ended and the device is closed; alsaError is the negative ALSA
-    // error code. The capture is over, so this may post to another thread.
-    virtual void OnCaptureFailed(int alsaError) = 0;
+    // loop has ended and the device is closed; error is the backend's negative
+    // error code, which CaptureErrorText names. The capture is over, so this
+    // may post to another thread.
+    virtual void OnCaptureFailed(int error) = 0;
 
 protected:
     ~CaptureSink() = default;
 };
 
-}  // namespace host
+}  // namespace audio

@@ -1,10 +1,10 @@
-#include "host/AlsaDiagnostics.hpp"
+#include "audio/internal/AlsaDiagnostics.hpp"
 
 #include <alsa/asoundlib.h>
 
 #include <mutex>
 
-namespace host {
+namespace audio {
 namespace {
 
 void DiscardAlsaDiagnostic(const char*, int, const char*, int, const char*, ...) {}
@@ -17,4 +17,4 @@ void SilenceAlsaDiagnostics()
     std::call_once(once, [] { snd_lib_error_set_handler(&DiscardAlsaDiagnostic); });
 }
 
-}  // namespace host
+}  // namespace audio

@@ -3,10 +3,10 @@
 // capture thread. Our programs say what went wrong in words of their own.
 #pragma once
 
-namespace host {
+namespace audio {
 
 // Routes alsa-lib's diagnostics to nowhere. Process-wide, done once; safe to
 // call from any thread.
 void SilenceAlsaDiagnostics();
 
-}  // namespace host
+}  // namespace audio

@@ -2,7 +2,7 @@
 // device has shown that reads wait for the audio.
 #include <gtest/gtest.h>
 
-#include "host/internal/CapturePacing.hpp"
+#include "audio/internal/CapturePacing.hpp"
 
 namespace {
 
@@ -23,11 +23,11 @@ TEST(CapturePacing, JudgesEachWindowOfEightBlocksByHalfItsAudioDuration)
         {"three times as fast", kBlockNs / 3, false},
     };
     for (const PacingCase& c : cases) {
-        host::CapturePacing pacing(1024, 44100);
+        audio::CapturePacing pacing(1024, 44100);
         pacing.Begin(1000);
         std::int64_t now = 1000;
         bool paced = !c.paced;
-        for (int block = 1; block < host::CapturePacing::kWindowBlocks; ++block) {
+        for (int block = 1; block < audio::CapturePacing::kWindowBlocks; ++block) {
             now += c.nsPerBlock;
             EXPECT_FALSE(pacing.OnBlock(now, paced))
                 << c.device << ": no judgement before the window ends";
@@ -40,16 +40,16 @@ TEST(CapturePacing, JudgesEachWindowOfEightBlocksByHalfItsAudioDuration)
 
 TEST(CapturePacing, EveryWindowIsJudgedOnItsOwn)
 {
-    host::CapturePacing pacing(1024, 44100);
+    audio::CapturePacing pacing(1024, 44100);
     pacing.Begin(0);
     std::int64_t now = 0;
     bool paced = false;
-    for (int block = 0; block < host::CapturePacing::kWindowBlocks; ++block) {
+    for (int block = 0; block < audio::CapturePacing::kWindowBlocks; ++block) {
         pacing.OnBlock(now += kBlockNs, paced);
     }
     EXPECT_TRUE(paced);
     // The device stops waiting (a feeding process died, a file ran out).
-    for (int block = 0; block < host::CapturePacing::kWindowBlocks; ++block) {
+    for (int block = 0; block < audio::CapturePacing::kWindowBlocks; ++block) {
         pacing.OnBlock(now += 1000, paced);
     }
     EXPECT_FALSE(paced);

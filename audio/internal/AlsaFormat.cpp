@@ -1,14 +1,23 @@
-#include "host/internal/AlsaFormat.hpp"
+#include "audio/internal/AlsaFormat.hpp"
 
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 
-#include "host/AlsaCapture.hpp"
+#include "audio/CaptureFormat.hpp"
 
-namespace host {
+namespace audio {
+namespace {
+
+// Two periods of one block each: the device fills one while the capture
+// thread reads the other.
+constexpr unsigned kPeriods = 2;
+
+}  // namespace
+
 int ConfigureCaptureFormat(snd_pcm_t* pcm)
 {
+    static_assert(kBitsPerSample == 16, "S16_LE below");
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_alloca(&params);
     int error = snd_pcm_hw_params_any(pcm, params);
@@ -17,17 +26,17 @@ int ConfigureCaptureFormat(snd_pcm_t* pcm)
     }
     if ((error = snd_pcm_hw_params_set_access(pcm, params, SND_PCM_ACCESS_RW_INTERLEAVED)) < 0 ||
         (error = snd_pcm_hw_params_set_format(pcm, params, SND_PCM_FORMAT_S16_LE)) < 0 ||
-        (error = snd_pcm_hw_params_set_channels(pcm, params, AlsaCapture::kChannels)) < 0 ||
-        (error = snd_pcm_hw_params_set_rate(pcm, params, AlsaCapture::kSampleRateHz, 0)) < 0) {
+        (error = snd_pcm_hw_params_set_channels(pcm, params, kChannels)) < 0 ||
+        (error = snd_pcm_hw_params_set_rate(pcm, params, kSampleRateHz, 0)) < 0) {
         return error;
     }
-    snd_pcm_uframes_t periodFrames = AlsaCapture::kBlockFrames;
+    snd_pcm_uframes_t periodFrames = kBlockFrames;
     int direction = 0;
     if ((error = snd_pcm_hw_params_set_period_size_near(pcm, params, &periodFrames, &direction)) <
         0) {
         return error;
     }
-    unsigned periods = AlsaCapture::kPeriods;
+    unsigned periods = kPeriods;
     direction = 0;
     if ((error = snd_pcm_hw_params_set_periods_near(pcm, params, &periods, &direction)) < 0) {
         return error;
@@ -48,8 +57,8 @@ int ConfigureCaptureWakeUp(snd_pcm_t* pcm)
     if ((error = snd_pcm_sw_params_current(pcm, params)) < 0) {
         return error;
     }
-    const snd_pcm_uframes_t wakeFrames = std::min<snd_pcm_uframes_t>(
-        AlsaCapture::kBlockFrames, std::max<snd_pcm_uframes_t>(periodFrames, 1));
+    const snd_pcm_uframes_t wakeFrames =
+        std::min<snd_pcm_uframes_t>(kBlockFrames, std::max<snd_pcm_uframes_t>(periodFrames, 1));
     snd_pcm_uframes_t boundary = 0;
     if ((error = snd_pcm_sw_params_get_boundary(params, &boundary)) < 0 ||
         (error = snd_pcm_sw_params_set_avail_min(pcm, params, wakeFrames)) < 0 ||
@@ -60,4 +69,4 @@ int ConfigureCaptureWakeUp(snd_pcm_t* pcm)
     return snd_pcm_sw_params(pcm, params);
 }
 
-}  // namespace host
+}  // namespace audio

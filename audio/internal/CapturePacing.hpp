@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace host {
+namespace audio {
 
 class CapturePacing {
 public:
@@ -28,4 +28,4 @@ private:
     int m_blocksInWindow = 0;
 };
 
-}  // namespace host
+}  // namespace audio

@@ -1,8 +1,13 @@
 // The capture device list, read from ALSA through the tests' own
-// configuration: which devices count, which qualify, and their order.
+// configuration: which devices count, which qualify, and their order; and
+// what the probes of one device say.
 #include <gtest/gtest.h>
 
-#include "host/AlsaDeviceList.hpp"
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "audio/Capture.hpp"
 #include "tests/support/AlsaTestConfig.hpp"
 #include "tests/support/TestFiles.hpp"
 
@@ -11,10 +16,10 @@ namespace {
 using testsupport::AlsaConfig;
 using testsupport::TempDir;
 
-std::vector<std::string> Descriptions(const host::AlsaDeviceList& list)
+std::vector<std::string> Descriptions(const audio::CaptureDeviceList& list)
 {
     std::vector<std::string> descriptions;
-    for (const host::CaptureDevice& device : list.SuitableDevices()) {
+    for (const audio::CaptureDevice& device : list.suitable) {
         descriptions.push_back(device.description);
     }
     return descriptions;
@@ -39,11 +44,11 @@ TEST_F(AlsaDeviceListTest, ListsSuitableDevicesByDescriptionIgnoringCaseAndLeave
         .FileDevice("beta", "beta input", m_recording)
         .TestDevice("paced", "Paced test input", "");
     config.Install();
-    const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
-    EXPECT_EQ(list.CaptureDeviceCount(), 4);
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    EXPECT_EQ(list.deviceCount, 4);
     EXPECT_EQ(Descriptions(list), (std::vector<std::string>{"Alpha input", "beta input",
                                                             "Paced test input", "zeta input"}));
-    EXPECT_EQ(list.SuitableDevices()[0].pcmName, "alpha");
+    EXPECT_EQ(list.suitable[0].id, "alpha");
 }
 
 TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed)
@@ -55,8 +60,8 @@ TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed)
         .TestDevice("rate48k", "48 kHz only", "rate 48000")
         .Raw("pcm.nocard {\n type hw\n card 9\n hint { show on description \"No such card\" }\n}");
     config.Install();
-    const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
-    EXPECT_EQ(list.CaptureDeviceCount(), 4);
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    EXPECT_EQ(list.deviceCount, 4);
     EXPECT_EQ(Descriptions(list), (std::vector<std::string>{"Good input"}));
 
     struct Case {
@@ -65,7 +70,7 @@ TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed)
     };
     for (const Case c : {Case{"good", true}, Case{"alawonly", false}, Case{"rate48k", false},
                          Case{"nocard", false}, Case{"nonexistent", false}}) {
-        EXPECT_EQ(host::AcceptsCaptureFormat(c.pcmName), c.accepted) << c.pcmName;
+        EXPECT_EQ(audio::AcceptsCaptureFormat(c.pcmName), c.accepted) << c.pcmName;
     }
 }
 
@@ -76,21 +81,21 @@ TEST_F(AlsaDeviceListTest, EqualDescriptionsAreAllListedAndLinesAreFolded)
         .FileDevice("first", "Same name", m_recording)
         .FileDevice("twolines", "Card name\nDevice name", m_recording);
     config.Install();
-    const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
-    ASSERT_EQ(list.SuitableDevices().size(), 3u);
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    ASSERT_EQ(list.suitable.size(), 3u);
     EXPECT_EQ(Descriptions(list),
               (std::vector<std::string>{"Card name Device name", "Same name", "Same name"}));
     // Equal descriptions keep ALSA's order.
-    EXPECT_EQ(list.SuitableDevices()[1].pcmName, "second");
-    EXPECT_EQ(list.SuitableDevices()[2].pcmName, "first");
+    EXPECT_EQ(list.suitable[1].id, "second");
+    EXPECT_EQ(list.suitable[2].id, "first");
 }
 
 TEST_F(AlsaDeviceListTest, TheStockConfigurationOfAMachineWithoutSoundCardsHasNoCaptureDevice)
 {
     AlsaConfig(m_dir).Install();  // only /usr/share/alsa/alsa.conf: just "null"
-    const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
-    EXPECT_EQ(list.CaptureDeviceCount(), 0);
-    EXPECT_TRUE(list.SuitableDevices().empty());
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    EXPECT_EQ(list.deviceCount, 0);
+    EXPECT_TRUE(list.suitable.empty());
 }
 
 TEST_F(AlsaDeviceListTest, AllDevicesRefusingLeavesAnEmptyListButACount)
@@ -98,9 +103,34 @@ TEST_F(AlsaDeviceListTest, AllDevicesRefusingLeavesAnEmptyListButACount)
     AlsaConfig config(m_dir);
     config.TestDevice("rate48k", "48 kHz only", "rate 48000");
     config.Install();
-    const host::AlsaDeviceList list = host::AlsaDeviceList::Scan();
-    EXPECT_EQ(list.CaptureDeviceCount(), 1);
-    EXPECT_TRUE(list.SuitableDevices().empty());
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    EXPECT_EQ(list.deviceCount, 1);
+    EXPECT_TRUE(list.suitable.empty());
+}
+
+TEST_F(AlsaDeviceListTest, ABusyDeviceIsKnownAndSaysWhyItDoesNotOpen)
+{
+    const std::string busy = m_dir.file("busy");
+    AlsaConfig config(m_dir);
+    config.FileDevice("free", "Free input", m_recording)
+        .TestDevice("busy", "Busy input", "busy_while \"" + busy + "\"");
+    config.Install();
+    testsupport::WriteFile(busy, "");
+    struct Case {
+        const char* id;
+        bool known;
+        std::string openFailure;
+    };
+    const Case cases[] = {
+        {"free", true, "the device refused to open"},  // it opens now
+        {"busy", true, audio::CaptureErrorText(-EBUSY)},
+        {"nonexistent", false, audio::CaptureErrorText(-ENOENT)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(audio::IsCaptureDeviceId(c.id), c.known) << c.id;
+        EXPECT_EQ(audio::OpenFailureText(c.id), c.openFailure) << c.id;
+    }
+    EXPECT_EQ(audio::CaptureErrorText(-EBUSY), "Device or resource busy");
 }
 
 }  // namespace

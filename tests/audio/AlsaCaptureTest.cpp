@@ -14,9 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/AlsaCapture.hpp"
-#include "host/PluginWnd.hpp"
-#include "tests/host/support/FixturePlugin.hpp"
+#include "audio/AlsaCapture.hpp"
 #include "tests/support/AlsaTestConfig.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/FifoFeeder.hpp"
@@ -24,16 +22,16 @@
 
 namespace {
 
-using host::AlsaCapture;
-using host::CaptureStartResult;
+using audio::AlsaCapture;
+using audio::CaptureStartResult;
 using testsupport::AlsaConfig;
 using testsupport::TempDir;
 using testsupport::WaitUntil;
 
-constexpr int kBlock = AlsaCapture::kBlockFrames;
+constexpr int kBlock = audio::kBlockFrames;
 
 // Keeps every block it gets, in storage sized up front.
-class RecordingSink : public host::CaptureSink {
+class RecordingSink : public audio::CaptureSink {
 public:
     explicit RecordingSink(size_t maxBlocks)
         : m_frames(maxBlocks * kBlock * 2), m_maxBlocks(maxBlocks)
@@ -41,6 +39,9 @@ public:
 
     void OnCaptureBlock(int frameCount, const int16_t* frames) override
     {
+        if (std::this_thread::get_id() == m_creator) {
+            m_onCreatorThread.store(true, std::memory_order_relaxed);
+        }
         const size_t block = m_blocks.load(std::memory_order_relaxed);
         if (block < m_maxBlocks) {
             std::memcpy(&m_frames[block * kBlock * 2], frames,
@@ -52,9 +53,9 @@ public:
             usleep(static_cast<useconds_t>(delayMs) * 1000);
         }
     }
-    void OnCaptureFailed(int alsaError) override
+    void OnCaptureFailed(int error) override
     {
-        m_error.store(alsaError);
+        m_error.store(error);
         m_failures.fetch_add(1);
     }
 
@@ -62,6 +63,7 @@ public:
     int failures() const { return m_failures.load(); }
     int error() const { return m_error.load(); }
     int blockFrames(size_t block) const { return m_blockFrames[block % 4096]; }
+    bool anyBlockOnCreatorThread() const { return m_onCreatorThread.load(); }
     int16_t left(size_t block, int frame) const { return m_frames[(block * kBlock + frame) * 2]; }
     int16_t right(size_t block, int frame) const
     {
@@ -78,20 +80,8 @@ private:
     std::atomic<size_t> m_blocks{0};
     std::atomic<int> m_failures{0};
     std::atomic<int> m_error{0};
-};
-
-// Hands blocks to a plug-in, as the main dialog does.
-class PluginSink : public host::CaptureSink {
-public:
-    explicit PluginSink(host::CPluginWnd& plugin) : m_plugin(plugin) {}
-    void OnCaptureBlock(int frameCount, const int16_t* frames) override
-    {
-        m_plugin.Process(frameCount, frames);
-    }
-    void OnCaptureFailed(int) override {}
-
-private:
-    host::CPluginWnd& m_plugin;
+    const std::thread::id m_creator = std::this_thread::get_id();
+    std::atomic<bool> m_onCreatorThread{false};
 };
 
 // Ends the test program if a call it guards never returns.
@@ -166,36 +156,29 @@ protected:
     TempDir m_dir;
 };
 
-TEST_F(AlsaCaptureTest, AKnownRecordingReachesThePluginBlockByBlockOnTheCaptureThread)
+TEST_F(AlsaCaptureTest, AKnownRecordingArrivesBlockByBlockOnTheCaptureThread)
 {
     const int frames = 16 * kBlock;
     testsupport::WriteRaw(m_dir.file("ramp.raw"), RampRecording(frames));
     AlsaConfig(m_dir).FileDevice("ramp", "Ramp", m_dir.file("ramp.raw")).Install();
 
-    hosttest::FixturePlugin fixture("fixture-recorder");
-    host::CPluginWnd plugin;
-    ASSERT_TRUE(plugin.LoadPlugin(fixture.path().c_str()));
-    ASSERT_TRUE(plugin.Resume(kBlock, 44100.0f));
-    PluginSink sink(plugin);
+    RecordingSink sink(16);
     {
         AlsaCapture capture(sink);
         ASSERT_EQ(capture.Start("ramp"), CaptureStartResult::Started);
-        ASSERT_TRUE(WaitUntil([&] { return fixture.Samples().size() >= 10u * kBlock; }));
+        ASSERT_TRUE(WaitUntil([&] { return sink.blocks() >= 10u; }));
         capture.Stop();
         EXPECT_FALSE(capture.HasThread());
     }
-    const auto processed = fixture.Calls(fixture::RecordedKind::Process);
-    ASSERT_GE(processed.size(), 10u);
-    for (size_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(processed[i].frames, kBlock);
-        EXPECT_EQ(processed[i].onEntryThread, 0) << "processReplacing runs on the capture thread";
+    EXPECT_FALSE(sink.anyBlockOnCreatorThread()) << "blocks arrive on the capture thread";
+    for (size_t block = 0; block < 10; ++block) {
+        ASSERT_EQ(sink.blockFrames(block), kBlock) << "block " << block;
+        for (int frame = 0; frame < kBlock; ++frame) {
+            const int i = static_cast<int>(block) * kBlock + frame;
+            ASSERT_EQ(sink.left(block, frame), RampLeft(i)) << "frame " << i;
+            ASSERT_EQ(sink.right(block, frame), RampRight(i)) << "frame " << i;
+        }
     }
-    const std::vector<float> samples = fixture.Samples();
-    for (int i = 0; i < 10 * kBlock; ++i) {
-        const float expected = static_cast<float>(RampLeft(i) + RampRight(i)) * (1.0f / 32767.0f);
-        ASSERT_EQ(samples[i], expected) << "frame " << i;
-    }
-    plugin.UnloadPlugin();
 }
 
 TEST_F(AlsaCaptureTest, StopReturnsWhenAFifoDeviceStopsDeliveringInTheMiddleOfARead)

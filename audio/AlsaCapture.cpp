@@ -1,4 +1,4 @@
-#include "host/AlsaCapture.hpp"
+#include "audio/AlsaCapture.hpp"
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
@@ -13,11 +13,12 @@
 #include <mutex>
 #include <system_error>
 
-#include "host/AlsaDiagnostics.hpp"
-#include "host/internal/AlsaFormat.hpp"
-#include "host/internal/CapturePacing.hpp"
+#include "audio/Capture.hpp"
+#include "audio/internal/AlsaDiagnostics.hpp"
+#include "audio/internal/AlsaFormat.hpp"
+#include "audio/internal/CapturePacing.hpp"
 
-namespace host {
+namespace audio {
 namespace {
 
 constexpr int kMaxPcmDescriptors = 8;
@@ -74,49 +75,13 @@ snd_pcm_sframes_t ErrorOfState(snd_pcm_state_t state)
     }
 }
 
-}  // namespace
-
-int AlsaCapture::InterruptSignal()
+// Opens the device and makes it record in the capture format. On any result
+// but Started the device is closed again and pcm is null.
+CaptureStartResult OpenRecordingDevice(const std::string& deviceId, snd_pcm_t*& pcm)
 {
-    return SIGRTMIN + 4;
-}
-
-AlsaCapture::AlsaCapture(CaptureSink& sink) : m_sink(sink) {}
-
-AlsaCapture::~AlsaCapture()
-{
-    Stop();
-}
-
-CaptureStartResult AlsaCapture::Start(const char* pcmName)
-{
-    Stop();
-    SilenceAlsaDiagnostics();
-    InstallInterruptHandler();
-    m_stopRequested.store(false, std::memory_order_relaxed);
-    m_handedOverPcm.store(nullptr, std::memory_order_relaxed);
-    m_overruns.store(0, std::memory_order_relaxed);
-    m_realTime.store(false, std::memory_order_relaxed);
-    m_realTimeRefused = false;
-
-    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    m_doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_wakeFd < 0 || m_doneFd < 0) {
-        CloseDescriptors();
-        return CaptureStartResult::ThreadFailed;
-    }
-    try {
-        m_thread = std::thread(&AlsaCapture::ThreadMain, this);
-    } catch (const std::system_error&) {
-        CloseDescriptors();
-        return CaptureStartResult::ThreadFailed;
-    }
-
-    // From here on a failure tells the waiting thread to end by itself.
-    snd_pcm_t* pcm = nullptr;
-    if (pcmName == nullptr ||
-        snd_pcm_open(&pcm, pcmName, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
-        RequestStop();
+    pcm = nullptr;
+    if (snd_pcm_open(&pcm, deviceId.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
+        pcm = nullptr;
         return CaptureStartResult::OpenFailed;
     }
     CaptureStartResult result = CaptureStartResult::Started;
@@ -131,6 +96,43 @@ CaptureStartResult AlsaCapture::Start(const char* pcmName)
     }
     if (result != CaptureStartResult::Started) {
         snd_pcm_close(pcm);
+        pcm = nullptr;
+    }
+    return result;
+}
+
+}  // namespace
+
+std::string CaptureErrorText(int error)
+{
+    return snd_strerror(error);
+}
+
+int AlsaCapture::InterruptSignal()
+{
+    return SIGRTMIN + 4;
+}
+
+AlsaCapture::AlsaCapture(CaptureSink& sink) : m_sink(sink) {}
+
+AlsaCapture::~AlsaCapture()
+{
+    Stop();
+}
+
+CaptureStartResult AlsaCapture::Start(const std::string& deviceId)
+{
+    Stop();
+    SilenceAlsaDiagnostics();
+    InstallInterruptHandler();
+    ResetState();
+    if (!StartThread()) {
+        return CaptureStartResult::ThreadFailed;
+    }
+    // From here on a failure tells the waiting thread to end by itself.
+    snd_pcm_t* pcm = nullptr;
+    const CaptureStartResult result = OpenRecordingDevice(deviceId, pcm);
+    if (result != CaptureStartResult::Started) {
         RequestStop();
         return result;
     }
@@ -139,6 +141,32 @@ CaptureStartResult AlsaCapture::Start(const char* pcmName)
     m_handedOverPcm.store(pcm, std::memory_order_release);
     Notify(m_wakeFd);
     return CaptureStartResult::Started;
+}
+
+void AlsaCapture::ResetState()
+{
+    m_stopRequested.store(false, std::memory_order_relaxed);
+    m_handedOverPcm.store(nullptr, std::memory_order_relaxed);
+    m_overruns.store(0, std::memory_order_relaxed);
+    m_realTime.store(false, std::memory_order_relaxed);
+    m_realTimeRefused = false;
+}
+
+bool AlsaCapture::StartThread()
+{
+    m_wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    m_doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_wakeFd < 0 || m_doneFd < 0) {
+        CloseDescriptors();
+        return false;
+    }
+    try {
+        m_thread = std::thread(&AlsaCapture::ThreadMain, this);
+    } catch (const std::system_error&) {
+        CloseDescriptors();
+        return false;
+    }
+    return true;
 }
 
 void AlsaCapture::Stop()
@@ -184,7 +212,7 @@ void AlsaCapture::CloseDescriptors()
 
 void AlsaCapture::ThreadMain()
 {
-    snd_pcm_t* pcm = WaitForDevice();
+    snd_pcm_t* pcm = WaitForHandOver();
     int error = 0;
     if (pcm != nullptr) {
         error = CaptureLoop(pcm);
@@ -196,7 +224,7 @@ void AlsaCapture::ThreadMain()
     Notify(m_doneFd);
 }
 
-snd_pcm_t* AlsaCapture::WaitForDevice()
+snd_pcm_t* AlsaCapture::WaitForHandOver()
 {
     pollfd wake{m_wakeFd, POLLIN, 0};
     for (;;) {
@@ -233,40 +261,39 @@ int AlsaCapture::CaptureLoop(snd_pcm_t* pcm)
     pacing.Begin(MonotonicNs());
     int filledFrames = 0;
     while (!m_stopRequested.load(std::memory_order_acquire)) {
-        const int ready = poll(fds, 1 + pcmFds, -1);
-        if (ready < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return -errno;
-        }
-        if (fds[0].revents != 0) {
-            Drain(m_wakeFd);
-            continue;
-        }
         unsigned short revents = 0;
-        const int error = snd_pcm_poll_descriptors_revents(pcm, fds + 1, pcmFds, &revents);
-        if (error < 0) {
-            return error;
+        int result = WaitForPcm(pcm, fds, pcmFds, revents);
+        if (result > 0) {
+            result = ReadAvailable(pcm, revents, filledFrames);
         }
-        if ((revents & (POLLIN | POLLERR)) == 0) {
-            continue;
-        }
-        const int result = ReadAvailable(pcm, revents, filledFrames);
         if (result < 0) {
             return result;
         }
         // A read that a stop interrupted may have returned stale frames.
-        if (result == 0 || m_stopRequested.load(std::memory_order_acquire)) {
-            continue;
-        }
-        m_sink.OnCaptureBlock(kBlockFrames, m_block);
-        bool paced = false;
-        if (pacing.OnBlock(MonotonicNs(), paced)) {
-            UpdateScheduling(paced);
+        if (result > 0 && !m_stopRequested.load(std::memory_order_acquire)) {
+            DeliverBlock(pacing);
         }
     }
     return 0;
+}
+
+// Waits until the device has frames or an error, or the thread is woken.
+// Returns 1 with the device's revents when there is something to read, 0 to
+// look at the stop request and wait again, or a negative error.
+int AlsaCapture::WaitForPcm(snd_pcm_t* pcm, pollfd* fds, int pcmFds, unsigned short& revents)
+{
+    if (poll(fds, 1 + pcmFds, -1) < 0) {
+        return errno == EINTR ? 0 : -errno;
+    }
+    if (fds[0].revents != 0) {
+        Drain(m_wakeFd);
+        return 0;
+    }
+    const int error = snd_pcm_poll_descriptors_revents(pcm, fds + 1, pcmFds, &revents);
+    if (error < 0) {
+        return error;
+    }
+    return (revents & (POLLIN | POLLERR)) != 0 ? 1 : 0;
 }
 
 // Reads what the device has into the block. Returns 1 when the block is full,
@@ -307,6 +334,15 @@ int AlsaCapture::ReadAvailable(snd_pcm_t* pcm, unsigned short revents, int& fill
     return 1;
 }
 
+void AlsaCapture::DeliverBlock(CapturePacing& pacing)
+{
+    m_sink.OnCaptureBlock(kBlockFrames, m_block);
+    bool paced = false;
+    if (pacing.OnBlock(MonotonicNs(), paced)) {
+        UpdateScheduling(paced);
+    }
+}
+
 void AlsaCapture::UpdateScheduling(bool paced)
 {
     const bool realTime = m_realTime.load(std::memory_order_relaxed);
@@ -326,4 +362,4 @@ void AlsaCapture::UpdateScheduling(bool paced)
     }
 }
 
-}  // namespace host
+}  // namespace audio

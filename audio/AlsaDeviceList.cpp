@@ -1,16 +1,17 @@
-#include "host/AlsaDeviceList.hpp"
-
+// The device list and the device probes on ALSA: the PCMs that ALSA's hints
+// name, each probed once for the capture format.
 #include <alsa/asoundlib.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
-#include "host/AlsaDiagnostics.hpp"
-#include "host/internal/AlsaFormat.hpp"
+#include "audio/Capture.hpp"
+#include "audio/internal/AlsaDiagnostics.hpp"
+#include "audio/internal/AlsaFormat.hpp"
 
-namespace host {
+namespace audio {
 namespace {
 
 // One text value of a hint, owned; empty when the hint lacks it.
@@ -43,13 +44,24 @@ bool LessIgnoringCase(const CaptureDevice& a, const CaptureDevice& b)
                                         });
 }
 
-}  // namespace
-
-bool AcceptsCaptureFormat(const char* pcmName)
+// Opens the PCM for capture without blocking: 0 or a negative ALSA error.
+int OpenForCapture(const std::string& id, snd_pcm_t*& pcm)
 {
     SilenceAlsaDiagnostics();
+    pcm = nullptr;
+    const int error = snd_pcm_open(&pcm, id.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+    if (error < 0) {
+        pcm = nullptr;
+    }
+    return error;
+}
+
+}  // namespace
+
+bool AcceptsCaptureFormat(const std::string& id)
+{
     snd_pcm_t* pcm = nullptr;
-    if (snd_pcm_open(&pcm, pcmName, SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
+    if (OpenForCapture(id, pcm) < 0) {
         return false;
     }
     const bool accepted = ConfigureCaptureFormat(pcm) == 0;
@@ -57,10 +69,32 @@ bool AcceptsCaptureFormat(const char* pcmName)
     return accepted;
 }
 
-AlsaDeviceList AlsaDeviceList::Scan()
+bool IsCaptureDeviceId(const std::string& id)
+{
+    // Only an unknown name gives -ENOENT; a busy device, say, gives -EBUSY.
+    snd_pcm_t* pcm = nullptr;
+    const int error = OpenForCapture(id, pcm);
+    if (pcm != nullptr) {
+        snd_pcm_close(pcm);
+    }
+    return error != -ENOENT;
+}
+
+std::string OpenFailureText(const std::string& id)
+{
+    snd_pcm_t* pcm = nullptr;
+    const int error = OpenForCapture(id, pcm);
+    if (pcm != nullptr) {
+        snd_pcm_close(pcm);
+        return "the device refused to open";
+    }
+    return snd_strerror(error);
+}
+
+CaptureDeviceList ScanCaptureDevices()
 {
     SilenceAlsaDiagnostics();
-    AlsaDeviceList list;
+    CaptureDeviceList list;
     void** hints = nullptr;
     if (snd_device_name_hint(-1, "pcm", &hints) < 0 || hints == nullptr) {
         return list;
@@ -71,16 +105,16 @@ AlsaDeviceList AlsaDeviceList::Scan()
         if (name.empty() || name == "null" || (!direction.empty() && direction != "Input")) {
             continue;
         }
-        ++list.m_captureDeviceCount;
-        if (!AcceptsCaptureFormat(name.c_str())) {
+        ++list.deviceCount;
+        if (!AcceptsCaptureFormat(name)) {
             continue;
         }
         std::string description = FoldLines(HintText(*hint, "DESC"));
-        list.m_suitable.push_back(CaptureDevice{name, description.empty() ? name : description});
+        list.suitable.push_back(CaptureDevice{name, description.empty() ? name : description});
     }
     snd_device_name_free_hint(hints);
-    std::stable_sort(list.m_suitable.begin(), list.m_suitable.end(), LessIgnoringCase);
+    std::stable_sort(list.suitable.begin(), list.suitable.end(), LessIgnoringCase);
     return list;
 }
 
-}  // namespace host
+}  // namespace audio

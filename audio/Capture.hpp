@@ -1,0 +1,50 @@
+// Audio capture for callers that need not know the system's audio interface:
+// the capture class, the device list and the texts for errors. This build
+// captures with ALSA (AlsaCapture.*, AlsaDeviceList.cpp); a backend for
+// another system supplies the same names.
+//
+// Every capture delivers the one format of CaptureFormat.hpp to a
+// CaptureSink, on a capture thread of its own.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audio/AlsaCapture.hpp"
+#include "audio/CaptureDevice.hpp"
+
+namespace audio {
+
+// Start(id), Stop(), HasThread(): see AlsaCapture.
+using Capture = AlsaCapture;
+
+struct CaptureDeviceList {
+    // How many capture devices the system names at all, suitable or not.
+    int deviceCount = 0;
+    // The devices that accept the capture format, sorted by description
+    // without regard to case; devices with equal descriptions keep the
+    // system's order.
+    std::vector<CaptureDevice> suitable;
+};
+
+// Asks the system for its capture devices and probes each one once (opened
+// without blocking, so that a busy or absent device is only skipped). ALSA's
+// "null" device, which accepts everything and never delivers sound, is left
+// out of both the count and the list.
+CaptureDeviceList ScanCaptureDevices();
+
+// Opens the device without blocking and tries the capture format.
+bool AcceptsCaptureFormat(const std::string& id);
+
+// Whether the system knows id as a capture device, whatever its state: a
+// busy device is known, a name of nothing is not.
+bool IsCaptureDeviceId(const std::string& id);
+
+// Why the device refuses to open, in the system's words; a fixed text when
+// it opens now.
+std::string OpenFailureText(const std::string& id);
+
+// The text for an error that CaptureSink::OnCaptureFailed reports.
+std::string CaptureErrorText(int error);
+
+}  // namespace audio

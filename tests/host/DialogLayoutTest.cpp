@@ -1,0 +1,39 @@
+// Where the main dialog puts the plug-in's editor and how it grows around it.
+#include <gtest/gtest.h>
+
+#include "host/DialogLayout.hpp"
+
+namespace {
+
+TEST(DialogLayout, WidensToTwoMarginsAroundAWideEditorAndGrowsByMarginPlusItsHeight)
+{
+    // Margin 13, client 200 wide: a 400 x 120 editor.
+    const host::EditorPlacement placement = host::PlaceEditor({13, 200, 63}, 400, 120);
+    EXPECT_EQ(placement.clientWidthPx, 426);
+    EXPECT_EQ(placement.growthWidthPx, 226);
+    EXPECT_EQ(placement.growthHeightPx, 133);
+    EXPECT_EQ(placement.clientHeightPx, 63 + 133);
+    EXPECT_EQ(placement.editorXPx, 13);
+    EXPECT_EQ(placement.editorYPx, 63);
+}
+
+TEST(DialogLayout, KeepsTheWidthForANarrowEditorButStillGrowsInHeight)
+{
+    struct Case {
+        int editorWidth;
+        int clientWidth;
+    };
+    for (const Case c : {Case{100, 200}, Case{174, 200}, Case{240, 300}}) {
+        const host::EditorPlacement placement =
+            host::PlaceEditor({13, c.clientWidth, 50}, c.editorWidth, 113);
+        EXPECT_EQ(placement.clientWidthPx, c.clientWidth) << c.editorWidth;
+        EXPECT_EQ(placement.growthWidthPx, 0);
+        EXPECT_EQ(placement.growthHeightPx, 13 + 113);
+        EXPECT_EQ(placement.editorYPx, 50);
+    }
+    // Exactly 2m + w: no change either.
+    EXPECT_EQ(host::PlaceEditor({11, 262, 70}, 240, 113).clientWidthPx, 262);
+    EXPECT_EQ(host::PlaceEditor({11, 261, 70}, 240, 113).clientWidthPx, 262);
+}
+
+}  // namespace
