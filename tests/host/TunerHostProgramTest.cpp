@@ -609,8 +609,9 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     // The popup grabs the keyboard once it shows (a window of the program's
     // name), and keys go to it from then on.
     const auto openPopup = [&] {
-        ASSERT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "alt+Down"}),
-                  0);
+        ASSERT_EQ(
+            RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "alt+Down"}),
+            0);
         ASSERT_NE(WaitForWindow("tunerhost"), 0u) << "the popup did not open";
     };
     const std::string failure = "tunerhost: Failed to open audio device\n";
@@ -686,9 +687,9 @@ TEST_F(TunerHostProgram, ASingleDeviceThatCannotStartAtStartUpCanBePickedOnceItI
 
     std::remove(busy.c_str());
     const long long retriedMs = MonotonicMs();
-    ASSERT_EQ(
-        RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-        0);
+    ASSERT_EQ(RunXdotool(m_xvfb.display(),
+                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
+              0);
     usleep(700000);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     int beforeRetry = 0, afterRetry = 0;
