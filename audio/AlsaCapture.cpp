@@ -282,6 +282,15 @@ int AlsaCapture::CaptureLoop(snd_pcm_t* pcm)
 // look at the stop request and wait again, or a negative error.
 int AlsaCapture::WaitForPcm(snd_pcm_t* pcm, pollfd* fds, int pcmFds, unsigned short& revents)
 {
+    // Asked again before every wait, as snd_pcm_wait does: a device plug-in
+    // may re-arm its descriptor here. PipeWire's leaves its descriptor
+    // readable until it is asked, and a poll() on the old set returns at once,
+    // over and over, with nothing to read: a thread spinning a whole core (and,
+    // with real-time priority, the server's graph skipping cycles).
+    const int refreshed = snd_pcm_poll_descriptors(pcm, fds + 1, static_cast<unsigned>(pcmFds));
+    if (refreshed != pcmFds) {
+        return refreshed < 0 ? refreshed : -EIO;
+    }
     if (poll(fds, 1 + pcmFds, -1) < 0) {
         return errno == EINTR ? 0 : -errno;
     }
