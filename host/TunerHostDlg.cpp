@@ -269,8 +269,14 @@ void CTunerHostDlg::OnCaptureFailure()
 
 void CTunerHostDlg::OfferDevicesAgain()
 {
-    // Nothing records: the box says so, and every device, the one that
-    // failed included, is a different row from the active one.
+    // Nothing records. The plug-in is switched off, so that its editor stops
+    // showing the last reading of a device that is gone ("Not Active" from
+    // the next idle on); the next start switches it on again.
+    if (m_pluginWnd.IsResumed()) {
+        m_pluginWnd.Suspend();
+    }
+    // The box says so, and every device, the one that failed included, is a
+    // different row from the active one.
     FillDeviceBox(BuildDeviceMenuAfterFailure(m_devices));
     gtk_widget_grab_focus(m_pCombo);  // the next thing to do is to pick a device
 }
