@@ -10,6 +10,7 @@
 #include "audio/Capture.hpp"
 #include "audio/internal/AlsaDiagnostics.hpp"
 #include "audio/internal/AlsaFormat.hpp"
+#include "audio/internal/AlsaSoundServer.hpp"
 
 namespace audio {
 namespace {
@@ -56,17 +57,45 @@ int OpenForCapture(const std::string& id, snd_pcm_t*& pcm)
     return error;
 }
 
+enum class FormatProbe { Accepted, CannotOpen, RefusesFormat };
+
+FormatProbe ProbeCaptureFormat(const std::string& id)
+{
+    snd_pcm_t* pcm = nullptr;
+    if (OpenForCapture(id, pcm) < 0) {
+        return FormatProbe::CannotOpen;
+    }
+    const bool accepted = ConfigureCaptureFormat(pcm) == 0;
+    snd_pcm_close(pcm);
+    return accepted ? FormatProbe::Accepted : FormatProbe::RefusesFormat;
+}
+
+// Adds a suitable device to the list; a sound server's default input that
+// the list holds already under another name is not added again.
+void AddSuitable(CaptureDeviceList& list, const std::string& id, const std::string& description)
+{
+    const SoundServerInput input = SoundServerInputOf(id);
+    if (input.server.empty()) {
+        list.suitable.push_back(CaptureDevice{id, description});
+        return;
+    }
+    const std::string serverDescription = SoundServerInputDescription(input.server);
+    for (CaptureDevice& device : list.suitable) {
+        if (device.description == serverDescription) {
+            if (input.isServerName) {
+                device.id = id;  // the name that stays the server's whatever "default" is
+            }
+            return;
+        }
+    }
+    list.suitable.push_back(CaptureDevice{id, serverDescription});
+}
+
 }  // namespace
 
 bool AcceptsCaptureFormat(const std::string& id)
 {
-    snd_pcm_t* pcm = nullptr;
-    if (OpenForCapture(id, pcm) < 0) {
-        return false;
-    }
-    const bool accepted = ConfigureCaptureFormat(pcm) == 0;
-    snd_pcm_close(pcm);
-    return accepted;
+    return ProbeCaptureFormat(id) == FormatProbe::Accepted;
 }
 
 bool IsCaptureDeviceId(const std::string& id)
@@ -106,11 +135,18 @@ CaptureDeviceList ScanCaptureDevices()
             continue;
         }
         ++list.deviceCount;
-        if (!AcceptsCaptureFormat(name)) {
+        switch (ProbeCaptureFormat(name)) {
+        case FormatProbe::CannotOpen:
+            ++list.unopenedCount;
             continue;
+        case FormatProbe::RefusesFormat:
+            ++list.refusingCount;
+            continue;
+        case FormatProbe::Accepted:
+            break;
         }
-        std::string description = FoldLines(HintText(*hint, "DESC"));
-        list.suitable.push_back(CaptureDevice{name, description.empty() ? name : description});
+        const std::string description = FoldLines(HintText(*hint, "DESC"));
+        AddSuitable(list, name, description.empty() ? name : description);
     }
     snd_device_name_free_hint(hints);
     std::stable_sort(list.suitable.begin(), list.suitable.end(), LessIgnoringCase);

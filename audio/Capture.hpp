@@ -19,8 +19,12 @@ namespace audio {
 using Capture = AlsaCapture;
 
 struct CaptureDeviceList {
-    // How many capture devices the system names at all, suitable or not.
+    // How many capture devices the system names at all, suitable or not;
+    // of them, how many could not be opened (busy, gone, or a sound server
+    // that does not answer) and how many opened but refuse the format.
     int deviceCount = 0;
+    int unopenedCount = 0;
+    int refusingCount = 0;
     // The devices that accept the capture format, sorted by description
     // without regard to case; devices with equal descriptions keep the
     // system's order.
@@ -30,7 +34,9 @@ struct CaptureDeviceList {
 // Asks the system for its capture devices and probes each one once (opened
 // without blocking, so that a busy or absent device is only skipped). ALSA's
 // "null" device, which accepts everything and never delivers sound, is left
-// out of both the count and the list.
+// out of both the count and the list. A sound server's default input that
+// the system names twice ("pipewire" and "default") is listed once, as
+// "Default input (PipeWire)".
 CaptureDeviceList ScanCaptureDevices();
 
 // Opens the device without blocking and tries the capture format.

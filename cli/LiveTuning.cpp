@@ -130,6 +130,25 @@ std::string withoutTabs(std::string text)
     return text;
 }
 
+// Why the list is empty: no device at all, or devices that refuse the format
+// or could not be opened, counted apart.
+std::string noSuitableDeviceText(const audio::CaptureDeviceList& list)
+{
+    if (list.deviceCount == 0) {
+        return "No capture devices found";
+    }
+    std::string counts;
+    if (list.refusingCount > 0) {
+        counts = "devices refusing it: " + std::to_string(list.refusingCount);
+    }
+    if (list.unopenedCount > 0) {
+        counts += (counts.empty() ? "" : ", ") + std::string("devices that could not be opened: ") +
+                  std::to_string(list.unopenedCount);
+    }
+    return "No capture devices found that record " + audio::CaptureFormatName() + " (" + counts +
+           ")";
+}
+
 }  // namespace
 
 int listCaptureDevices()
@@ -139,15 +158,13 @@ int listCaptureDevices()
         std::printf("%s\t%s\n", withoutTabs(device.description).c_str(), device.id.c_str());
     }
     if (list.suitable.empty()) {
-        if (list.deviceCount == 0) {
-            std::fputs("No capture devices found\n", stderr);
-        } else {
-            std::fprintf(stderr,
-                         "No capture devices found that record %s (devices refusing it: %d)\n",
-                         audio::CaptureFormatName().c_str(), list.deviceCount);
-        }
+        std::fprintf(stderr, "%s\n", noSuitableDeviceText(list).c_str());
     }
-    return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+    const bool written = std::fflush(stdout) == 0;
+    // Devices that could not even be opened failed: nothing was listed
+    // because of them, not because the machine has no suitable device.
+    const bool failed = list.suitable.empty() && list.unopenedCount > 0;
+    return written && !failed ? kExitSuccess : kExitFailure;
 }
 
 int tuneLive(const Options& options)

@@ -51,7 +51,7 @@ TEST_F(AlsaDeviceListTest, ListsSuitableDevicesByDescriptionIgnoringCaseAndLeave
     EXPECT_EQ(list.suitable[0].id, "alpha");
 }
 
-TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed)
+TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatOrCannotOpenAreCountedApartAndNotListed)
 {
     AlsaConfig config(m_dir);
     config.FileDevice("good", "Good input", m_recording)
@@ -62,6 +62,8 @@ TEST_F(AlsaDeviceListTest, DevicesThatRefuseTheFormatCountButAreNotListed)
     config.Install();
     const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
     EXPECT_EQ(list.deviceCount, 4);
+    EXPECT_EQ(list.refusingCount, 2);  // A-law only, 48 kHz only
+    EXPECT_EQ(list.unopenedCount, 1);  // no such card
     EXPECT_EQ(Descriptions(list), (std::vector<std::string>{"Good input"}));
 
     struct Case {

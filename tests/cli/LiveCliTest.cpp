@@ -129,17 +129,35 @@ TEST_F(LiveCli, ListsTheSuitableDevicesSortedByDescriptionAndOmitsThoseRefusingT
     EXPECT_EQ(listed.err, "");
 }
 
-TEST_F(LiveCli, ListsNothingAndSaysSoWhenNoDeviceQualifies)
+TEST_F(LiveCli, ListsNothingAndSaysWhyWhenNoDeviceQualifies)
 {
-    AlsaConfig refusing(m_dir);
-    refusing.TestDevice("rate48k", "48 kHz only", "rate 48000");
-    AlsaConfig none(m_dir);
-    for (const AlsaConfig* config : {&refusing, &none}) {
-        const Finished listed = run({"--list-devices"}, *config);
-        EXPECT_EQ(listed.exitStatus, 0) << listed.err;
-        EXPECT_EQ(listed.out, "");
-        EXPECT_EQ(listed.err.rfind("No capture devices found", 0), 0u) << listed.err;
-        EXPECT_EQ(linesOf(listed.err).size(), 1u) << listed.err;
+    struct Case {
+        const char* name;
+        std::string devices;
+        const char* message;
+        int exitStatus;  // devices that cannot even be opened have failed
+    };
+    const Case cases[] = {
+        {"none", "", "No capture devices found\n", 0},
+        {"refusing",
+         "pcm.rate48k { type tonewisetest rate 48000 hint { show on description \"48k\" } }",
+         "No capture devices found that record 16-bit stereo at 44100 Hz "
+         "(devices refusing it: 1)\n",
+         0},
+        {"unopened",
+         "pcm.nocard { type hw card 9 hint { show on description \"No card\" } }\n"
+         "pcm.rate48k { type tonewisetest rate 48000 hint { show on description \"48k\" } }",
+         "No capture devices found that record 16-bit stereo at 44100 Hz "
+         "(devices refusing it: 1, devices that could not be opened: 1)\n",
+         1},
+    };
+    for (const Case& c : cases) {
+        AlsaConfig config(m_dir);
+        config.Raw(c.devices);
+        const Finished listed = run({"--list-devices"}, config);
+        EXPECT_EQ(listed.exitStatus, c.exitStatus) << c.name << ": " << listed.err;
+        EXPECT_EQ(listed.out, "") << c.name;
+        EXPECT_EQ(listed.err, c.message) << c.name;
     }
 }
 

@@ -1,0 +1,26 @@
+// Which PCMs of ALSA's list are a sound server's default input under another
+// name. pipewire-alsa defines two, "pipewire" and "default" ("Default ALSA
+// Output (currently PipeWire Media Server)"), the PulseAudio plug-in likewise
+// "pulse" and "default": one source offered twice, under a description that
+// says "Output". The device list offers such PCMs once, as the server's
+// default input.
+#pragma once
+
+#include <string>
+
+namespace audio {
+
+struct SoundServerInput {
+    std::string server;         // "PipeWire" or "PulseAudio"; empty: no such alias
+    bool isServerName = false;  // the PCM is named after its server ("pipewire", "pulse")
+};
+
+// Reads the PCM's definition in ALSA's configuration. A PCM of the server's
+// type that names a node or device of its own is a device of its own, not an
+// alias.
+SoundServerInput SoundServerInputOf(const std::string& pcmName);
+
+// What the list calls the server's default input: "Default input (PipeWire)".
+std::string SoundServerInputDescription(const std::string& server);
+
+}  // namespace audio
