@@ -51,6 +51,8 @@ public:
     // (audio::CaptureErrorText names it).
     int getFailure() const { return failure.load(std::memory_order_acquire); }
     uint64_t getDroppedBlocks() const { return ring.getDroppedBlocks(); }
+    // Overruns the device reported (audio it lost) and the capture recovered from.
+    uint64_t getOverruns() const { return capture.OverrunCount(); }
 
 private:
     void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override;

@@ -200,6 +200,11 @@ int tuneLive(const Options& options)
         std::fprintf(stderr, "Dropped %" PRIu64 " %s from %s: the analysis fell behind\n",
                      capture.getDroppedBlocks(), blocksOfFrames().c_str(), label.c_str());
     }
+    if (capture.getOverruns() > 0) {
+        std::fprintf(stderr, "Capture device %s overran %" PRIu64 " %s: audio was lost\n",
+                     label.c_str(), capture.getOverruns(),
+                     capture.getOverruns() == 1 ? "time" : "times");
+    }
     if (input.getFailure() != 0) {
         std::fprintf(stderr, "Capture device %s failed: %s\n", label.c_str(),
                      audio::CaptureErrorText(input.getFailure()).c_str());

@@ -1,6 +1,8 @@
 #include "host/TunerHostDlg.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 
 #include "host/AboutDlg.hpp"
 #include "host/DialogLayout.hpp"
@@ -232,6 +234,19 @@ void CTunerHostDlg::StopCapture()
     m_bCapturing.store(false, std::memory_order_release);
     m_capture.Stop();
     DisposeFailureNotice();
+    ReportOverruns();
+}
+
+void CTunerHostDlg::ReportOverruns()
+{
+    // Audio the device lost while the program could not keep up; the reading
+    // around each loss may have been off. Said once per capture, at its end.
+    const std::uint64_t overruns = m_capture.OverrunCount();
+    if (overruns > 0) {
+        std::fprintf(stderr, "%s: Audio device \"%s\" overran %llu %s: audio was lost\n",
+                     CTunerHostApp::ProgramName().c_str(), m_captureDescription.c_str(),
+                     static_cast<unsigned long long>(overruns), overruns == 1 ? "time" : "times");
+    }
 }
 
 void CTunerHostDlg::DisposeFailureNotice()

@@ -49,6 +49,7 @@ private:
     void EndDialog();
     void OnDestroy();
     void OfferDevicesAgain();  // after a capture failed
+    void ReportOverruns();     // on stderr, when a capture ends
     void ShowError(const std::string& text);
     void DisposeFailureNotice();
 

@@ -229,6 +229,28 @@ TEST_F(LiveCli, ADeviceFailingWhileRecordingEndsTheRunWithOneLineNamingIt)
     }
 }
 
+// A program held up longer than the device's buffer lasts loses audio: the
+// device overruns, the capture recovers, and the run says so at its end.
+TEST_F(LiveCli, OverrunsOfTheDeviceAreCountedAndReportedAtTheEnd)
+{
+    AlsaConfig config(m_dir);
+    config.TestDevice("paced", "Paced input", "sine_hz 440");
+    const std::unique_ptr<ChildProcess> child = start({"--json", "--device", "paced"}, config);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return out().find('\n') != std::string::npos || !child->running(); }, kHangGuard));
+    ASSERT_TRUE(child->running()) << err();
+    // Two periods of 1024 frames are about 46 ms of audio.
+    child->Kill(SIGSTOP);
+    usleep(300000);
+    child->Kill(SIGCONT);
+    usleep(300000);
+    child->Kill(SIGINT);
+    const Finished result = finish(*child);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err.rfind("Capture device 'paced' overran ", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(": audio was lost\n"), std::string::npos) << result.err;
+}
+
 TEST_F(LiveCli, ADeviceThatCannotRecordEndsTheRunWithOneLineNamingIt)
 {
     AlsaConfig config(m_dir);
