@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "BackBuffer.hpp"
@@ -182,6 +183,11 @@ struct ScreenDepth {
     int depth;
     int tolerance;  // half a level of the coarsest channel, and the rounding of reading it back
 };
+
+void PrintTo(const ScreenDepth& screen, std::ostream* out)
+{
+    *out << "a " << screen.depth << "-bit screen";
+}
 
 std::string depthName(const ::testing::TestParamInfo<ScreenDepth>& info)
 {
