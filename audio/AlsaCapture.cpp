@@ -212,6 +212,9 @@ void AlsaCapture::CloseDescriptors()
 
 void AlsaCapture::ThreadMain()
 {
+    // A name that top -H and /proc show, so that the capture thread's own
+    // share of the processor can be told from the program's.
+    pthread_setname_np(pthread_self(), kThreadName);
     snd_pcm_t* pcm = WaitForHandOver();
     int error = 0;
     if (pcm != nullptr) {

@@ -27,6 +27,9 @@ class CapturePacing;
 
 class AlsaCapture {
 public:
+    // The capture thread's name, as /proc/PID/task/TID/comm shows it.
+    static constexpr char kThreadName[] = "tonewise-audio";
+
     explicit AlsaCapture(CaptureSink& sink);
     ~AlsaCapture();  // Stop
     AlsaCapture(const AlsaCapture&) = delete;

@@ -1,7 +1,8 @@
 #include "TunerSession.hpp"
 
-#include <cmath>
 #include <utility>
+
+#include "tuner/analysis/BlockFeed.hpp"
 
 namespace cli {
 
@@ -28,8 +29,7 @@ void TunerSession::runIdle()
 {
     SessionOutcome outcome;
     outcome.timeMs = nextIdle * idleMs;
-    outcome.readout = tuner::runPitchReadout(analyzer, inputLevel, shownFrequency);
-    inputLevel = 0.0f;
+    outcome.readout = tuner::runPitchReadout(analyzer, inputLevel.take(), shownFrequency);
     ++nextIdle;
     sink(outcome);
 }
@@ -44,17 +44,7 @@ void TunerSession::processBlock(const float* frames, int32_t count)
     while (sampleRateHz > 0 && idleFallsBefore(nextIdle, blockEnd)) {
         runIdle();
     }
-    float peak = 0.0f;
-    for (int32_t i = 0; i < count; ++i) {
-        const float magnitude = std::fabs(frames[i]);
-        if (magnitude > peak) {
-            peak = magnitude;
-        }
-        analyzer.pushSample(frames[i]);
-    }
-    if (peak > inputLevel) {
-        inputLevel = peak;
-    }
+    inputLevel.report(tuner::feedBlock(analyzer, frames, count, nullptr));
     framesDelivered = blockEnd;
 }
 

@@ -2,18 +2,20 @@
 // of mono frames go in as the effect receives them, and the readout runs as
 // the editor's timer would, on audio time.
 //
-// Per block, like the effect's processReplacing: every frame is pushed into
-// the analyzer (level threshold 0.003168, the effect's), and the block's
-// peak |frame| raises the input level when strictly greater (the editor's
-// reportInputLevel). The readout k runs at k x idleMs milliseconds of audio
-// and sees exactly the blocks that end at or before that time; the input
-// level is reset after each readout. Times are integers in milliseconds, so
-// the schedule has no rounding drift however long the input.
+// Per block, the plug-in's own audio path (tuner::feedBlock, without the
+// pass-through): every frame goes to an analyzer built with the plug-in's
+// level threshold, and the block's peak is reported to the input level
+// (a tuner::PeakHold, as the editor's). The readout k runs at k x idleMs
+// milliseconds of audio and sees exactly the blocks that end at or before
+// that time; it takes the input level, which starts again from 0. Times are
+// integers in milliseconds, so the schedule has no rounding drift however
+// long the input.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "tuner/analysis/PeakHold.hpp"
 #include "tuner/analysis/PitchReadout.hpp"
 
 namespace cli {
@@ -26,8 +28,6 @@ struct SessionOutcome {
 class TunerSession {
 public:
     using OutcomeSink = std::function<void(const SessionOutcome&)>;
-
-    static constexpr float kLevelThreshold = 0.003168f;
 
     // sampleRateHz: the input's rate (an unusable rate leaves the analyzer
     // inactive: the readouts then say "Not" / "Active"). idleMs >= 1.
@@ -49,13 +49,13 @@ private:
     bool idleFallsBefore(int64_t index, int64_t frames) const;
     void runIdle();
 
-    tuner::PitchAnalyzer analyzer{kLevelThreshold};
+    tuner::PitchAnalyzer analyzer{tuner::kTunerLevelThreshold};
     const int64_t sampleRateHz;
     const int64_t idleMs;
     OutcomeSink sink;
     int64_t framesDelivered = 0;
     int64_t nextIdle = 1;
-    float inputLevel = 0.0f;
+    tuner::PeakHold inputLevel;
     float shownFrequency = 0.0f;
 };
 

@@ -107,7 +107,7 @@ BENCHMARK_CAPTURE(DirectKernel, avx512, tuner::detail::directCorrelationAvx512,
 void ReadoutOfOneBlock(benchmark::State& state)
 {
     const float sampleRate = static_cast<float>(state.range(0));
-    tuner::PitchAnalyzer analyzer(0.003168f);
+    tuner::PitchAnalyzer analyzer(tuner::kTunerLevelThreshold);
     analyzer.setSampleRate(sampleRate);
     const std::vector<float> block = guitarLikeBlock(sampleRate, analyzer.getSamplesNeeded());
     float shownFrequency = 0.0f;

@@ -6,7 +6,7 @@
 
 #include "gui/CBitmap.hpp"
 #include "gui/CDrawContext.hpp"
-#include "internal/SystemWindow.hpp"
+#include "gui/internal/SystemWindow.hpp"
 
 namespace gui {
 namespace {
@@ -35,17 +35,16 @@ CColor topLeftPixel(const CBitmap& bitmap)
 
 }  // namespace
 
-CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
+CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor,
+               const CColor& backgroundColor)
     : CView(CRect(0, 0, size.width(), size.height())),
       wantsWindow(parentWindow != nullptr),
-      editor(editor)
+      editor(editor),
+      backgroundColor(backgroundColor)
 {
     backBuffer = createBackBuffer(this->size);
-    if (backBuffer != nullptr && wantsWindow) {
-        window = internal::createSystemWindow(parentWindow, this->size);
-        if (window != nullptr)
-            window->setBackgroundColor(backgroundColor);
-    }
+    if (backBuffer != nullptr && wantsWindow)
+        window = internal::createSystemWindow(parentWindow, this->size, backgroundColor);
 }
 
 CFrame::~CFrame()

@@ -34,7 +34,10 @@ public:
     // window; frame coordinates start at that corner. parentWindow: the
     // host's window (an X11 Window id as a pointer), or null for a headless
     // frame. editor: the editor that owns the frame, may be null.
-    CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor);
+    // backgroundColor: painted where the frame has no background bitmap,
+    // and what the window shows until the frame first presents itself.
+    CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor,
+           const CColor& backgroundColor = kGreyCColor);
     // Destroys the views, the window and the back buffer.
     ~CFrame() override;
 
@@ -81,7 +84,7 @@ private:
     bool wantsWindow;
     AEffGUIEditor* editor;
     std::vector<CView*> views;
-    CColor backgroundColor{192, 192, 192, 255};
+    CColor backgroundColor;
 };
 
 }  // namespace gui

@@ -54,7 +54,7 @@ class PitchAccuracy : public ::testing::TestWithParam<AccuracyCase> {};
 TEST_P(PitchAccuracy, ReadsTheTrueFrequencyWithinTheMethodsResolution)
 {
     const AccuracyCase& c = GetParam();
-    PitchAnalyzer analyzer(0.003168f);
+    PitchAnalyzer analyzer(kTunerLevelThreshold);
     analyzer.setSampleRate(static_cast<float>(c.sampleRate));
     const int32_t blockSamples = analyzer.getSamplesNeeded();
 

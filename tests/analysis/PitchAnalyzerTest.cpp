@@ -10,7 +10,7 @@
 namespace tuner {
 namespace {
 
-constexpr float kThreshold = 0.003168f;
+constexpr float kThreshold = kTunerLevelThreshold;
 
 class Analyzer : public ::testing::Test {
 protected:
@@ -111,7 +111,7 @@ TEST_F(Analyzer, PeakAtTheThresholdCountsAsSignal)
     };
     for (const Case& c :
          {Case{0.0f, AnalyzerState::NoSignal}, Case{0.003f, AnalyzerState::NoSignal},
-          Case{0.003168f, AnalyzerState::Ready}, Case{-0.003168f, AnalyzerState::Ready},
+          Case{kThreshold, AnalyzerState::Ready}, Case{-kThreshold, AnalyzerState::Ready},
           Case{0.5f, AnalyzerState::Ready}}) {
         analyzer.setSampleRate(44100.0f);
         analyzer.start();

@@ -15,7 +15,7 @@
 namespace tuner {
 namespace {
 
-constexpr float kThreshold = 0.003168f;
+constexpr float kThreshold = kTunerLevelThreshold;
 
 class Readout : public ::testing::Test {
 protected:

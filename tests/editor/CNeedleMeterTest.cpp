@@ -11,6 +11,7 @@
 #include "gui/CDrawContext.hpp"
 #include "gui/CFrame.hpp"
 #include "tuner/editor/CNeedleMeter.hpp"
+#include "tuner/resources/TunerPalette.hpp"
 #include "tuner/resources/TunerResources.hpp"
 
 using gui::CColor;
@@ -26,12 +27,9 @@ constexpr CRect kMeterRect{10, 18, 231, 78};
 constexpr int kCentre = 120;
 constexpr int kNeedleFirstRow = 36;
 constexpr int kNeedleEndRow = 77;  // exclusive: the line stops before its end point
-constexpr CColor kGreen{0, 255, 0, 255};
-constexpr CColor kRed{255, 0, 0, 255};
-constexpr CColor kYellow{255, 255, 0, 255};
-constexpr CColor kBlack{0, 0, 0, 255};
-constexpr CColor kFrameGrey{127, 127, 127, 255};
-constexpr CColor kEditorGrey{192, 192, 192, 255};
+using namespace tuner::palette;
+constexpr CColor kGreen = kNeedleInTune;
+constexpr CColor kRed = kNeedleOutOfTune;
 
 class NeedleMeterTest : public ::testing::Test {
 protected:
@@ -114,7 +112,7 @@ TEST_F(NeedleMeterTest, PaintsNothingWhenTheNeedleWouldStayInItsColumn)
     // Mark the needle so a repaint of it would show.
     {
         gui::CDrawContext context(&frame);
-        context.setFillColor(kBlack);
+        context.setFillColor(gui::kBlackCColor);
         context.fillRect(CRect(kCentre, 50, kCentre + 1, 51));
     }
     const auto marked = allPixels(buffer());
@@ -207,18 +205,18 @@ TEST_F(NeedleMeterTest, DrawsTheScaleInARaisedFrame)
     // Left and top edges black, over the scale's first column and row;
     // right and bottom edges grey, one pixel outside the scale.
     for (int y = 18; y <= 78; ++y)
-        ASSERT_EQ(pixelAt(buffer(), 10, y), kBlack) << "left edge, row " << y;
+        ASSERT_EQ(pixelAt(buffer(), 10, y), kNeedleMeterFrame) << "left edge, row " << y;
     for (int x = 10; x <= 231; ++x)
-        ASSERT_EQ(pixelAt(buffer(), x, 18), kBlack) << "top edge, column " << x;
+        ASSERT_EQ(pixelAt(buffer(), x, 18), kNeedleMeterFrame) << "top edge, column " << x;
     for (int y = 19; y <= 77; ++y)
-        ASSERT_EQ(pixelAt(buffer(), 231, y), kFrameGrey) << "right edge, row " << y;
+        ASSERT_EQ(pixelAt(buffer(), 231, y), kNeedleMeterBack) << "right edge, row " << y;
     for (int x = 11; x <= 231; ++x)
-        ASSERT_EQ(pixelAt(buffer(), x, 78), kFrameGrey) << "bottom edge, column " << x;
+        ASSERT_EQ(pixelAt(buffer(), x, 78), kNeedleMeterBack) << "bottom edge, column " << x;
     // Inside, the scale pixel for pixel: its centre line, tick and field.
     EXPECT_EQ(pixelAt(buffer(), kCentre, 50), kEditorGrey);
-    EXPECT_EQ(pixelAt(buffer(), 11, 19), kYellow);
-    EXPECT_EQ(pixelAt(buffer(), 20, 25), kBlack) << "the end tick at scale x = 10";
-    EXPECT_EQ(pixelAt(buffer(), 230, 77), kYellow);
+    EXPECT_EQ(pixelAt(buffer(), 11, 19), kScaleYellow);
+    EXPECT_EQ(pixelAt(buffer(), 20, 25), kScaleInk) << "the end tick at scale x = 10";
+    EXPECT_EQ(pixelAt(buffer(), 230, 77), kScaleYellow);
     // Around it, the window background.
     EXPECT_EQ(pixelAt(buffer(), 9, 50), kEditorGrey);
     EXPECT_EQ(pixelAt(buffer(), 232, 50), kEditorGrey);
@@ -232,10 +230,10 @@ TEST(NeedleMeterPlain, WithoutAScaleFillsItsGreyAndStillHasTheFrame)
     frame.setBackgroundColor(gui::kWhiteCColor);
     frame.addView(new tuner::CNeedleMeter(CRect(5, 5, 25, 20), nullptr, 0, nullptr));
     frame.idle();
-    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 12, 12), kFrameGrey);
-    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 5, 12), kBlack);
-    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 25, 12), kFrameGrey);
-    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 12, 20), kFrameGrey);
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 12, 12), kNeedleMeterBack);
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 5, 12), kNeedleMeterFrame);
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 25, 12), kNeedleMeterBack);
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), 12, 20), kNeedleMeterBack);
 }
 
 }  // namespace

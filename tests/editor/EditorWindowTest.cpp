@@ -7,28 +7,27 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "PluginLoader.hpp"
 #include "X11TestWindow.hpp"
 #include "tests/support/XvfbServer.hpp"
+#include "tuner/resources/TunerPalette.hpp"
 
 using gui::CColor;
 using vst2test::dispatch;
 
 namespace {
 
+using namespace tuner::palette;
+
 constexpr CColor kHostColour{40, 60, 90, 255};
-constexpr CColor kEditorGrey{192, 192, 192, 255};
-constexpr CColor kYellow{255, 255, 0, 255};
-constexpr CColor kGreen{0, 255, 0, 255};
-constexpr CColor kBlack{0, 0, 0, 255};
-constexpr CColor kWhite{255, 255, 255, 255};
-constexpr CColor kBlue{0, 0, 255, 255};
-constexpr CColor kLowLedBlue{80, 191, 247, 255};
 constexpr int kSamplesPerIdle = 4410;
 constexpr int kBlockFrames = 1024;
 
@@ -43,6 +42,34 @@ int openFileDescriptors()
     return count;
 }
 
+// What a host does before it shows the editor: open, rate, block size, resume.
+void prepareEffect(vst2::AEffect* effect)
+{
+    dispatch(effect, vst2::effOpen);
+    dispatch(effect, vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(effect, vst2::effSetBlockSize, 0, kBlockFrames);
+    dispatch(effect, vst2::effMainsChanged, 0, 1);
+}
+
+// 100 ms of a 440 Hz sine (amplitude 0 is silence) in host blocks from
+// sample sampleIndex on, then an idle.
+void playAndIdleOnce(vst2::AEffect* effect, float amplitude, long& sampleIndex)
+{
+    std::vector<float> input(kBlockFrames);
+    std::vector<float> output(kBlockFrames);
+    for (int done = 0; done < kSamplesPerIdle;) {
+        const int frames = std::min(kBlockFrames, kSamplesPerIdle - done);
+        for (int i = 0; i < frames; ++i, ++sampleIndex)
+            input[size_t(i)] =
+                amplitude * float(std::sin(2.0 * M_PI * 440.0 * double(sampleIndex) / 44100.0));
+        float* inputs[] = {input.data()};
+        float* outputs[] = {output.data()};
+        effect->processReplacing(effect, inputs, outputs, frames);
+        done += frames;
+    }
+    dispatch(effect, vst2::effEditIdle);
+}
+
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,10 +82,7 @@ protected:
         vst2test::testHost().reset();
         effect = library->create(vst2test::testHostCallback);
         ASSERT_NE(effect, nullptr);
-        dispatch(effect, vst2::effOpen);
-        dispatch(effect, vst2::effSetSampleRate, 0, 0, nullptr, 44100.0f);
-        dispatch(effect, vst2::effSetBlockSize, 0, kBlockFrames);
-        dispatch(effect, vst2::effMainsChanged, 0, 1);
+        prepareEffect(effect);
         errorsBefore = guitest::X11TestWindow::errorCount();
     }
 
@@ -78,23 +102,11 @@ protected:
         return dispatch(effect, vst2::effEditOpen, 0, 0, parent->asParentPointer()) != 0;
     }
 
-    // 100 ms of a sine (amplitude 0 is silence) in host blocks, then an idle.
+    // idles x 100 ms of a 440 Hz sine, each followed by an idle.
     void playAndIdle(float amplitude, int idles = 1)
     {
-        for (int n = 0; n < idles; ++n) {
-            for (int done = 0; done < kSamplesPerIdle;) {
-                const int frames = std::min(kBlockFrames, kSamplesPerIdle - done);
-                for (int i = 0; i < frames; ++i, ++sampleIndex)
-                    input[size_t(i)] =
-                        amplitude *
-                        float(std::sin(2.0 * M_PI * 440.0 * double(sampleIndex) / 44100.0));
-                float* inputs[] = {input.data()};
-                float* outputs[] = {output.data()};
-                effect->processReplacing(effect, inputs, outputs, frames);
-                done += frames;
-            }
-            dispatch(effect, vst2::effEditIdle);
-        }
+        for (int n = 0; n < idles; ++n)
+            playAndIdleOnce(effect, amplitude, sampleIndex);
         parent->sync();
     }
 
@@ -103,7 +115,7 @@ protected:
     {
         std::vector<int> columns;
         for (int x = 100; x < 140; ++x) {
-            if (shot.at(x, y) == kGreen)
+            if (shot.at(x, y) == kNeedleInTune)
                 columns.push_back(x);
         }
         return columns;
@@ -122,14 +134,14 @@ protected:
     // A text box: blue frame, black inside, some white text.
     static void expectWhiteTextOnBlack(const guitest::Screenshot& shot, int left, int right)
     {
-        EXPECT_EQ(shot.at(left, 85), kBlue);
-        EXPECT_EQ(shot.at(right - 1, 104), kBlue);
+        EXPECT_EQ(shot.at(left, 85), kTextFrameColor);
+        EXPECT_EQ(shot.at(right - 1, 104), kTextFrameColor);
         int white = 0;
         int black = 0;
         for (int y = 86; y < 104; ++y) {
             for (int x = left + 1; x < right - 1; ++x) {
-                white += shot.at(x, y) == kWhite;
-                black += shot.at(x, y) == kBlack;
+                white += shot.at(x, y) == kTextColor;
+                black += shot.at(x, y) == kTextBackColor;
             }
         }
         EXPECT_GT(white, 20) << "box at " << left;
@@ -142,8 +154,6 @@ protected:
     vst2::AEffect* effect = nullptr;
     int errorsBefore = 0;
     long sampleIndex = 0;
-    std::vector<float> input = std::vector<float>(kBlockFrames);
-    std::vector<float> output = std::vector<float>(kBlockFrames);
 };
 
 TEST_F(EditorWindowTest, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenErasesItForSilence)
@@ -168,16 +178,16 @@ TEST_F(EditorWindowTest, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenEras
     EXPECT_EQ(shot.at(260, 50), kHostColour);
     // The scale in its frame: yellow field, grey centre line above the
     // needle, the -50 end tick, the black top edge.
-    EXPECT_EQ(shot.at(50, 60), kYellow);
+    EXPECT_EQ(shot.at(50, 60), kScaleYellow);
     EXPECT_EQ(shot.at(120, 25), kEditorGrey);
-    EXPECT_EQ(shot.at(20, 28), kBlack);
-    EXPECT_EQ(shot.at(60, 18), kBlack);
+    EXPECT_EQ(shot.at(20, 28), kScaleInk);
+    EXPECT_EQ(shot.at(60, 18), kNeedleMeterFrame);
     // The needle: a green column three pixels wide at the centre.
     expectNeedleNearCentre(shot);
     // The level meter: -6 dB lights LEDs up to the yellow ones.
-    EXPECT_EQ(shot.at(72, 8), kLowLedBlue);
-    EXPECT_EQ(shot.at(71 + 86, 8), kYellow);
-    EXPECT_EQ(shot.at(71 + 96, 8), kBlack);
+    EXPECT_EQ(shot.at(72, 8), kLedBlue);
+    EXPECT_EQ(shot.at(71 + 86, 8), kLedYellow);
+    EXPECT_EQ(shot.at(71 + 96, 8), kLedStripBlack);
     expectWhiteTextOnBlack(shot, 10, 111);
     expectWhiteTextOnBlack(shot, 130, 231);
 
@@ -190,12 +200,12 @@ TEST_F(EditorWindowTest, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenEras
     playAndIdle(0.0f, 3);
     const guitest::Screenshot silent = parent->screenshot();
     EXPECT_TRUE(greenColumns(silent, 60).empty());
-    EXPECT_EQ(silent.at(118, 60), kYellow);
+    EXPECT_EQ(silent.at(118, 60), kScaleYellow);
     EXPECT_EQ(silent.at(120, 60), kEditorGrey);
     // The meter sinks a tenth of its range per idle.
-    EXPECT_EQ(silent.at(71 + 86, 8), kBlack);
+    EXPECT_EQ(silent.at(71 + 86, 8), kLedStripBlack);
     playAndIdle(0.0f, 8);
-    EXPECT_EQ(parent->screenshot().at(72, 8), kBlack);
+    EXPECT_EQ(parent->screenshot().at(72, 8), kLedStripBlack);
 }
 
 TEST_F(EditorWindowTest, ClosingAndUnloadingLeaveNoWindowAndNoConnectionBehind)
@@ -244,5 +254,91 @@ TEST_F(EditorWindowTest, SurvivesAHostThatDestroysItsWindowBeforeClosingTheEdito
     playAndIdle(0.0f, 2);
     dispatch(effect, vst2::effEditClose);
 }
+
+// The editor after half a second of a 440 Hz tone on a private X server
+// whose screen has depth bits, read through its own window's visual; empty
+// when no window could be opened.
+guitest::Screenshot editorPictureOnScreen(int depth)
+{
+    testsupport::XvfbServer server;
+    const ::testing::AssertionResult started = server.Start(depth);
+    if (!started) {
+        ADD_FAILURE() << started.message();
+        return {};
+    }
+    guitest::X11TestWindow parent(300, 150, kHostColour);
+    vst2test::PluginLibrary library(TUNER_PLUGIN_PATH);
+    vst2::AEffect* effect = library.create(vst2test::testHostCallback);
+    if (!parent.isOpen() || effect == nullptr) {
+        ADD_FAILURE() << "no host window or no effect";
+        return {};
+    }
+    prepareEffect(effect);
+    guitest::Screenshot picture;
+    if (dispatch(effect, vst2::effEditOpen, 0, 0, parent.asParentPointer()) != 0) {
+        long sampleIndex = 0;
+        for (int n = 0; n < 5; ++n)
+            playAndIdleOnce(effect, 0.5f, sampleIndex);
+        parent.sync();
+        picture = parent.screenshotOfChild(240, 113);
+        dispatch(effect, vst2::effEditClose);
+    }
+    dispatch(effect, vst2::effMainsChanged, 0, 0);
+    dispatch(effect, vst2::effClose);
+    return picture;
+}
+
+struct ScreenDepth {
+    int depth;
+    int tolerance;  // half a level of the coarsest channel, and the rounding of reading it back
+};
+
+void PrintTo(const ScreenDepth& screen, std::ostream* out)
+{
+    *out << "a " << screen.depth << "-bit screen";
+}
+
+std::string depthName(const ::testing::TestParamInfo<ScreenDepth>& info)
+{
+    return "Depth" + std::to_string(info.param.depth);
+}
+
+class EditorWindowOnScreenDepth : public ::testing::TestWithParam<ScreenDepth> {};
+
+// A deep-colour (30-bit) or 16-bit screen shows the picture of a 24-bit
+// screen, every pixel as near as the screen's levels allow.
+TEST_P(EditorWindowOnScreenDepth, ShowsThePictureOfA24BitScreen)
+{
+    const ScreenDepth screen = GetParam();
+    const guitest::Screenshot reference = editorPictureOnScreen(24);
+    ASSERT_EQ(reference.width, 240);
+    ASSERT_EQ(reference.at(2, 2), kEditorGrey);
+    ASSERT_EQ(reference.at(119, 60), kNeedleInTune) << "the reference shows the needle";
+
+    const guitest::Screenshot picture = editorPictureOnScreen(screen.depth);
+    ASSERT_EQ(picture.width, 240) << "no editor window on a " << screen.depth << "-bit screen";
+    int worst = 0;
+    int worstX = 0;
+    int worstY = 0;
+    for (int y = 0; y < 113; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            const CColor want = reference.at(x, y);
+            const CColor got = picture.at(x, y);
+            const int difference =
+                std::max({std::abs(want.red - got.red), std::abs(want.green - got.green),
+                          std::abs(want.blue - got.blue)});
+            if (difference > worst) {
+                worst = difference;
+                worstX = x;
+                worstY = y;
+            }
+        }
+    }
+    EXPECT_LE(worst, screen.tolerance) << "at " << worstX << ", " << worstY;
+}
+
+// 5-6-5 bits: half of 255 / 31; 10 bits: exact after rounding.
+INSTANTIATE_TEST_SUITE_P(Screens, EditorWindowOnScreenDepth,
+                         ::testing::Values(ScreenDepth{16, 5}, ScreenDepth{30, 1}), depthName);
 
 }  // namespace

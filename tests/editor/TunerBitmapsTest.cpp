@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "BackBuffer.hpp"
-#include "TunerBitmapArt.hpp"
+#include "tuner/resources/generator/TunerBitmapArt.hpp"
 #include "gui/CBitmap.hpp"
+#include "tuner/resources/TunerPalette.hpp"
 #include "tuner/resources/TunerResources.hpp"
 
 using gui::CColor;
@@ -12,9 +13,7 @@ using guitest::pixelAt;
 
 namespace {
 
-constexpr CColor kGrey{192, 192, 192, 255};
-constexpr CColor kYellow{255, 255, 0, 255};
-constexpr CColor kBlack{0, 0, 0, 255};
+using namespace tuner::palette;
 
 class LoadedBitmap {
 public:
@@ -33,7 +32,10 @@ TEST(TunerBitmaps, HaveTheSizesTheLayoutIsBuiltOn)
         int32_t number;
         int width;
         int height;
-    } sizes[] = {{17000, 240, 113}, {17002, 221, 60}, {17003, 100, 8}, {17004, 100, 8}};
+    } sizes[] = {{tuner::kBackgroundBitmap, 240, 113},
+                 {tuner::kScaleBitmap, 221, 60},
+                 {tuner::kLitLedsBitmap, 100, 8},
+                 {tuner::kUnlitLedsBitmap, 100, 8}};
     for (const auto& expected : sizes) {
         LoadedBitmap bitmap(expected.number);
         ASSERT_TRUE(bitmap->isLoaded()) << expected.number;
@@ -50,11 +52,11 @@ TEST(TunerBitmaps, TheBackgroundAndTheUnlitStripAreOneColourEach)
     LoadedBitmap unlit(tuner::kUnlitLedsBitmap);
     for (int y = 0; y < 113; ++y) {
         for (int x = 0; x < 240; ++x)
-            ASSERT_EQ(background.at(x, y), kGrey) << x << ", " << y;
+            ASSERT_EQ(background.at(x, y), kEditorGrey) << x << ", " << y;
     }
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 100; ++x)
-            ASSERT_EQ(unlit.at(x, y), kBlack) << x << ", " << y;
+            ASSERT_EQ(unlit.at(x, y), kLedStripBlack) << x << ", " << y;
     }
 }
 
@@ -63,20 +65,20 @@ TEST(TunerBitmaps, TheLitStripHasTwentyLedsInTheirColours)
     LoadedBitmap lit(tuner::kLitLedsBitmap);
     const auto ledColour = [](int led) -> CColor {
         if (led <= 4)
-            return {80, 191, 247, 255};
+            return kLedBlue;
         if (led <= 14)
-            return {0, 255, 0, 255};
+            return kLedGreen;
         if (led <= 18)
-            return {255, 255, 0, 255};
+            return kLedYellow;
         if (led == 19)
-            return {255, 204, 102, 255};
-        return {255, 51, 0, 255};
+            return kLedOrange;
+        return kLedRed;
     };
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 100; ++x) {
             const int led = x / 5 + 1;
             const bool onLed = y >= 1 && y <= 6 && x >= 5 * led - 4 && x <= 5 * led - 2;
-            ASSERT_EQ(lit.at(x, y), onLed ? ledColour(led) : kBlack) << x << ", " << y;
+            ASSERT_EQ(lit.at(x, y), onLed ? ledColour(led) : kLedStripBlack) << x << ", " << y;
         }
     }
 }
@@ -90,14 +92,14 @@ TEST_F(ScaleTest, HasTheCentreLineAndTheBaseLineInGrey)
 {
     for (int y = 0; y < 60; ++y) {
         for (int x = 109; x <= 111; ++x)
-            ASSERT_EQ(scale.at(x, y), kGrey) << x << ", " << y;
+            ASSERT_EQ(scale.at(x, y), kEditorGrey) << x << ", " << y;
     }
     for (int x = 0; x < 221; ++x) {
-        ASSERT_EQ(scale.at(x, 15), kGrey) << x;
-        ASSERT_EQ(scale.at(x, 16), kGrey) << x;
+        ASSERT_EQ(scale.at(x, 15), kEditorGrey) << x;
+        ASSERT_EQ(scale.at(x, 16), kEditorGrey) << x;
         if (x < 109 || x > 111) {  // two rows high, except where the centre line crosses
-            ASSERT_NE(scale.at(x, 14), kGrey) << x;
-            ASSERT_NE(scale.at(x, 17), kGrey) << x;
+            ASSERT_NE(scale.at(x, 14), kEditorGrey) << x;
+            ASSERT_NE(scale.at(x, 17), kEditorGrey) << x;
         }
     }
 }
@@ -107,7 +109,7 @@ TEST_F(ScaleTest, IsPlainYellowBelowTheBaseLineApartFromTheCentreLine)
     for (int y = 17; y < 60; ++y) {
         for (int x = 0; x < 221; ++x) {
             if (x < 109 || x > 111) {
-                ASSERT_EQ(scale.at(x, y), kYellow) << x << ", " << y;
+                ASSERT_EQ(scale.at(x, y), kScaleYellow) << x << ", " << y;
             }
         }
     }
@@ -124,15 +126,15 @@ TEST_F(ScaleTest, HasATickEveryTenPixelsLongerAtTheLabelsAndTheEnds)
         if (x == 10 || x == 210)
             top = 7;
         for (int y = top; y <= 14; ++y)
-            EXPECT_EQ(scale.at(x, y), kBlack) << "tick " << x << " row " << y;
+            EXPECT_EQ(scale.at(x, y), kScaleInk) << "tick " << x << " row " << y;
         if (top != 12) {  // the labels' last row rests on the ticks at 60 and 160
-            EXPECT_NE(scale.at(x, top - 1), kBlack) << "tick " << x << " too long";
+            EXPECT_NE(scale.at(x, top - 1), kScaleInk) << "tick " << x << " too long";
         }
-        EXPECT_EQ(scale.at(x - 1, 13), kYellow) << "tick " << x << " one pixel wide";
-        EXPECT_EQ(scale.at(x + 1, 13), kYellow) << "tick " << x << " one pixel wide";
+        EXPECT_EQ(scale.at(x - 1, 13), kScaleYellow) << "tick " << x << " one pixel wide";
+        EXPECT_EQ(scale.at(x + 1, 13), kScaleYellow) << "tick " << x << " one pixel wide";
     }
-    EXPECT_EQ(scale.at(0, 13), kYellow);
-    EXPECT_EQ(scale.at(220, 13), kYellow);
+    EXPECT_EQ(scale.at(0, 13), kScaleYellow);
+    EXPECT_EQ(scale.at(220, 13), kScaleYellow);
 }
 
 TEST_F(ScaleTest, HasItsBoldLabelsInRowsTwoToElevenOverTheirTicks)
@@ -146,14 +148,14 @@ TEST_F(ScaleTest, HasItsBoldLabelsInRowsTwoToElevenOverTheirTicks)
         int left = 221, right = -1, top = 60, bottom = -1;
         for (int y = 0; y <= 11; ++y) {
             for (int x = label.left - 5; x <= label.right + 5; ++x) {
-                if (scale.at(x, y) != kBlack)
+                if (scale.at(x, y) != kScaleInk)
                     continue;
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
                 // Strokes are two pixels thick: no ink pixel stands alone in its row.
-                EXPECT_TRUE(scale.at(x - 1, y) == kBlack || scale.at(x + 1, y) == kBlack)
+                EXPECT_TRUE(scale.at(x - 1, y) == kScaleInk || scale.at(x + 1, y) == kScaleInk)
                     << "thin stroke at " << x << ", " << y;
             }
         }
@@ -163,8 +165,8 @@ TEST_F(ScaleTest, HasItsBoldLabelsInRowsTwoToElevenOverTheirTicks)
         EXPECT_EQ(bottom, 11);
     }
     // The sign: a minus has no ink above its bar, a plus has.
-    EXPECT_EQ(scale.at(44, 4), kYellow);
-    EXPECT_EQ(scale.at(145, 4), kBlack);
+    EXPECT_EQ(scale.at(44, 4), kScaleYellow);
+    EXPECT_EQ(scale.at(145, 4), kScaleInk);
 }
 
 TEST(TunerBitmaps, TheCommittedImagesAreWhatTheGeneratorDraws)

@@ -16,6 +16,7 @@
 #include "tuner/editor/CNeedleMeter.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/effect/TunerEffect.hpp"
+#include "tuner/resources/TunerPalette.hpp"
 
 using gui::CColor;
 using gui::CRect;
@@ -27,8 +28,7 @@ namespace {
 
 constexpr float kSampleRateHz = 44100.0f;
 constexpr int kSamplesPerIdle = 4410;  // a host's 100 ms idle timer
-constexpr CColor kGreen{0, 255, 0, 255};
-constexpr CColor kEditorGrey{192, 192, 192, 255};
+using namespace tuner::palette;
 
 class TunerEditorTest : public ::testing::Test {
 protected:
@@ -110,9 +110,9 @@ TEST_F(TunerEditorTest, OpensTheFourControlsInTheirPlacesAndOrder)
         EXPECT_EQ(line->getBackground(), nullptr);
         EXPECT_EQ(line->getFont(), gui::kNormalFontVeryBig);
         EXPECT_EQ(line->getHoriAlign(), gui::kLeftText);
-        EXPECT_EQ(line->getFontColor(), gui::kWhiteCColor);
-        EXPECT_EQ(line->getBackColor(), gui::kBlackCColor);
-        EXPECT_EQ(line->getFrameColor(), gui::kBlueCColor);
+        EXPECT_EQ(line->getFontColor(), kTextColor);
+        EXPECT_EQ(line->getBackColor(), kTextBackColor);
+        EXPECT_EQ(line->getFrameColor(), kTextFrameColor);
         EXPECT_FALSE(line->getMouseEnabled());
     }
 }
@@ -130,15 +130,14 @@ TEST_F(TunerEditorTest, ShowsA440HzToneAsTextNeedleAndLevel)
     EXPECT_EQ(needle()->getNeedleX(), 119);
     for (int y = 36; y < 77; ++y)
         for (int x = 118; x <= 120; ++x)
-            ASSERT_EQ(pixelAt(frame()->getBackBuffer(), x, y), kGreen) << x << ", " << y;
+            ASSERT_EQ(pixelAt(frame()->getBackBuffer(), x, y), kNeedleInTune) << x << ", " << y;
 
     editor->idle();  // the kit paints the meter value of the last idle
     // Amplitude 0.5 is -6 dB: 0.9 of the meter, 18 of 20 LEDs.
     EXPECT_NEAR(levelMeter()->getValue(), 0.0f, 1e-6f) << "no audio since the last idle";
     EXPECT_EQ(levelMeter()->getLitLeds(), 18);
-    EXPECT_EQ(pixelAt(frame()->getBackBuffer(), 71 + 86, 8), (CColor{255, 255, 0, 255}))
-        << "LED 18 lit";
-    EXPECT_EQ(pixelAt(frame()->getBackBuffer(), 71 + 91, 8), gui::kBlackCColor) << "LED 19 not";
+    EXPECT_EQ(pixelAt(frame()->getBackBuffer(), 71 + 86, 8), kLedYellow) << "LED 18 lit";
+    EXPECT_EQ(pixelAt(frame()->getBackBuffer(), 71 + 91, 8), kLedStripBlack) << "LED 19 not";
 }
 
 TEST_F(TunerEditorTest, SilenceAfterAToneErasesTheNeedleAndShowsNoSignal)

@@ -1,10 +1,10 @@
 // When the editor cannot be created (here: its background bitmap is not
-// found) the effect keeps no editor and the module remembers the failure;
-// from then on the entry point refuses every effect.
+// found) the effect keeps no editor and the entry point refuses that
+// effect. The failure belongs to that effect alone: a later effect of the
+// same module whose editor can be made is created as usual.
 #include <gtest/gtest.h>
 
 #include "PluginLoader.hpp"
-#include "tuner/effect/ModuleState.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 
 namespace {
@@ -15,12 +15,11 @@ using vst2test::PluginLibrary;
 using vst2test::testHost;
 using vst2test::testHostCallback;
 
-TEST(EditorCreationFailure, LeavesTheEffectWithoutAnEditorAndSetsTheModuleFlag)
+TEST(EditorCreationFailure, LeavesTheEffectWithoutAnEditorAndSaysSo)
 {
-    EXPECT_FALSE(tuner::editorCreationFailed.load()) << "clear when the module loads";
     auto* effect = new tuner::TunerEffect(testHostCallback);
     AEffect* record = effect->getAeffect();
-    EXPECT_TRUE(tuner::editorCreationFailed.load());
+    EXPECT_TRUE(effect->editorCreationFailed());
     EXPECT_EQ(effect->getEditor(), nullptr);
     EXPECT_EQ(record->flags, effFlagsCanReplacing) << "no effFlagsHasEditor";
 
@@ -34,7 +33,7 @@ TEST(EditorCreationFailure, LeavesTheEffectWithoutAnEditorAndSetsTheModuleFlag)
     EXPECT_EQ(dispatch(record, effClose), 1);
 }
 
-TEST(EditorCreationFailure, TheEntryPointAnswersNullEveryTime)
+TEST(EditorCreationFailure, TheEntryPointAnswersNullWhileNoEditorCanBeMade)
 {
     PluginLibrary library(TUNER_WITHOUT_BITMAPS_PATH);
     ASSERT_TRUE(library.isLoaded()) << library.getError();
@@ -43,6 +42,27 @@ TEST(EditorCreationFailure, TheEntryPointAnswersNullEveryTime)
         EXPECT_EQ(library.create(testHostCallback), nullptr) << "attempt " << attempt;
         EXPECT_EQ(testHost().callsOf(audioMasterVersion), 1);
     }
+}
+
+TEST(EditorCreationFailure, StaysWithTheEffectThatHadIt)
+{
+    PluginLibrary library(TUNER_FIRST_BACKGROUND_MISSING_PATH);
+    ASSERT_TRUE(library.isLoaded()) << library.getError();
+    testHost().reset();
+    EXPECT_EQ(library.create(testHostCallback), nullptr) << "the first editor finds no background";
+
+    AEffect* later[2] = {library.create(testHostCallback), library.create(testHostCallback)};
+    for (AEffect* effect : later) {
+        ASSERT_NE(effect, nullptr) << "a later effect whose editor can be made is refused";
+        EXPECT_EQ(effect->flags, effFlagsHasEditor | effFlagsCanReplacing);
+        ERect* rect = nullptr;
+        EXPECT_EQ(dispatch(effect, effEditGetRect, 0, 0, &rect), 1);
+        ASSERT_NE(rect, nullptr);
+        EXPECT_EQ(rect->right - rect->left, 240);
+        EXPECT_EQ(rect->bottom - rect->top, 113);
+    }
+    for (AEffect* effect : later)
+        dispatch(effect, effClose);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "PluginLoader.hpp"
 #include "tuner/analysis/PitchReadout.hpp"
 #include "tuner/editor/TunerEditor.hpp"
-#include "tuner/effect/ModuleState.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 
 namespace {
@@ -83,7 +82,7 @@ TEST_F(TunerEffectInside, CollectsAt44100FromConstructionOn)
     EXPECT_EQ(analyzer().getState(), AnalyzerState::Collecting);
     EXPECT_EQ(analyzer().getSampleRate(), 44100.0f);
     EXPECT_EQ(analyzer().getSamplesNeeded(), 3528);
-    EXPECT_FALSE(tuner::editorCreationFailed.load());
+    EXPECT_FALSE(effect->editorCreationFailed());
 
     feedSine(440.0f, 44100.0f, 4096);
     const tuner::ReadoutResult result = readout();

@@ -110,13 +110,13 @@ TEST_F(DrawContextTest, ConnectedLinesShareTheirCornerPixel)
 
 TEST_F(DrawContextTest, FillRectCoversExactlyTheRectangleInTheExactColour)
 {
-    constexpr CColor kEditorGrey{192, 192, 192, 255};
+    constexpr CColor kTan{192, 160, 96, 255};
     {
         gui::CDrawContext context(&frame);
-        context.setFillColor(kEditorGrey);
+        context.setFillColor(kTan);
         context.fillRect(CRect(3, 4, 13, 9));
     }
-    expectExactly(CRect(3, 4, 13, 9), kEditorGrey);
+    expectExactly(CRect(3, 4, 13, 9), kTan);
 }
 
 TEST_F(DrawContextTest, DrawRectOutlinesTheRectanglesOwnOuterPixels)

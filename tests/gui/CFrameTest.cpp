@@ -17,7 +17,7 @@ using guitest::pixelAt;
 
 namespace {
 
-constexpr CColor kFrameGrey{192, 192, 192, 255};
+constexpr CColor kFrameGrey{180, 190, 200, 255};
 
 // A view that fills a part of itself (all of it by default) with one colour
 // and counts its repaints.

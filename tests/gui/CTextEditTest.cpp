@@ -30,7 +30,8 @@ protected:
     }
 
     static constexpr CRect kLine{10, 5, 111, 25};
-    gui::CFrame frame{CRect(0, 0, 120, 30), nullptr, nullptr};
+    static constexpr CColor kFrameColour{180, 190, 200, 255};
+    gui::CFrame frame{CRect(0, 0, 120, 30), nullptr, nullptr, kFrameColour};
     gui::CTextEdit* line = nullptr;
 };
 
@@ -97,7 +98,7 @@ TEST_F(TextEditTest, PaintsAOnePixelFrameABackgroundAndTheTextOnePixelIn)
     EXPECT_GE(firstInkColumn, kLine.left + 1);
     EXPECT_LE(firstInkColumn, kLine.left + 3);
     // Outside the line nothing was painted but the frame's background.
-    EXPECT_EQ(pixelAt(buffer, kLine.left - 1, kLine.top + 5), (CColor{192, 192, 192, 255}));
+    EXPECT_EQ(pixelAt(buffer, kLine.left - 1, kLine.top + 5), kFrameColour);
 }
 
 TEST_F(TextEditTest, WithoutAFrameTheBackgroundReachesTheEdge)

@@ -4,7 +4,11 @@
 // fixture window and must stay at zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
 
 #include "BackBuffer.hpp"
 #include "X11TestWindow.hpp"
@@ -21,7 +25,7 @@ using guitest::pixelAt;
 namespace {
 
 constexpr CColor kHostBlue{20, 40, 160, 255};
-constexpr CColor kEditorGrey{192, 192, 192, 255};
+constexpr CColor kWindowColour{200, 180, 150, 255};
 
 class StripeView : public gui::CView {
 public:
@@ -59,7 +63,7 @@ TEST_F(FrameWindowTest, ShowsTheBackBufferInAChildWindowAtTheParentsOrigin)
         std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(), nullptr);
     ASSERT_TRUE(frame->isValid());
     EXPECT_TRUE(frame->hasWindow());
-    frame->setBackgroundColor(kEditorGrey);
+    frame->setBackgroundColor(kWindowColour);
     frame->addView(new StripeView(CRect(10, 10, 20, 30)));
     frame->idle();
     parent->sync();
@@ -77,8 +81,8 @@ TEST_F(FrameWindowTest, ShowsTheBackBufferInAChildWindowAtTheParentsOrigin)
 
 TEST_F(FrameWindowTest, ShowsDirectPaintingAtOnceAndAgainAfterBeingCovered)
 {
-    auto frame =
-        std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(), nullptr);
+    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
+                                               nullptr, kWindowColour);
     ASSERT_TRUE(frame->isValid());
     frame->idle();
     {
@@ -94,13 +98,13 @@ TEST_F(FrameWindowTest, ShowsDirectPaintingAtOnceAndAgainAfterBeingCovered)
 
     parent->coverAndUncover(0, 0, 100, 80);
     // Until the frame answers the exposure, the window shows its background.
-    EXPECT_EQ(parent->screenshot().at(30, 20), kEditorGrey);
+    EXPECT_EQ(parent->screenshot().at(30, 20), kWindowColour);
     frame->idle();
     parent->sync();
     const guitest::Screenshot shot = parent->screenshot();
     EXPECT_EQ(shot.at(29, 20), gui::kGreenCColor);
     EXPECT_EQ(shot.at(31, 34), gui::kGreenCColor);
-    EXPECT_EQ(shot.at(20, 20), kEditorGrey);
+    EXPECT_EQ(shot.at(20, 20), kWindowColour);
 }
 
 TEST_F(FrameWindowTest, DestroyingTheFrameRemovesItsWindow)
@@ -141,7 +145,7 @@ TEST_F(FrameWindowTest, OpensInsideAParentOfAnotherVisual)
         std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), argbParent.asParentPointer(), nullptr);
     ASSERT_TRUE(frame->isValid());
     EXPECT_TRUE(frame->hasWindow());
-    frame->setBackgroundColor(kEditorGrey);
+    frame->setBackgroundColor(kWindowColour);
     frame->addView(new StripeView(CRect(10, 10, 20, 30)));
     frame->idle();
     argbParent.sync();
@@ -170,5 +174,90 @@ TEST(FrameWindowWithoutServer, AnUnusableDisplayGivesAnInvalidFrame)
     else
         unsetenv("DISPLAY");
 }
+
+// Screens of other depths: the window draws on the screen's own TrueColor
+// visual (16 and 30 bits), or on a TrueColor visual of its own where the
+// screen's visual is PseudoColor (8 bits). Every pixel is the back buffer's
+// colour, as near as the visual's levels allow.
+struct ScreenDepth {
+    int depth;
+    int tolerance;  // half a level of the coarsest channel, and the rounding of reading it back
+};
+
+void PrintTo(const ScreenDepth& screen, std::ostream* out)
+{
+    *out << "a " << screen.depth << "-bit screen";
+}
+
+std::string depthName(const ::testing::TestParamInfo<ScreenDepth>& info)
+{
+    return "Depth" + std::to_string(info.param.depth);
+}
+
+// Vertical stripes, four pixels wide, in colours that use every channel.
+class ColourStripesView : public gui::CView {
+public:
+    using gui::CView::CView;
+    void draw(gui::CDrawContext* context) override
+    {
+        setDirty(false);
+        static constexpr CColor kColours[] = {
+            {192, 192, 192, 255}, {255, 204, 102, 255}, {80, 191, 247, 255}, {255, 51, 0, 255},
+            {0, 255, 0, 255},     {0, 0, 255, 255},     {1, 2, 3, 255},      {254, 253, 252, 255},
+            {127, 128, 129, 255}, {0, 0, 0, 255},       {255, 255, 255, 255}};
+        int x = size.left;
+        for (int i = 0; x < size.right; ++i, x += 4) {
+            context->setFillColor(kColours[i % (sizeof kColours / sizeof kColours[0])]);
+            context->fillRect(CRect(x, size.top, std::min(x + 4, size.right), size.bottom));
+        }
+    }
+};
+
+void expectNear(const guitest::Screenshot& shot, int x, int y, const CColor& expected,
+                int tolerance)
+{
+    const CColor got = shot.at(x, y);
+    EXPECT_NEAR(got.red, expected.red, tolerance) << x << ", " << y;
+    EXPECT_NEAR(got.green, expected.green, tolerance) << x << ", " << y;
+    EXPECT_NEAR(got.blue, expected.blue, tolerance) << x << ", " << y;
+}
+
+class FrameWindowOnScreenDepth : public ::testing::TestWithParam<ScreenDepth> {};
+
+TEST_P(FrameWindowOnScreenDepth, ShowsTheBackBufferAsNearAsTheVisualAllows)
+{
+    const ScreenDepth screen = GetParam();
+    testsupport::XvfbServer server;
+    ASSERT_TRUE(server.Start(screen.depth));
+    guitest::X11TestWindow parent(100, 80, kHostBlue);
+    ASSERT_TRUE(parent.isOpen());
+    const int errorsBefore = guitest::X11TestWindow::errorCount();
+
+    auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent.asParentPointer(),
+                                               nullptr, kWindowColour);
+    ASSERT_TRUE(frame->isValid()) << "no window on a " << screen.depth << "-bit screen";
+    parent.sync();
+    const guitest::Screenshot unpainted = parent.screenshotOfChild(60, 40);
+    ASSERT_EQ(unpainted.width, 60);
+    expectNear(unpainted, 30, 20, kWindowColour, screen.tolerance);
+
+    frame->addView(new ColourStripesView(CRect(0, 10, 60, 30)));
+    frame->idle();
+    parent.sync();
+    const guitest::Screenshot shot = parent.screenshotOfChild(60, 40);
+    ASSERT_EQ(shot.width, 60);
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 60; ++x)
+            expectNear(shot, x, y, pixelAt(frame->getBackBuffer(), x, y), screen.tolerance);
+    }
+    EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
+}
+
+// 5-6-5 bits: half of 255 / 31; 10 bits: exact after rounding; 3-3-2 bits:
+// half of 255 / 3.
+INSTANTIATE_TEST_SUITE_P(Screens, FrameWindowOnScreenDepth,
+                         ::testing::Values(ScreenDepth{16, 5}, ScreenDepth{30, 1},
+                                           ScreenDepth{8, 43}),
+                         depthName);
 
 }  // namespace

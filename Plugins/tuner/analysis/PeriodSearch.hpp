@@ -5,9 +5,13 @@
 // 5 % higher (each peak taken raises that bar). The harmonic walk then
 // refines the period: it looks for the highest value within 10 lags of twice
 // the current lag, again and again while the window fits in the function,
-// counting how many periods the final lag spans. With the Direct function of
-// a 2n-sample block, the final lag lies past (n - 10) / 2, so an error of half
-// a lag in its position is below 0.6 cents at 44100 Hz.
+// counting how many periods the final lag spans. The walk stops only once
+// twice the lag plus the window's half-width would leave the function, so
+// the final lag e is more than (n - 10) / 2: at least 878 lags at 44100 Hz
+// (n = 1764). An error of half a lag in its position is a relative error of
+// at most 0.5 / 878 in the period, 1200 x log2(1 + 0.5 / 878) = about 1 cent
+// at 44100 Hz (0.9 cents at 48000 Hz, 0.45 at 96000 Hz), and less when the
+// walk ends on a longer lag.
 #pragma once
 
 #include <cstdint>

@@ -32,12 +32,17 @@ enum class AnalyzerState : int32_t {
     NoSignal = 4,    // the block's peak was below the threshold
 };
 
+// The level threshold the tuner builds its analyzer with, in the plug-in and
+// in tuner-cli alike: a block whose peak stays below 0.003168 of full scale
+// (about -50 dBFS) reads as no signal.
+inline constexpr float kTunerLevelThreshold = 0.003168f;
+
 class PitchAnalyzer {
 public:
     static constexpr float kLowestFrequencyHz = 25.0f;
 
-    // levelThreshold: linear full-scale units; the effect uses 0.003168
-    // (about -50 dBFS). The analyzer starts Inactive (no sample rate yet).
+    // levelThreshold: linear full-scale units; the tuner uses
+    // kTunerLevelThreshold. The analyzer starts Inactive (no sample rate yet).
     explicit PitchAnalyzer(float levelThreshold);
     ~PitchAnalyzer();
 

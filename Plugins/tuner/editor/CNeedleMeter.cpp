@@ -1,10 +1,13 @@
 #include "tuner/editor/CNeedleMeter.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
 #include "gui/CBitmap.hpp"
 #include "gui/COffscreenContext.hpp"
+#include "gui/SavedPen.hpp"
+#include "tuner/resources/TunerPalette.hpp"
 
 namespace tuner {
 namespace {
@@ -17,6 +20,16 @@ constexpr float kFoldPointCents = 50.0f;
 constexpr int32_t kNeedleWidthPixels = 3;
 // The needle hangs below the scale's tick band.
 constexpr int32_t kNeedleTopOffset = 17;
+
+// The deviation from the nearest note, -50 .. 50: values above 50 count
+// down from the next note, and anything beyond the scale's ends is pinned
+// to them. Not for NaN.
+float foldDeviation(float deviationCents)
+{
+    const float folded =
+        deviationCents > kFoldPointCents ? deviationCents - 100.0f : deviationCents;
+    return std::clamp(folded, -kFoldPointCents, kFoldPointCents);
+}
 
 // The needle's centre column for a folded deviation (-50 .. 50). 0 lands
 // on the centre, +1 two pixels right of it, -1 two pixels left; fractions
@@ -34,7 +47,9 @@ CNeedleMeter::CNeedleMeter(const gui::CRect& size, gui::CControlListener* listen
                            gui::CBitmap* background)
     : gui::CControl(size, listener, tag, background),
       meterRect(size),
-      style(gui::k3DOut | gui::kHorizontal)
+      style(gui::k3DOut | gui::kHorizontal),
+      backColor(palette::kNeedleMeterBack),
+      frameColor(palette::kNeedleMeterFrame)
 {
     setTransparency(false);
 }
@@ -49,46 +64,47 @@ void CNeedleMeter::draw(gui::CDrawContext* context)
     setDirty(false);
     if (context == nullptr)
         return;
-    const int32_t left = size.left;
-    const int32_t top = size.top;
-    const int32_t right = size.right;
-    const int32_t bottom = size.bottom;
+    drawBackground(*context);
+    if ((style & (gui::k3DIn | gui::k3DOut)) != 0)
+        drawFrame3D(*context);
+}
 
+void CNeedleMeter::drawBackground(gui::CDrawContext& context)
+{
     if (background != nullptr) {
         if (getTransparency())
-            background->drawTransparent(context, size, backOffset);
+            background->drawTransparent(&context, size, backOffset);
         else
-            background->draw(context, size, backOffset);
-    } else if (!getTransparency()) {
-        context->setFillColor(backColor);
-        context->fillRect(size);
-        if ((style & (gui::k3DIn | gui::k3DOut)) == 0) {
-            context->setFrameColor(frameColor);
-            context->drawRect(size);
-        }
-    }
-
-    if ((style & (gui::k3DIn | gui::k3DOut)) == 0)
+            background->draw(&context, size, backOffset);
         return;
-    // Lines end before their end point: the left edge runs from the bottom
-    // row to just below the top, the top row one pixel past the right edge.
-    const int32_t savedWidth = context->getLineWidth();
-    const gui::CLineStyle savedStyle = context->getLineStyle();
-    const gui::CColor savedColor = context->getFrameColor();
-    context->setLineWidth(1);
-    context->setLineStyle(gui::kLineSolid);
+    }
+    if (getTransparency())
+        return;
+    context.setFillColor(backColor);
+    context.fillRect(size);
+    if ((style & (gui::k3DIn | gui::k3DOut)) == 0) {
+        const gui::SavedPen pen(context);
+        context.setFrameColor(frameColor);
+        context.drawRect(size);
+    }
+}
+
+// Lines end before their end point: the left edge runs from the bottom row
+// to just below the top, the top row one pixel past the right edge.
+void CNeedleMeter::drawFrame3D(gui::CDrawContext& context)
+{
+    const gui::SavedPen pen(context);
+    context.setLineWidth(1);
+    context.setLineStyle(gui::kLineSolid);
     const bool inset = (style & gui::k3DIn) != 0;
-    context->setFrameColor(inset ? backColor : frameColor);
-    context->moveTo(gui::CPoint(left, bottom));
-    context->lineTo(gui::CPoint(left, top));
-    context->lineTo(gui::CPoint(right + 1, top));
-    context->setFrameColor(inset ? frameColor : backColor);
-    context->moveTo(gui::CPoint(right, top + 1));
-    context->lineTo(gui::CPoint(right, bottom));
-    context->lineTo(gui::CPoint(left, bottom));
-    context->setFrameColor(savedColor);
-    context->setLineStyle(savedStyle);
-    context->setLineWidth(savedWidth);
+    context.setFrameColor(inset ? backColor : frameColor);
+    context.moveTo(gui::CPoint(size.left, size.bottom));
+    context.lineTo(gui::CPoint(size.left, size.top));
+    context.lineTo(gui::CPoint(size.right + 1, size.top));
+    context.setFrameColor(inset ? frameColor : backColor);
+    context.moveTo(gui::CPoint(size.right, size.top + 1));
+    context.lineTo(gui::CPoint(size.right, size.bottom));
+    context.lineTo(gui::CPoint(size.left, size.bottom));
 }
 
 void CNeedleMeter::drawNeedle(gui::CDrawContext* context, float deviationCents)
@@ -99,14 +115,7 @@ void CNeedleMeter::drawNeedle(gui::CDrawContext* context, float deviationCents)
         eraseNeedle(context);
         return;
     }
-    float folded = deviationCents;
-    if (folded > kFoldPointCents)
-        folded = folded - 100.0f;
-    if (folded < -kFoldPointCents)
-        folded = -kFoldPointCents;
-    else if (folded > kFoldPointCents)
-        folded = kFoldPointCents;
-
+    const float folded = foldDeviation(deviationCents);
     const int32_t x = needleColumn(meterRect, folded);
     const int32_t top = meterRect.top + kNeedleTopOffset;
     const int32_t bottom = meterRect.bottom;
@@ -118,31 +127,35 @@ void CNeedleMeter::drawNeedle(gui::CDrawContext* context, float deviationCents)
     needleTop = top;
     needleBottom = bottom;
     stripRect = gui::CRect(x - 1, top, x + 2, bottom + 1);
+    // Without a saved strip the needle could never be taken away again, so
+    // it is not painted at all.
+    if (saveStrip(*context))
+        paintNeedle(*context, std::fabs(folded) < kInTuneBandCents ? palette::kNeedleInTune
+                                                                   : palette::kNeedleOutOfTune);
+}
 
-    const int32_t savedWidth = context->getLineWidth();
-    const gui::CColor savedColor = context->getFrameColor();
-    const gui::CLineStyle savedStyle = context->getLineStyle();
-    context->setFrameColor(std::fabs(folded) < kInTuneBandCents ? kInTuneColor : kOutOfTuneColor);
-    context->setLineStyle(gui::kLineSolid);
-    context->setLineWidth(kNeedleWidthPixels);
-
-    savedStrip = new (std::nothrow) gui::COffscreenContext(
-        getFrame(), kNeedleWidthPixels, meterRect.height() - 16, gui::kBlackCColor);
+bool CNeedleMeter::saveStrip(gui::CDrawContext& context)
+{
+    savedStrip = new (std::nothrow) gui::COffscreenContext(getFrame(), kNeedleWidthPixels,
+                                                           stripRect.height(), gui::kBlackCColor);
     if (savedStrip != nullptr && !savedStrip->isValid()) {
         delete savedStrip;
         savedStrip = nullptr;
     }
-    // Without a saved strip the needle could never be taken away again, so
-    // it is not painted at all.
-    if (savedStrip != nullptr) {
-        savedStrip->copyFrom(context, stripRect, gui::CPoint(0, 0));
-        context->moveTo(gui::CPoint(x, top + 1));
-        context->lineTo(gui::CPoint(x, bottom - 1));
-    }
+    if (savedStrip == nullptr)
+        return false;
+    savedStrip->copyFrom(&context, stripRect, gui::CPoint(0, 0));
+    return true;
+}
 
-    context->setLineWidth(savedWidth);
-    context->setFrameColor(savedColor);
-    context->setLineStyle(savedStyle);
+void CNeedleMeter::paintNeedle(gui::CDrawContext& context, const gui::CColor& color)
+{
+    const gui::SavedPen pen(context);
+    context.setFrameColor(color);
+    context.setLineStyle(gui::kLineSolid);
+    context.setLineWidth(kNeedleWidthPixels);
+    context.moveTo(gui::CPoint(needleX, needleTop + 1));
+    context.lineTo(gui::CPoint(needleX, needleBottom - 1));
 }
 
 void CNeedleMeter::eraseNeedle(gui::CDrawContext* context)

@@ -52,11 +52,14 @@ public:
     // The needle's centre column; meaningful while isNeedleShown().
     int32_t getNeedleX() const { return needleX; }
 
-    // The needle's colours.
-    static constexpr gui::CColor kInTuneColor{0, 255, 0, 255};
-    static constexpr gui::CColor kOutOfTuneColor{255, 0, 0, 255};
-
 private:
+    void drawBackground(gui::CDrawContext& context);
+    void drawFrame3D(gui::CDrawContext& context);
+    // Saves the window pixels under the needle's strip (stripRect); false,
+    // with nothing saved, when the offscreen cannot be made.
+    bool saveStrip(gui::CDrawContext& context);
+    void paintNeedle(gui::CDrawContext& context, const gui::CColor& color);
+
     gui::CRect meterRect;
     gui::COffscreenContext* savedStrip = nullptr;  // owned; null while no needle is shown
     int32_t needleX = 0;
@@ -64,8 +67,8 @@ private:
     int32_t needleBottom = 0;
     gui::CRect stripRect;  // the window rectangle savedStrip holds
     int32_t style;
-    gui::CColor backColor{127, 127, 127, 255};
-    gui::CColor frameColor{0, 0, 0, 255};
+    gui::CColor backColor;
+    gui::CColor frameColor;
 };
 
 }  // namespace tuner

@@ -11,6 +11,7 @@
 #include "tuner/analysis/PitchReadout.hpp"
 #include "tuner/editor/CNeedleMeter.hpp"
 #include "tuner/effect/TunerEffect.hpp"
+#include "tuner/resources/TunerPalette.hpp"
 #include "tuner/resources/TunerResources.hpp"
 
 namespace tuner {
@@ -26,10 +27,6 @@ constexpr int32_t kLevelMeterLeds = 20;
 constexpr gui::CPoint kNeedleMeterCorner{10, 18};
 constexpr gui::CRect kFrequencyLineRect{10, 85, 111, 105};
 constexpr gui::CRect kNoteLineRect{130, 85, 231, 105};
-
-constexpr gui::CColor kTextColor{255, 255, 255, 255};
-constexpr gui::CColor kTextBackColor{0, 0, 0, 255};
-constexpr gui::CColor kTextFrameColor{0, 0, 255, 255};
 
 // A loaded bitmap with one reference for the caller, or null.
 gui::CBitmap* loadBitmap(int32_t resourceNumber)
@@ -52,7 +49,7 @@ void release(gui::CBitmap* bitmap)
 
 TunerEditor::TunerEditor(vst2::AudioEffect* effect) : gui::AEffGUIEditor(effect)
 {
-    backgroundBitmap = loadBitmap(kBackgroundBitmapId);
+    backgroundBitmap = loadBitmap(kBackgroundBitmap);
     if (backgroundBitmap != nullptr) {
         rect.top = 0;
         rect.left = 0;
@@ -88,7 +85,7 @@ bool TunerEditor::buildWindow(void* parentWindow)
         return false;
     const gui::CRect size(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
                           std::max(rect.left, rect.right), std::max(rect.top, rect.bottom));
-    frame = new (std::nothrow) gui::CFrame(size, parentWindow, this);
+    frame = new (std::nothrow) gui::CFrame(size, parentWindow, this, palette::kEditorGrey);
     if (frame == nullptr || !frame->isValid())
         return false;
     frame->setBackground(backgroundBitmap);
@@ -116,7 +113,7 @@ bool TunerEditor::addLevelMeter()
     if (meter == nullptr)
         return false;
     // The raw level for now; the first idle replaces it by the meter value.
-    meter->setValue(inputLevel.load(std::memory_order_relaxed));
+    meter->setValue(inputLevel.current());
     if (!frame->addView(meter)) {
         delete meter;
         return false;
@@ -153,9 +150,9 @@ gui::CTextEdit* TunerEditor::addTextLine(const gui::CRect& size)
         return nullptr;
     line->setFont(gui::kNormalFontVeryBig);
     line->setHoriAlign(gui::kLeftText);
-    line->setFontColor(kTextColor);
-    line->setBackColor(kTextBackColor);
-    line->setFrameColor(kTextFrameColor);
+    line->setFontColor(palette::kTextColor);
+    line->setBackColor(palette::kTextBackColor);
+    line->setFrameColor(palette::kTextFrameColor);
     line->setMouseEnabled(false);
     if (!frame->addView(line)) {
         delete line;
@@ -187,12 +184,13 @@ void TunerEditor::idle()
     gui::AEffGUIEditor::idle();
     if (!opened || effect == nullptr)
         return;
-    // Read and cleared in one step, so no block peak is lost in between.
-    const float level = inputLevel.exchange(0.0f, std::memory_order_relaxed);
     // Only a TunerEffect creates this editor.
     PitchAnalyzer& analyzer = static_cast<TunerEffect*>(effect)->getAnalyzer();
-    const ReadoutResult result = runPitchReadout(analyzer, level, shownFrequency);
+    showReadout(runPitchReadout(analyzer, inputLevel.take(), shownFrequency));
+}
 
+void TunerEditor::showReadout(const ReadoutResult& result)
+{
     levelMeter->setValue(result.meterValue);
     levelMeter->setDirty(true);
     switch (result.kind) {

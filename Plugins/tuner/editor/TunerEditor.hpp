@@ -17,12 +17,12 @@
 // user-interface thread.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 #include "gui/AEffGUIEditor.hpp"
 #include "gui/CControlListener.hpp"
 #include "gui/CRect.hpp"
+#include "tuner/analysis/PeakHold.hpp"
 
 namespace gui {
 class CBitmap;
@@ -33,11 +33,10 @@ class CVuMeter;
 namespace tuner {
 
 class CNeedleMeter;
+struct ReadoutResult;
 
 class TunerEditor : public gui::AEffGUIEditor, public gui::CControlListener {
 public:
-    static constexpr int32_t kBackgroundBitmapId = 17000;
-
     // Registers the editor with effect (which sets effFlagsHasEditor) and
     // loads the background. effect is the TunerEffect whose analyzer the
     // window shows.
@@ -71,14 +70,10 @@ public:
     // Audio thread, after every block: keeps the larger of the stored level
     // and level (a linear magnitude, 1.0 = full scale). The compare is
     // strict, so a NaN is never stored. No allocation, no lock.
-    void reportInputLevel(float level)
-    {
-        if (level > inputLevel.load(std::memory_order_relaxed))
-            inputLevel.store(level, std::memory_order_relaxed);
-    }
+    void reportInputLevel(float level) { inputLevel.report(level); }
 
     // The largest block peak reported since the last idle of the open editor.
-    float getInputLevel() const { return inputLevel.load(std::memory_order_relaxed); }
+    float getInputLevel() const { return inputLevel.current(); }
     // The frequency last shown in Hz, 0 when none.
     float getShownFrequency() const { return shownFrequency; }
     bool isOpened() const { return opened; }
@@ -92,19 +87,16 @@ protected:
     gui::CTextEdit* noteLine = nullptr;
     gui::CVuMeter* levelMeter = nullptr;
     float shownFrequency = 0.0f;  // Hz; the readout's smoothing state
-    // Written by the audio thread (reportInputLevel), read and reset by the
-    // idle on the user-interface thread. One 32-bit float, read and written
-    // whole; no ordering with other data is needed.
-    std::atomic<float> inputLevel{0.0f};
-
-    static_assert(std::atomic<float>::is_always_lock_free,
-                  "the audio thread must never wait on the level");
+    // Raised by the audio thread (reportInputLevel), taken by the idle of
+    // the open editor on the user-interface thread.
+    PeakHold inputLevel;
 
 private:
     bool buildWindow(void* parentWindow);
     bool addLevelMeter();
     bool addNeedleMeter();
     gui::CTextEdit* addTextLine(const gui::CRect& size);
+    void showReadout(const ReadoutResult& result);
     void showReading(const char* frequencyText, float needleValueCents, const char* noteText);
     void forgetControls();
 };

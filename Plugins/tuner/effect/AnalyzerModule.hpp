@@ -28,9 +28,6 @@ public:
         return x;
     }
 
-    // Audio thread: the same as processSample for every sample of the block.
-    void processSamples(const float* block, int32_t count) { analyzer.pushSamples(block, count); }
-
     PitchAnalyzer& getAnalyzer() { return analyzer; }
 
 private:

@@ -1,14 +1,13 @@
 // The two names a VST 2.4 host looks up in tuner.so. Both create one
 // TunerEffect and answer its record, or null when the host is too old to
-// answer audioMasterVersion, when there is no memory, or when the editor
-// cannot be created.
+// answer audioMasterVersion, when there is no memory, or when this effect's
+// editor cannot be created (the next call tries afresh).
 //
 // This file must be a source of the module itself: as a member of a static
 // library nothing would reference it, and the linker would drop it.
 
 #include <new>
 
-#include "tuner/effect/ModuleState.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 #include "vst2/AEffect.hpp"
 
@@ -36,7 +35,7 @@ vst2::AEffect* createEffect(vst2::audioMasterCallback audioMaster)
     tuner::TunerEffect* effect = new (std::nothrow) tuner::TunerEffect(audioMaster);
     if (effect == nullptr)
         return nullptr;
-    if (tuner::editorCreationFailed.load(std::memory_order_relaxed)) {
+    if (effect->editorCreationFailed()) {
         delete effect;
         return nullptr;
     }

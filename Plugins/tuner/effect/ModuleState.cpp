@@ -2,7 +2,6 @@
 
 namespace tuner {
 
-std::atomic<bool> editorCreationFailed{false};
 SwitchValue switchPresets[kProgramCount];
 const char* const programNames[kProgramCount] = {"Pgm. 1"};
 
@@ -12,7 +11,6 @@ namespace {
 // be called: the state every effect of this module starts from.
 __attribute__((constructor)) void initializeModuleState()
 {
-    editorCreationFailed.store(false, std::memory_order_relaxed);
     for (SwitchValue& preset : switchPresets)
         preset = SwitchValue(1);
 }

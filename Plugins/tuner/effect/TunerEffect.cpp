@@ -1,8 +1,8 @@
 #include "tuner/effect/TunerEffect.hpp"
 
-#include <cmath>
 #include <new>
 
+#include "tuner/analysis/BlockFeed.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/effect/ModuleState.hpp"
 #include "vst2/VstStrings.hpp"
@@ -10,7 +10,8 @@
 namespace tuner {
 
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster)
-    : ParameterMap(audioMaster, kProgramCount, 0), analyzerModule(switchPresets, kLevelThreshold)
+    : ParameterMap(audioMaster, kProgramCount, 0),
+      analyzerModule(switchPresets, kTunerLevelThreshold)
 {
     createEditor();
     chunk = nullptr;
@@ -32,7 +33,8 @@ TunerEffect::~TunerEffect()
 // The editor registers itself with the effect (setEditor) while it is being
 // constructed. One that cannot show its window (no memory, no background
 // image) is taken back and deleted, so the effect ends up with no editor and
-// the module remembers the failure.
+// remembers the failure. The failure is this effect's alone: a host lives
+// for hours and creates many instances, and a later one may well succeed.
 void TunerEffect::createEditor()
 {
     TunerEditor* created = nullptr;
@@ -46,7 +48,7 @@ void TunerEffect::createEditor()
     if (getEditor() != nullptr)
         setEditor(nullptr);
     delete created;
-    editorCreationFailed.store(true, std::memory_order_relaxed);
+    editorFailed = true;
 }
 
 TunerEditor* TunerEffect::tunerEditor()
@@ -67,36 +69,13 @@ void TunerEffect::resume()
     ParameterMap::resume();
 }
 
-namespace {
-
-// Copies frames samples and answers their largest magnitude. The compare is
-// strict, so a NaN never becomes the peak (it is copied all the same). A
-// loop of its own so that the compiler can vectorise it.
-float copyAndTrackPeak(const float* input, float* output, int32_t frames)
-{
-    float peak = 0.0f;
-    for (int32_t i = 0; i < frames; ++i) {
-        const float x = input[i];
-        const float magnitude = std::fabs(x);
-        if (magnitude > peak)
-            peak = magnitude;
-        output[i] = x;
-    }
-    return peak;
-}
-
-}  // namespace
-
 void TunerEffect::processReplacing(float** inputs, float** outputs, int32_t sampleFrames)
 {
     const float* input = inputs != nullptr ? inputs[0] : nullptr;
     float* output = outputs != nullptr ? outputs[0] : nullptr;
     const int32_t frames = input != nullptr && output != nullptr ? sampleFrames : 0;
 
-    blockPeak = copyAndTrackPeak(input, output, frames);
-    // In place, the input still holds the block's samples here.
-    analyzerModule.processSamples(input, frames);
-
+    blockPeak = feedBlock(analyzerModule.getAnalyzer(), input, frames, output);
     if (TunerEditor* editorOfEffect = tunerEditor())
         editorOfEffect->reportInputLevel(blockPeak);
 }

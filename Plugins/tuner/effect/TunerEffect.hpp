@@ -1,7 +1,7 @@
 // The VST 2.4 effect "Tuner": one input, one output, passes its input
 // through unchanged, measures each block's peak for the editor's level meter
-// and hands every input sample to its PitchAnalyzer. The editor is created
-// with the effect and reads the analyzer through getAnalyzer.
+// and hands every input sample to its PitchAnalyzer (feedBlock). The editor
+// is created with the effect and reads the analyzer through getAnalyzer.
 //
 // Threads: processReplacing on the host's audio thread; everything else on
 // its dispatching thread, never at the same time as processReplacing while
@@ -19,15 +19,17 @@ class TunerEditor;
 
 class TunerEffect : public ParameterMap {
 public:
-    // Level below which the analyzer reports no signal: about -50 dB.
-    static constexpr float kLevelThreshold = 0.003168f;
     static constexpr int32_t kUniqueId = 0x6774756E;  // 'gtun'
 
-    // Creates the editor too. When the editor cannot be created the effect
-    // has none and editorCreationFailed is set (the entry point then
-    // refuses the effect). The analyzer collects at 44100 Hz from here on.
+    // Creates the editor too. When the editor cannot be created this effect
+    // has none and editorCreationFailed answers true (the entry point then
+    // refuses it); other effects of the module are not affected. The
+    // analyzer collects at 44100 Hz from here on.
     explicit TunerEffect(vst2::audioMasterCallback audioMaster);
     ~TunerEffect() override;
+
+    // The constructor could not create this effect's editor.
+    bool editorCreationFailed() const { return editorFailed; }
 
     void suspend() override;
     void resume() override;
@@ -62,6 +64,7 @@ private:
     char* chunk = nullptr;  // never filled: the effect has no chunk format
     AnalyzerModule analyzerModule;
     float blockPeak = 0.0f;
+    bool editorFailed = false;
 };
 
 }  // namespace tuner

@@ -3,7 +3,7 @@
 // Windows module carries its bitmaps in its own resource section.
 #include "gui/ModuleResources.hpp"
 
-#include "TunerResources.hpp"
+#include "tuner/resources/TunerResources.hpp"
 
 namespace gui {
 

@@ -1,6 +1,6 @@
-#include "TunerResources.hpp"
+#include "tuner/resources/TunerResources.hpp"
 
-#include "internal/EmbeddedBitmaps.hpp"
+#include "tuner/resources/internal/EmbeddedBitmaps.hpp"
 
 namespace tuner {
 

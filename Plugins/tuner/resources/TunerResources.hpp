@@ -1,6 +1,7 @@
 // The tuner plug-in's compiled-in resources: its bitmaps as PNG bytes,
 // reached by resource number. The window kit loads them by number too
-// (gui::CBitmap), through the lookup this library supplies to the kit.
+// (gui::CBitmap), through the lookup the module supplies to the kit
+// (ModuleBitmaps.cpp).
 #pragma once
 
 #include <cstddef>

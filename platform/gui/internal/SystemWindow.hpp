@@ -36,8 +36,10 @@ public:
 
 // Creates and shows a window of size.width() x size.height() at (0, 0) of
 // parentWindow (the window system's handle, e.g. an X11 Window id carried
-// in the pointer). Answers null when no window can be made: no display, no
-// such parent, or no memory.
-std::unique_ptr<SystemWindow> createSystemWindow(void* parentWindow, const CRect& size);
+// in the pointer), filled with backgroundColor until something is
+// presented. Answers null when no window can be made: no display, no such
+// parent, no way to show the buffer's colours, or no memory.
+std::unique_ptr<SystemWindow> createSystemWindow(void* parentWindow, const CRect& size,
+                                                 const CColor& backgroundColor);
 
 }  // namespace gui::internal

@@ -1,22 +1,16 @@
-#include "internal/WindowX11.hpp"
+#include "gui/internal/WindowX11.hpp"
 
 #include <X11/Xlib-xcb.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace gui::internal {
 namespace {
 
-constexpr CColor kEditorGrey{192, 192, 192, 255};
-
-// The pixel value of a colour on the 24-bit TrueColor visual checked in open.
-uint32_t pixelFor(const CColor& color)
-{
-    return uint32_t(color.red) << 16 | uint32_t(color.green) << 8 | uint32_t(color.blue);
-}
+// A PutImage request carries 24 bytes of header besides the pixels.
+constexpr uint32_t kPutImageHeaderBytes = 24;
 
 const xcb_screen_t* defaultScreen(Display* display, xcb_connection_t* connection)
 {
@@ -26,32 +20,34 @@ const xcb_screen_t* defaultScreen(Display* display, xcb_connection_t* connection
     return screens.rem > 0 ? screens.data : nullptr;
 }
 
-// Whether the screen's root visual is 8-8-8 TrueColor of depth 24 stored
-// in 32 bits per pixel: the layout of a cairo RGB24 image.
-bool hasRgb24Visual(xcb_connection_t* connection, const xcb_screen_t& screen)
+const xcb_format_t* pixmapFormatOf(const xcb_setup_t* setup, uint8_t depth)
 {
-    if (screen.root_depth != 24)
-        return false;
-    bool visualFits = false;
+    for (xcb_format_iterator_t formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0;
+         xcb_format_next(&formats)) {
+        if (formats.data->depth == depth)
+            return formats.data;
+    }
+    return nullptr;
+}
+
+// Every visual of the screen, with the pixmap format of its depth.
+std::vector<VisualDescription> describeVisuals(const xcb_setup_t* setup, const xcb_screen_t& screen)
+{
+    std::vector<VisualDescription> described;
     for (xcb_depth_iterator_t depths = xcb_screen_allowed_depths_iterator(&screen); depths.rem > 0;
          xcb_depth_next(&depths)) {
+        const xcb_format_t* format = pixmapFormatOf(setup, depths.data->depth);
         for (xcb_visualtype_iterator_t visuals = xcb_depth_visuals_iterator(depths.data);
              visuals.rem > 0; xcb_visualtype_next(&visuals)) {
             const xcb_visualtype_t& visual = *visuals.data;
-            if (visual.visual_id == screen.root_visual)
-                visualFits = visual._class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                             visual.red_mask == 0xFF0000 && visual.green_mask == 0xFF00 &&
-                             visual.blue_mask == 0xFF;
+            described.push_back(VisualDescription{
+                visual.visual_id, visual._class == XCB_VISUAL_CLASS_TRUE_COLOR, depths.data->depth,
+                visual.red_mask, visual.green_mask, visual.blue_mask,
+                uint8_t(format != nullptr ? format->bits_per_pixel : 0),
+                uint8_t(format != nullptr ? format->scanline_pad : 0)});
         }
     }
-    bool formatFits = false;
-    for (xcb_format_iterator_t formats =
-             xcb_setup_pixmap_formats_iterator(xcb_get_setup(connection));
-         formats.rem > 0; xcb_format_next(&formats)) {
-        if (formats.data->depth == 24)
-            formatFits = formats.data->bits_per_pixel == 32;
-    }
-    return visualFits && formatFits;
+    return described;
 }
 
 bool windowExists(xcb_connection_t* connection, xcb_window_t window)
@@ -67,12 +63,15 @@ bool windowExists(xcb_connection_t* connection, xcb_window_t window)
 
 }  // namespace
 
-std::unique_ptr<SystemWindow> createSystemWindow(void* parentWindow, const CRect& size)
+std::unique_ptr<SystemWindow> createSystemWindow(void* parentWindow, const CRect& size,
+                                                 const CColor& backgroundColor)
 {
-    return WindowX11::create(Window(reinterpret_cast<uintptr_t>(parentWindow)), size);
+    return WindowX11::create(Window(reinterpret_cast<uintptr_t>(parentWindow)), size,
+                             backgroundColor);
 }
 
-std::unique_ptr<WindowX11> WindowX11::create(Window parent, const CRect& size)
+std::unique_ptr<WindowX11> WindowX11::create(Window parent, const CRect& size,
+                                             const CColor& backgroundColor)
 {
     if (parent == 0 || size.width() <= 0 || size.height() <= 0 || size.width() > 0xFFFF ||
         size.height() > 0xFFFF)
@@ -85,7 +84,7 @@ std::unique_ptr<WindowX11> WindowX11::create(Window parent, const CRect& size)
         XCloseDisplay(display);
         return nullptr;
     }
-    if (!created->open(parent))
+    if (!created->open(parent, backgroundColor))
         return nullptr;  // the destructor closes what open made
     return created;
 }
@@ -101,47 +100,17 @@ bool WindowX11::checked(xcb_void_cookie_t cookie)
     return error == nullptr;
 }
 
-bool WindowX11::open(Window parent)
+bool WindowX11::open(Window parent, const CColor& backgroundColor)
 {
     const xcb_screen_t* screen = defaultScreen(display, connection);
-    if (screen == nullptr || !hasRgb24Visual(connection, *screen) ||
-        !windowExists(connection, xcb_window_t(parent)))
+    if (screen == nullptr || !windowExists(connection, xcb_window_t(parent)))
         return false;
-    swapBytes = xcb_get_setup(connection)->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST;
-
-    // A PutImage request carries 24 bytes of header besides the pixels.
-    const uint32_t maximumRequestBytes = xcb_get_maximum_request_length(connection) * 4;
-    const uint32_t rowBytes = uint32_t(size.width()) * 4;
-    maximumRowsPerRequest =
-        std::min<uint32_t>((maximumRequestBytes - 24) / rowBytes, uint32_t(size.height()));
-    if (maximumRowsPerRequest == 0)
-        return false;
-    try {
-        pixels.resize(size_t(size.width()) * maximumRowsPerRequest);
-    } catch (const std::bad_alloc&) {
+    if (!chooseFormat(*screen)) {
+        reportNoTrueColorVisual(stderr, DisplayString(display), DefaultScreen(display));
         return false;
     }
-
-    const xcb_window_t newWindow = xcb_generate_id(connection);
-    // The window has the screen's own depth, visual and colormap whatever the
-    // parent's are: GTK 3 and compositing hosts give their windows a 32-bit
-    // visual, and copying depth or colormap from such a parent would not
-    // match the root visual. Values in the order of the mask bits.
-    const uint32_t windowValues[] = {
-        pixelFor(kEditorGrey),
-        0,
-        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
-        screen->default_colormap,
-    };
-    if (!checked(xcb_create_window_checked(
-            connection, screen->root_depth, newWindow, xcb_window_t(parent), 0, 0,
-            uint16_t(size.width()), uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-            screen->root_visual,
-            XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
-            windowValues)))
+    if (!reservePixels() || !createWindow(parent, *screen, backgroundColor))
         return false;
-    window = newWindow;
-    alive = true;
 
     const xcb_gcontext_t newContext = xcb_generate_id(connection);
     const uint32_t contextValues[] = {0};  // no GraphicsExpose events
@@ -152,6 +121,75 @@ bool WindowX11::open(Window parent)
     return checked(xcb_map_window_checked(connection, window));
 }
 
+bool WindowX11::chooseFormat(const xcb_screen_t& screen)
+{
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    std::vector<VisualDescription> visuals;
+    try {
+        visuals = describeVisuals(setup, screen);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const VisualDescription* chosen = chooseVisual(visuals, screen.root_visual);
+    if (chosen == nullptr)
+        return false;
+    visual = *chosen;
+    format =
+        TrueColorFormat::forVisual(visual, setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST);
+    return format.has_value();
+}
+
+bool WindowX11::reservePixels()
+{
+    const uint32_t maximumRequestBytes = xcb_get_maximum_request_length(connection) * 4;
+    const size_t rowBytes = format->rowBytes(size.width());
+    maximumRowsPerRequest = std::min<uint32_t>(
+        uint32_t((maximumRequestBytes - kPutImageHeaderBytes) / rowBytes), uint32_t(size.height()));
+    if (maximumRowsPerRequest == 0)
+        return false;
+    try {
+        pixels.resize(rowBytes * maximumRowsPerRequest);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool WindowX11::createWindow(Window parent, const xcb_screen_t& screen,
+                             const CColor& backgroundColor)
+{
+    // The window has its own visual and colormap whatever the parent's are:
+    // GTK 3 and compositing hosts give their windows a 32-bit visual, and
+    // copying depth or colormap from such a parent would not match. A
+    // visual other than the screen's own needs a colormap made for it.
+    xcb_colormap_t windowColormap = screen.default_colormap;
+    if (visual.id != screen.root_visual) {
+        const xcb_colormap_t newColormap = xcb_generate_id(connection);
+        if (!checked(xcb_create_colormap_checked(connection, XCB_COLORMAP_ALLOC_NONE, newColormap,
+                                                 screen.root, visual.id)))
+            return false;
+        colormap = newColormap;
+        windowColormap = newColormap;
+    }
+    const xcb_window_t newWindow = xcb_generate_id(connection);
+    // Values in the order of the mask bits.
+    const uint32_t windowValues[] = {
+        format->pixelFor(backgroundColor),
+        0,
+        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+        windowColormap,
+    };
+    if (!checked(xcb_create_window_checked(
+            connection, visual.depth, newWindow, xcb_window_t(parent), 0, 0, uint16_t(size.width()),
+            uint16_t(size.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual.id,
+            XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+            windowValues)))
+        return false;
+    window = newWindow;
+    alive = true;
+    return true;
+}
+
 WindowX11::~WindowX11()
 {
     if (graphicsContext != 0)
@@ -159,6 +197,8 @@ WindowX11::~WindowX11()
     processEvents();  // notices a DestroyNotify that is already waiting
     if (alive)
         checked(xcb_destroy_window_checked(connection, window));
+    if (colormap != 0)
+        checked(xcb_free_colormap_checked(connection, colormap));
     XCloseDisplay(display);
 }
 
@@ -166,7 +206,7 @@ void WindowX11::setBackgroundColor(const CColor& color)
 {
     if (!alive)
         return;
-    const uint32_t value = pixelFor(color);
+    const uint32_t value = format->pixelFor(color);
     if (!checked(
             xcb_change_window_attributes_checked(connection, window, XCB_CW_BACK_PIXEL, &value)))
         alive = false;
@@ -181,23 +221,19 @@ void WindowX11::present(cairo_surface_t* buffer, const CRect& area)
     const unsigned char* data = cairo_image_surface_get_data(buffer);
     const int stride = cairo_image_surface_get_stride(buffer);
     const int32_t width = visible.width();
+    const size_t rowBytes = format->rowBytes(width);
+    const int32_t rowsPerRequest = int32_t(pixels.size() / rowBytes);
     for (int32_t top = visible.top; top < visible.bottom;) {
-        const int32_t rows = std::min<int32_t>(
-            visible.bottom - top, int32_t(maximumRowsPerRequest * uint32_t(size.width()) / width));
+        const int32_t rows = std::min<int32_t>(visible.bottom - top, rowsPerRequest);
         for (int32_t row = 0; row < rows; ++row) {
-            const unsigned char* source = data + (top + row) * stride + visible.left * 4;
-            uint32_t* target = pixels.data() + size_t(row) * width;
-            std::memcpy(target, source, size_t(width) * 4);
-            if (swapBytes) {
-                for (int32_t x = 0; x < width; ++x)
-                    target[x] = __builtin_bswap32(target[x]);
-            }
+            const auto* source =
+                reinterpret_cast<const uint32_t*>(data + (top + row) * stride + visible.left * 4);
+            format->convertRow(source, width, pixels.data() + size_t(row) * rowBytes);
         }
         if (!checked(xcb_put_image_checked(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
                                            graphicsContext, uint16_t(width), uint16_t(rows),
-                                           int16_t(visible.left), int16_t(top), 0, 24,
-                                           uint32_t(width) * uint32_t(rows) * 4,
-                                           reinterpret_cast<const uint8_t*>(pixels.data())))) {
+                                           int16_t(visible.left), int16_t(top), 0, visual.depth,
+                                           uint32_t(rowBytes * size_t(rows)), pixels.data()))) {
             processEvents();  // the window may be gone; if so, stop drawing
             return;
         }

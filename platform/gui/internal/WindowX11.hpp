@@ -10,8 +10,10 @@
 // process-wide handler, which would end the host. The window also watches
 // its DestroyNotify and stops drawing once it is gone.
 //
-// The back buffer is shown with PutImage, which needs the usual TrueColor
-// visual of depth 24 with 32 bits per pixel; other screens are refused.
+// The back buffer is shown with PutImage on a TrueColor visual of any depth
+// (the screen's own when it is TrueColor, see TrueColorFormat.hpp), its
+// pixels converted to the visual's layout. A screen without any TrueColor
+// visual gets no window, and one line on stderr says why.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -20,19 +22,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-#include "internal/SystemWindow.hpp"
+#include "gui/internal/SystemWindow.hpp"
+#include "gui/internal/TrueColorFormat.hpp"
 
 namespace gui::internal {
 
 class WindowX11 final : public SystemWindow {
 public:
-    // Opens a connection to $DISPLAY and creates and maps the window, with
-    // the editor grey as its background. Null when the display cannot be
-    // opened, the parent does not exist, the screen is not 24-bit
-    // TrueColor, or anything cannot be made.
-    static std::unique_ptr<WindowX11> create(Window parent, const CRect& size);
+    // Opens a connection to $DISPLAY and creates and maps the window, filled
+    // with backgroundColor. Null when the display cannot be opened, the
+    // parent does not exist, the screen has no TrueColor visual, or anything
+    // cannot be made.
+    static std::unique_ptr<WindowX11> create(Window parent, const CRect& size,
+                                             const CColor& backgroundColor);
     ~WindowX11() override;
 
     void setBackgroundColor(const CColor& color) override;
@@ -44,7 +49,10 @@ public:
 
 private:
     WindowX11(Display* display, const CRect& size);
-    bool open(Window parent);
+    bool open(Window parent, const CColor& backgroundColor);
+    bool chooseFormat(const xcb_screen_t& screen);
+    bool reservePixels();
+    bool createWindow(Window parent, const xcb_screen_t& screen, const CColor& backgroundColor);
     bool checked(xcb_void_cookie_t cookie);
 
     Display* display;
@@ -52,10 +60,12 @@ private:
     CRect size;
     xcb_window_t window = 0;
     xcb_gcontext_t graphicsContext = 0;
+    xcb_colormap_t colormap = 0;  // only for a visual other than the screen's own
     bool alive = false;
-    bool swapBytes = false;  // the server wants MSB-first pixels
+    VisualDescription visual;
+    std::optional<TrueColorFormat> format;
     uint32_t maximumRowsPerRequest = 0;
-    std::vector<uint32_t> pixels;  // one PutImage's worth of pixels
+    std::vector<uint8_t> pixels;  // one PutImage's worth of converted rows
 };
 
 }  // namespace gui::internal

@@ -32,6 +32,31 @@ template <typename Vector>
     }
 }
 
+// The at most three terms j, j + 1, j + 2 below lagCount that the main loop
+// of correlateLagGroup leaves; term j belongs to part j % 4.
+template <typename Vector, int Blocks>
+[[gnu::always_inline]] inline void
+addRemainingTerms(const double* x, const double* shifted, int32_t lagCount, int32_t j,
+                  Vector (&part0)[Blocks], Vector (&part1)[Blocks], Vector (&part2)[Blocks])
+{
+    constexpr int Lanes = sizeof(Vector) / sizeof(double);
+    const int32_t remaining = lagCount - j;
+    Vector x0, x1, x2;
+    broadcast(x0, remaining > 0 ? x[j] : 0.0);
+    broadcast(x1, remaining > 1 ? x[j + 1] : 0.0);
+    broadcast(x2, remaining > 2 ? x[j + 2] : 0.0);
+#pragma GCC unroll 8
+    for (int b = 0; b < Blocks; ++b) {
+        const double* lanes = shifted + b * Lanes + j;
+        if (remaining > 0)
+            multiplyAdd(part0[b], x0, lanes);
+        if (remaining > 1)
+            multiplyAdd(part1[b], x1, lanes + 1);
+        if (remaining > 2)
+            multiplyAdd(part2[b], x2, lanes + 2);
+    }
+}
+
 // One group of Lanes x Blocks neighbouring lags starting at firstLag: every
 // lane accumulates one lag, in kSummationParts partial sums (see the header).
 // The inner loop loads each shifted block once per j and shares the
@@ -66,22 +91,7 @@ template <typename Vector, int Blocks>
             multiplyAdd(part3[b], x3, lanes + 3);
         }
     }
-    // At most three terms remain; term j belongs to part j % 4.
-    const int32_t remaining = lagCount - j;
-    Vector x0, x1, x2;
-    broadcast(x0, remaining > 0 ? x[j] : 0.0);
-    broadcast(x1, remaining > 1 ? x[j + 1] : 0.0);
-    broadcast(x2, remaining > 2 ? x[j + 2] : 0.0);
-#pragma GCC unroll 8
-    for (int b = 0; b < Blocks; ++b) {
-        const double* lanes = shifted + b * Lanes + j;
-        if (remaining > 0)
-            multiplyAdd(part0[b], x0, lanes);
-        if (remaining > 1)
-            multiplyAdd(part1[b], x1, lanes + 1);
-        if (remaining > 2)
-            multiplyAdd(part2[b], x2, lanes + 2);
-    }
+    addRemainingTerms<Vector, Blocks>(x, shifted, lagCount, j, part0, part1, part2);
 
 #pragma GCC unroll 8
     for (int b = 0; b < Blocks; ++b) {

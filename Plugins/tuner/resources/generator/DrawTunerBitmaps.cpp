@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TunerBitmapArt.hpp"
+#include "tuner/resources/generator/TunerBitmapArt.hpp"
 
 namespace {
 

@@ -1,18 +1,16 @@
-#include "TunerBitmapArt.hpp"
+#include "tuner/resources/generator/TunerBitmapArt.hpp"
 
 #include <cstdint>
 #include <cstring>
 
+#include "tuner/resources/TunerPalette.hpp"
+#include "tuner/resources/TunerResources.hpp"
+
 namespace tuner::art {
 namespace {
 
-struct Rgb {
-    uint8_t red, green, blue;
-};
-
-constexpr Rgb kEditorGrey{192, 192, 192};
-constexpr Rgb kBlack{0, 0, 0};
-constexpr Rgb kScaleYellow{255, 255, 0};
+using gui::CColor;
+using namespace palette;
 
 // A glyph of the label font: rows of '#' (ink) and '.' (paper), all rows of
 // one glyph equally wide. Strokes are two pixels thick, the "bold" of the
@@ -63,7 +61,7 @@ public:
           height(cairo_image_surface_get_height(surface))
     {}
 
-    void setPixel(int x, int y, Rgb colour)
+    void setPixel(int x, int y, const CColor& colour)
     {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return;
@@ -73,7 +71,7 @@ public:
     }
 
     // Inclusive ranges, as the images are described.
-    void fill(int left, int top, int right, int bottom, Rgb colour)
+    void fill(int left, int top, int right, int bottom, const CColor& colour)
     {
         for (int y = top; y <= bottom; ++y) {
             for (int x = left; x <= right; ++x)
@@ -81,10 +79,10 @@ public:
         }
     }
 
-    void fillAll(Rgb colour) { fill(0, 0, width - 1, height - 1, colour); }
+    void fillAll(const CColor& colour) { fill(0, 0, width - 1, height - 1, colour); }
 
     // Draws text in the label font with its top-left corner at (left, top).
-    void drawLabel(const char* text, int left, int top, Rgb ink)
+    void drawLabel(const char* text, int left, int top, const CColor& ink)
     {
         int x = left;
         for (const char* c = text; *c != '\0'; ++c) {
@@ -141,10 +139,10 @@ void drawScale(PixelCanvas& canvas)
             tickTop = 12;
         if (x == 10 || x == 210)
             tickTop = 7;
-        canvas.fill(x, tickTop, x, 14, kBlack);
+        canvas.fill(x, tickTop, x, 14, kScaleInk);
     }
-    canvas.drawLabel("-25%", 42, 2, kBlack);
-    canvas.drawLabel("+25%", 143, 2, kBlack);
+    canvas.drawLabel("-25%", 42, 2, kScaleInk);
+    canvas.drawLabel("+25%", 143, 2, kScaleInk);
     canvas.fill(109, 0, 111, 59, kEditorGrey);  // centre line, over everything
 }
 
@@ -152,17 +150,17 @@ void drawScale(PixelCanvas& canvas)
 // Blue for the lowest 12 dB, then green, yellow, orange and red at the top.
 void drawLitLeds(PixelCanvas& canvas)
 {
-    canvas.fillAll(kBlack);
+    canvas.fillAll(kLedStripBlack);
     for (int led = 1; led <= 20; ++led) {
-        Rgb colour{0, 255, 0};
+        CColor colour = kLedGreen;
         if (led <= 4)
-            colour = {80, 191, 247};
+            colour = kLedBlue;
         else if (led >= 15 && led <= 18)
-            colour = {255, 255, 0};
+            colour = kLedYellow;
         else if (led == 19)
-            colour = {255, 204, 102};
+            colour = kLedOrange;
         else if (led == 20)
-            colour = {255, 51, 0};
+            colour = kLedRed;
         canvas.fill(5 * led - 4, 1, 5 * led - 2, 6, colour);
     }
 }
@@ -170,7 +168,7 @@ void drawLitLeds(PixelCanvas& canvas)
 // 17004: the unlit strip, all black, so unlit LEDs do not show.
 void drawUnlitLeds(PixelCanvas& canvas)
 {
-    canvas.fillAll(kBlack);
+    canvas.fillAll(kLedStripBlack);
 }
 
 struct BitmapRecipe {
@@ -182,10 +180,10 @@ struct BitmapRecipe {
 };
 
 constexpr BitmapRecipe kRecipes[] = {
-    {17000, 240, 113, "17000-background.png", drawBackground},
-    {17002, 221, 60, "17002-scale.png", drawScale},
-    {17003, 100, 8, "17003-leds-lit.png", drawLitLeds},
-    {17004, 100, 8, "17004-leds-unlit.png", drawUnlitLeds},
+    {kBackgroundBitmap, 240, 113, "17000-background.png", drawBackground},
+    {kScaleBitmap, 221, 60, "17002-scale.png", drawScale},
+    {kLitLedsBitmap, 100, 8, "17003-leds-lit.png", drawLitLeds},
+    {kUnlitLedsBitmap, 100, 8, "17004-leds-unlit.png", drawUnlitLeds},
 };
 
 const BitmapRecipe* findRecipe(int bitmapNumber)

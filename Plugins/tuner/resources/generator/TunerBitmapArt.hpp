@@ -10,10 +10,13 @@
 
 #include <cairo.h>
 
+#include "tuner/resources/TunerResources.hpp"
+
 namespace tuner::art {
 
 // The bitmap numbers drawn here, in drawing order.
-inline constexpr int kBitmapNumbers[] = {17000, 17002, 17003, 17004};
+inline constexpr int kBitmapNumbers[] = {kBackgroundBitmap, kScaleBitmap, kLitLedsBitmap,
+                                         kUnlitLedsBitmap};
 
 // Answers a new RGB24 image surface with the bitmap, or null for a number
 // that names no bitmap (or when cairo cannot allocate). The caller destroys it.

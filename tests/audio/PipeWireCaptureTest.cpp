@@ -1,0 +1,210 @@
+// Capture through a real PipeWire server (pipewire-alsa), as most Linux
+// desktops serve ALSA programs: a private session from Debian's packages with
+// a 440 Hz tone playing into a null sink, whose monitor is the default input.
+//
+// The audio is judged sample by sample: a sine satisfies
+// x[n+1] + x[n-1] = 2 cos(w) x[n], and its envelope stays at its amplitude,
+// so a gap, a repeated or a dropped stretch shows as a jump in either.
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/Capture.hpp"
+#include "audio/CaptureFormat.hpp"
+#include "tests/support/AlsaTestConfig.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/PipeWireSession.hpp"
+#include "tests/support/TestFiles.hpp"
+
+namespace {
+
+using testsupport::AlsaConfig;
+using testsupport::ChildProcess;
+using testsupport::PipeWireSession;
+using testsupport::TempDir;
+
+constexpr double kToneHz = 440.0;
+constexpr double kToneAmplitude = 0.25;  // of full scale
+constexpr int kRecordSeconds = 60;
+
+// Processor time of the named thread of process pid, in clock ticks; -1 when
+// there is no such thread.
+long ThreadTicks(pid_t pid, const std::string& threadName)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr) {
+        return -1;
+    }
+    long ticks = -1;
+    while (dirent* entry = readdir(dir)) {
+        const std::string task = tasks + "/" + entry->d_name;
+        std::string comm;
+        std::getline(std::ifstream(task + "/comm"), comm);
+        if (comm != threadName) {
+            continue;
+        }
+        std::string stat;
+        std::getline(std::ifstream(task + "/stat"), stat);
+        // Fields after the command's closing parenthesis: state is field 3,
+        // utime 14 and stime 15.
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::string field;
+        long utime = 0, stime = 0;
+        for (int number = 3; number <= 15 && fields >> field; ++number) {
+            utime = number == 14 ? std::stol(field) : utime;
+            stime = number == 15 ? std::stol(field) : stime;
+        }
+        ticks = utime + stime;
+    }
+    closedir(dir);
+    return ticks;
+}
+
+struct ToneCheck {
+    int discontinuities = 0;
+    long firstAt = -1;          // frame of the first, or -1
+    double largestError = 0;    // of the sine relation, in full-scale units of the amplitude
+    double lowestEnvelope = 0;  // relative to the amplitude
+    double highestEnvelope = 0;
+};
+
+// Judges the left channel of interleaved frames from skipFrames on.
+ToneCheck CheckTone(const std::vector<int16_t>& frames, long skipFrames)
+{
+    const double w = 2.0 * M_PI * kToneHz / audio::kSampleRateHz;
+    const double twoCos = 2.0 * std::cos(w);
+    const double amplitude = kToneAmplitude * 32767.0;
+    const long count = static_cast<long>(frames.size() / 2);
+    ToneCheck check;
+    check.lowestEnvelope = 1e9;
+    for (long n = skipFrames + 1; n + 1 < count; ++n) {
+        const double before = frames[2 * (n - 1)], now = frames[2 * n], after = frames[2 * (n + 1)];
+        const double error = std::fabs(after + before - twoCos * now) / amplitude;
+        const double slope = (after - before) / (2.0 * std::sin(w));
+        const double envelope = std::sqrt(now * now + slope * slope) / amplitude;
+        check.largestError = std::max(check.largestError, error);
+        check.lowestEnvelope = std::min(check.lowestEnvelope, envelope);
+        check.highestEnvelope = std::max(check.highestEnvelope, envelope);
+        if (error > 0.05 || envelope < 0.8 || envelope > 1.2) {
+            check.firstAt = check.firstAt < 0 ? n : check.firstAt;
+            ++check.discontinuities;
+            n += 64;  // one jump, not each sample around it
+        }
+    }
+    return check;
+}
+
+std::vector<int16_t> ReadFrames(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::vector<int16_t> frames;
+    int16_t sample = 0;
+    while (file.read(reinterpret_cast<char*>(&sample), sizeof sample)) {
+        frames.push_back(sample);
+    }
+    return frames;
+}
+
+class PipeWireCapture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = PipeWireSession::MissingPackages();
+        if (!missing.empty()) {
+            GTEST_SKIP() << "Not installed: " << missing;
+        }
+        ASSERT_TRUE(m_session.Start());
+        m_config.PipeWireDevices();
+    }
+
+    TempDir m_dir;
+    PipeWireSession m_session{m_dir};
+    AlsaConfig m_config{m_dir};
+};
+
+TEST_F(PipeWireCapture, TheServersTwoNamesForItsDefaultInputAreOfferedOnce)
+{
+    m_config.Install();
+    m_session.Install();
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    EXPECT_EQ(list.deviceCount, 2);  // "pipewire" and "default"
+    ASSERT_EQ(list.suitable.size(), 1u);
+    EXPECT_EQ(list.suitable[0].id, "pipewire");
+    EXPECT_EQ(list.suitable[0].description, "Default input (PipeWire)");
+}
+
+// One minute of the tone, with real-time priority where this process may
+// have it (as root) and without (the capability dropped): every block
+// arrives, none holds a gap, and the capture thread waits instead of spinning.
+TEST_F(PipeWireCapture, AMinuteOfToneArrivesWithoutAGapAndTheCaptureThreadWaits)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::string> prefix;
+    };
+    const Row rows[] = {
+        {"as it is", {}},
+        {"without CAP_SYS_NICE",
+         {"/usr/bin/setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice", "--"}},
+    };
+    const bool mayRunRealTime = geteuid() == 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(m_session.PlayTone(kToneHz, kToneAmplitude, kRecordSeconds + 15));
+        std::vector<std::string> argv = row.prefix;
+        for (const std::string& arg :
+             {std::string(TONEWISE_CAPTURE_RECORDER), std::string("pipewire"),
+              std::to_string(kRecordSeconds), m_dir.file("take.raw")}) {
+            argv.push_back(arg);
+        }
+        std::map<std::string, std::string> env = m_session.Environment();
+        env["ALSA_CONFIG_PATH"] = m_config.Write();
+        ChildProcess recorder(argv, env, m_dir.file("recorder.out"), m_dir.file("recorder.err"));
+
+        // The capture thread's share of one core over ten seconds, once it runs.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const long before = ThreadTicks(recorder.pid(), audio::Capture::kThreadName);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        const long after = ThreadTicks(recorder.pid(), audio::Capture::kThreadName);
+        ASSERT_GE(before, 0) << "no capture thread; "
+                             << testsupport::ReadFile(m_dir.file("recorder.err"));
+        const double percent = 100.0 * (after - before) / sysconf(_SC_CLK_TCK) / 10.0;
+        std::printf("[%s] capture thread: %.2f %% of a core over 10 s\n", row.name, percent);
+        RecordProperty(row.prefix.empty() ? "CaptureCpuPercent" : "CaptureCpuPercentNoRt",
+                       std::to_string(percent));
+        EXPECT_LT(percent, 10.0) << "the capture thread spins";
+
+        int status = -1;
+        ASSERT_TRUE(recorder.Wait(std::chrono::seconds(kRecordSeconds + 30), status));
+        ASSERT_EQ(status, 0) << testsupport::ReadFile(m_dir.file("recorder.err"));
+        const std::string report = testsupport::ReadFile(m_dir.file("recorder.out"));
+        const bool realTime = report.find("realtime 1") != std::string::npos;
+        EXPECT_EQ(realTime, mayRunRealTime && row.prefix.empty()) << report;
+        EXPECT_NE(report.find("overruns 0"), std::string::npos) << report;
+
+        const std::vector<int16_t> frames = ReadFrames(m_dir.file("take.raw"));
+        ASSERT_EQ(frames.size(),
+                  static_cast<std::size_t>(kRecordSeconds) * audio::kSampleRateHz * 2);
+        // The first half second holds the stream's start.
+        const ToneCheck check = CheckTone(frames, audio::kSampleRateHz / 2);
+        std::printf("[%s] discontinuities %d (first at frame %ld), sine error up to %.4f, "
+                    "envelope %.3f..%.3f\n",
+                    row.name, check.discontinuities, check.firstAt, check.largestError,
+                    check.lowestEnvelope, check.highestEnvelope);
+        EXPECT_EQ(check.discontinuities, 0) << "first at frame " << check.firstAt;
+        m_session.StopTone();
+    }
+}
+
+}  // namespace
