@@ -68,6 +68,9 @@ public:
     // Handles the window's events, repaints everything if the frame is
     // dirty or else the dirty views, and shows what changed.
     void idle();
+    // Repaints the dirty views into context now, so that they reach the
+    // screen with whatever else context paints, in one picture.
+    void repaintDirtyViews(CDrawContext* context);
 
     // The image every painting goes to, frame coordinates; null when the
     // frame is not valid.
@@ -77,7 +80,6 @@ public:
 
 private:
     void paintBackground(CDrawContext* context, const CRect& area);
-    void repaintDirtyViews(CDrawContext* context);
 
     cairo_surface_t* backBuffer = nullptr;
     std::unique_ptr<internal::SystemWindow> window;

@@ -208,6 +208,24 @@ TEST_F(EditorWindowTest, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenEras
     EXPECT_EQ(parent->screenshot().at(72, 8), kLedStripBlack);
 }
 
+// The window after every idle: from the idle whose readout first shows the
+// needle, the lines of that readout are on screen beside it, never those
+// of the readout before (empty here).
+TEST_F(EditorWindowTest, ShowsTheNeedleAndTheLinesOfOneReadoutInOnePicture)
+{
+    ASSERT_TRUE(openEditor());
+    int idles = 0;
+    guitest::Screenshot shot;
+    do {
+        ASSERT_LT(++idles, 10) << "no needle after ten idles of a 440 Hz tone";
+        playAndIdle(0.5f);
+        shot = parent->screenshot();
+    } while (greenColumns(shot, 60).empty());
+    expectNeedleNearCentre(shot);
+    expectWhiteTextOnBlack(shot, 10, 111);
+    expectWhiteTextOnBlack(shot, 130, 231);
+}
+
 TEST_F(EditorWindowTest, ClosingAndUnloadingLeaveNoWindowAndNoConnectionBehind)
 {
     const int descriptorsBefore = openFileDescriptors();

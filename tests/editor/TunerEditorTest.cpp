@@ -132,9 +132,9 @@ TEST_F(TunerEditorTest, ShowsA440HzToneAsTextNeedleAndLevel)
         for (int x = 118; x <= 120; ++x)
             ASSERT_EQ(pixelAt(frame()->getBackBuffer(), x, y), kNeedleInTune) << x << ", " << y;
 
-    editor->idle();  // the kit paints the meter value of the last idle
-    // Amplitude 0.5 is -6 dB: 0.9 of the meter, 18 of 20 LEDs.
-    EXPECT_NEAR(levelMeter()->getValue(), 0.0f, 1e-6f) << "no audio since the last idle";
+    // The meter of the same readout, in the same picture: amplitude 0.5 is
+    // -6 dB, 0.9 of the meter, 18 of 20 LEDs.
+    EXPECT_NEAR(levelMeter()->getValue(), 0.9f, 1e-3f);
     EXPECT_EQ(levelMeter()->getLitLeds(), 18);
     EXPECT_EQ(pixelAt(frame()->getBackBuffer(), 71 + 86, 8), kLedYellow) << "LED 18 lit";
     EXPECT_EQ(pixelAt(frame()->getBackBuffer(), 71 + 91, 8), kLedStripBlack) << "LED 19 not";

@@ -180,7 +180,7 @@ void TunerEditor::forgetControls()
 
 void TunerEditor::idle()
 {
-    // Texts and the meter value set by the previous idle reach the screen here.
+    // Events, and whatever else wants repainting (an uncovered area).
     gui::AEffGUIEditor::idle();
     if (!opened || effect == nullptr)
         return;
@@ -189,30 +189,34 @@ void TunerEditor::idle()
     showReadout(runPitchReadout(analyzer, inputLevel.take(), shownFrequency));
 }
 
+// One readout, one picture: the meter, the needle and the two lines are
+// painted in one context and reach the screen together when it ends, so the
+// needle never stands beside the lines of another readout.
 void TunerEditor::showReadout(const ReadoutResult& result)
 {
     levelMeter->setValue(result.meterValue);
     levelMeter->setDirty(true);
+    gui::CDrawContext context(frame);
     switch (result.kind) {
     case ReadoutKind::Nothing:
         break;
     case ReadoutKind::Status:
-        showStatus(result.firstLine, result.secondLine);
+        showStatus(&context, result.firstLine, result.secondLine);
         break;
     case ReadoutKind::Reading:
-        showReading(result.firstLine, result.needleValue, result.secondLine);
+        showReading(&context, result.firstLine, result.needleValue, result.secondLine);
         break;
     }
+    frame->repaintDirtyViews(&context);
 }
 
-void TunerEditor::showReading(const char* frequencyText, float needleValueCents,
-                              const char* noteText)
+void TunerEditor::showReading(gui::CDrawContext* context, const char* frequencyText,
+                              float needleValueCents, const char* noteText)
 {
+    needleMeter->drawNeedle(context, needleValueCents);
     frequencyLine->setText(frequencyText);
-    gui::CDrawContext context(frame);
-    needleMeter->drawNeedle(&context, needleValueCents);
     noteLine->setText(noteText);
-}  // the context shows the needle in the window
+}
 
 void TunerEditor::showStatus(const char* firstWord, const char* secondWord)
 {
@@ -220,7 +224,14 @@ void TunerEditor::showStatus(const char* firstWord, const char* secondWord)
     if (!opened)
         return;
     gui::CDrawContext context(frame);
-    needleMeter->eraseNeedle(&context);
+    showStatus(&context, firstWord, secondWord);
+    frame->repaintDirtyViews(&context);
+}
+
+void TunerEditor::showStatus(gui::CDrawContext* context, const char* firstWord,
+                             const char* secondWord)
+{
+    needleMeter->eraseNeedle(context);
     frequencyLine->setText(firstWord);
     noteLine->setText(secondWord);
 }

@@ -97,7 +97,9 @@ private:
     bool addNeedleMeter();
     gui::CTextEdit* addTextLine(const gui::CRect& size);
     void showReadout(const ReadoutResult& result);
-    void showReading(const char* frequencyText, float needleValueCents, const char* noteText);
+    void showReading(gui::CDrawContext* context, const char* frequencyText, float needleValueCents,
+                     const char* noteText);
+    void showStatus(gui::CDrawContext* context, const char* firstWord, const char* secondWord);
     void forgetControls();
 };
 
