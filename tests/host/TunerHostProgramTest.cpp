@@ -22,6 +22,7 @@
 #include "tests/support/AlsaTestConfig.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/FifoFeeder.hpp"
+#include "tests/support/PipeWireSession.hpp"
 #include "tests/support/TestFiles.hpp"
 #include "tests/support/XvfbServer.hpp"
 
@@ -160,26 +161,26 @@ protected:
         return app + "/tunerhost";
     }
 
-    std::unique_ptr<ChildProcess> Start(const std::string& program, const AlsaConfig& config)
+    std::unique_ptr<ChildProcess> Start(const std::string& program, const AlsaConfig& config,
+                                        std::map<std::string, std::string> env = {})
     {
-        return std::make_unique<ChildProcess>(
-            std::vector<std::string>{program},
-            std::map<std::string, std::string>{
-                {"DISPLAY", m_xvfb.display()},
-                {"ALSA_CONFIG_PATH", config.Write()},
-                {"TONEWISE_RECORDER_LOG", log()},
-                {"TONEWISE_RECORDER_DRAW", "1"},
-                {"NO_AT_BRIDGE", "1"},
-                {"GTK_THEME", "Adwaita"},
-                // GTK, fontconfig and friends keep caches to the end and
-                // synchronise their own threads out of ThreadSanitizer's
-                // sight: not ours to judge.
-                {"LSAN_OPTIONS",
-                 WithOption("LSAN_OPTIONS", "suppressions=" TONEWISE_LSAN_SUPPRESSIONS)},
-                {"TSAN_OPTIONS",
-                 WithOption("TSAN_OPTIONS", "suppressions=" TONEWISE_TSAN_SUPPRESSIONS)},
-            },
-            m_dir.file("stdout.txt"), stderrPath());
+        env.insert({
+            {"DISPLAY", m_xvfb.display()},
+            {"ALSA_CONFIG_PATH", config.Write()},
+            {"TONEWISE_RECORDER_LOG", log()},
+            {"TONEWISE_RECORDER_DRAW", "1"},
+            {"NO_AT_BRIDGE", "1"},
+            {"GTK_THEME", "Adwaita"},
+            // GTK, fontconfig and friends keep caches to the end and
+            // synchronise their own threads out of ThreadSanitizer's
+            // sight: not ours to judge.
+            {"LSAN_OPTIONS",
+             WithOption("LSAN_OPTIONS", "suppressions=" TONEWISE_LSAN_SUPPRESSIONS)},
+            {"TSAN_OPTIONS",
+             WithOption("TSAN_OPTIONS", "suppressions=" TONEWISE_TSAN_SUPPRESSIONS)},
+        });
+        return std::make_unique<ChildProcess>(std::vector<std::string>{program}, env,
+                                              m_dir.file("stdout.txt"), stderrPath());
     }
 
     unsigned long WaitForWindow(const std::string& title)
@@ -536,6 +537,59 @@ TEST_F(TunerHostProgram, TheRealTunerShowsNoReadingOnceItsDeviceHasStopped)
     // Two idles of the dialog's timer and more.
     usleep(500000);
     EXPECT_EQ(needlePixels(), 0) << "the reading of the stopped device is still shown";
+    m_x->RequestClose(box);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+}
+
+// On a PipeWire desktop (a private session from Debian's packages, a 440 Hz
+// tone into a null sink): the server's one default input is offered once, so
+// tunerhost starts tuning by itself; when the server dies it says so and
+// shows no reading of it.
+TEST_F(TunerHostProgram, OnPipeWireItTunesAtOnceAndAServerThatDiesLeavesNoReading)
+{
+    const std::string realPlugin = TONEWISE_REAL_PLUGIN;
+    if (realPlugin.empty()) {
+        GTEST_SKIP() << "tuner.so is not part of this build";
+    }
+    const std::string missing = testsupport::PipeWireSession::MissingPackages();
+    if (!missing.empty()) {
+        GTEST_SKIP() << "Not installed: " << missing;
+    }
+    if (std::string(TONEWISE_SANITIZE) != "") {
+        // PipeWire's client library would run inside the sanitized tunerhost
+        // and be judged with it: the plain build runs this test.
+        GTEST_SKIP() << "PipeWire's client library under a sanitizer";
+    }
+    testsupport::PipeWireSession session(m_dir);
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.PlayTone(440.0, 0.25, 60));
+    AlsaConfig config(m_dir);
+    config.PipeWireDevices();
+    auto program = Start(Install(realPlugin), config, session.Environment());
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    X11TestClient::Rect editor;
+    const auto greenNeedlePixels = [&] {
+        if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor)) {
+            return 0;
+        }
+        return CountInEditor(m_x->Screenshot(), editor, 112, 36, 129, 78,
+                             [](uint32_t p) { return p == 0x00ff00; });
+    };
+    ASSERT_TRUE(WaitUntil([&] { return greenNeedlePixels() >= 3 * 30; }))
+        << "no green needle without a pick; stderr: " << stderrText();
+
+    session.KillServer();
+    const unsigned long box = WaitForWindow("tunerhost");
+    ASSERT_NE(box, 0u) << "no word that the server is gone";
+    EXPECT_NE(stderrText().find("tunerhost: Audio device \"Default input (PipeWire)\" stopped "
+                                "working: "),
+              std::string::npos)
+        << stderrText();
+    usleep(500000);
+    EXPECT_EQ(CountInEditor(m_x->Screenshot(), editor, 10, 36, 231, 78, IsNeedlePixel), 0)
+        << "the reading of the dead server is still shown";
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();

@@ -1,0 +1,121 @@
+// tuner-cli live on a real PipeWire server (pipewire-alsa), as on most Linux
+// desktops: a private session from Debian's packages with a 440 Hz tone
+// playing into a null sink whose monitor is the default input.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/AlsaTestConfig.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/PipeWireSession.hpp"
+#include "tests/support/TestFiles.hpp"
+
+namespace {
+
+using testsupport::AlsaConfig;
+using testsupport::ChildProcess;
+using testsupport::PipeWireSession;
+using testsupport::WaitUntil;
+
+// Only keeps a broken build from hanging the suite.
+constexpr std::chrono::seconds kHangGuard{30};
+
+class LivePipeWire : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = PipeWireSession::MissingPackages();
+        if (!missing.empty()) {
+            GTEST_SKIP() << "Not installed: " << missing;
+        }
+        ASSERT_TRUE(m_session.Start());
+        ASSERT_TRUE(m_session.PlayTone(440.0, 0.25, 60));
+        m_config.PipeWireDevices();
+    }
+
+    std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments)
+    {
+        std::vector<std::string> argv{TUNER_CLI_PATH};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::map<std::string, std::string> env = m_session.Environment();
+        env["ALSA_CONFIG_PATH"] = m_config.Write();
+        return std::make_unique<ChildProcess>(argv, env, m_dir.file("out.txt"),
+                                              m_dir.file("err.txt"));
+    }
+    std::string Out() const { return testsupport::ReadFile(m_dir.file("out.txt")); }
+    std::string Err() const { return testsupport::ReadFile(m_dir.file("err.txt")); }
+
+    testsupport::TempDir m_dir;
+    PipeWireSession m_session{m_dir};
+    AlsaConfig m_config{m_dir};
+};
+
+// The value of "key": in a JSON line, as text.
+std::string Field(const std::string& line, const std::string& key)
+{
+    const std::string::size_type at = line.find("\"" + key + "\":");
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    const std::string::size_type start = at + key.size() + 3;
+    return line.substr(start, line.find_first_of(",}", start) - start);
+}
+
+TEST_F(LivePipeWire, ReadsTheToneAsAWithinAHundredthThroughout)
+{
+    auto child = Start({"--json", "--device", "Default input (PipeWire)"});
+    ASSERT_TRUE(
+        WaitUntil([&] { return Out().find("\"time\":8.000") != std::string::npos; }, kHangGuard))
+        << Err();
+    child->Kill(SIGINT);
+    int status = -1;
+    ASSERT_TRUE(child->Wait(kHangGuard, status));
+    EXPECT_EQ(status, 0) << Err();
+    EXPECT_EQ(Err(), "");
+
+    std::istringstream lines(Out());
+    int readings = 0;
+    double lowest = 1e9, highest = -1e9;
+    for (std::string line; std::getline(lines, line);) {
+        if (Field(line, "note").empty()) {
+            // A status: only before the tone has reached a full block.
+            EXPECT_EQ(readings, 0) << "a status among the readings: " << line;
+            continue;
+        }
+        ++readings;
+        EXPECT_EQ(Field(line, "note"), "\"A\"") << line;
+        EXPECT_EQ(Field(line, "octave"), "4") << line;
+        const double deviation = std::stod(Field(line, "deviation"));
+        lowest = std::min(lowest, deviation);
+        highest = std::max(highest, deviation);
+        EXPECT_LE(std::fabs(deviation), 1.0) << line;
+    }
+    std::printf("%d readings, deviation %.3f..%.3f hundredths\n", readings, lowest, highest);
+    EXPECT_GE(readings, 70);
+}
+
+TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineNamingTheDevice)
+{
+    auto child = Start({"--json", "--device", "pipewire"});
+    ASSERT_TRUE(
+        WaitUntil([&] { return Out().find("\"note\":\"A\"") != std::string::npos; }, kHangGuard))
+        << Err();
+    m_session.KillServer();
+    int status = -1;
+    ASSERT_TRUE(child->Wait(kHangGuard, status)) << "tuner-cli hangs once the server is gone";
+    EXPECT_EQ(status, 1);
+    const std::string err = Err();
+    EXPECT_EQ(err.rfind("Capture device 'pipewire' failed: ", 0), 0u) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+}  // namespace
