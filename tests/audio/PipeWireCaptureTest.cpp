@@ -136,15 +136,18 @@ protected:
     AlsaConfig m_config{m_dir};
 };
 
-TEST_F(PipeWireCapture, TheServersTwoNamesForItsDefaultInputAreOfferedOnce)
+TEST_F(PipeWireCapture, EachServersTwoNamesForItsDefaultInputAreOfferedOnce)
 {
-    m_config.Install();
+    m_config.PulseAudioDevices().Install();  // pipewire-pulse serves them
     m_session.Install();
     const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
-    EXPECT_EQ(list.deviceCount, 2);  // "pipewire" and "default"
-    ASSERT_EQ(list.suitable.size(), 1u);
+    // "pipewire", "pulse", and "default", defined last by the PulseAudio plug-in.
+    EXPECT_EQ(list.deviceCount, 3);
+    ASSERT_EQ(list.suitable.size(), 2u);
     EXPECT_EQ(list.suitable[0].id, "pipewire");
     EXPECT_EQ(list.suitable[0].description, "Default input (PipeWire)");
+    EXPECT_EQ(list.suitable[1].id, "pulse");
+    EXPECT_EQ(list.suitable[1].description, "Default input (PulseAudio)");
 }
 
 // The named thread's share of one core over ten seconds, from three seconds
@@ -165,8 +168,9 @@ void PrintCheck(const char* what, const ToneCheck& check)
                 check.lowestEnvelope, check.highestEnvelope);
 }
 
-// One minute of the tone, with real-time priority where this process may
-// have it (as root) and without (the capability dropped): every block
+// One minute of the tone, through pipewire-alsa with real-time priority
+// where this process may have it (as root) and without (the capability
+// dropped), and through the PulseAudio plug-in: every block
 // arrives, the capture thread waits instead of spinning, and the audio holds
 // no break that the server did not deliver. arecord records the same input
 // meanwhile as the reference: a server that misses a cycle (a loaded virtual
@@ -175,24 +179,28 @@ TEST_F(PipeWireCapture, AMinuteOfToneArrivesWithoutAGapAndTheCaptureThreadWaits)
 {
     struct Row {
         const char* name;
+        const char* device;
         std::vector<std::string> prefix;
     };
+    const std::vector<std::string> withoutRealTime = {"/usr/bin/setpriv", "--inh-caps=-sys_nice",
+                                                      "--bounding-set=-sys_nice", "--"};
     const Row rows[] = {
-        {"as it is", {}},
-        {"without CAP_SYS_NICE",
-         {"/usr/bin/setpriv", "--inh-caps=-sys_nice", "--bounding-set=-sys_nice", "--"}},
+        {"pipewire-alsa", "pipewire", {}},
+        {"pipewire-alsa without CAP_SYS_NICE", "pipewire", withoutRealTime},
+        {"PulseAudio plug-in", "pulse", {}},
     };
     std::map<std::string, std::string> env = m_session.Environment();
-    env["ALSA_CONFIG_PATH"] = m_config.Write();
+    env["ALSA_CONFIG_PATH"] = m_config.PulseAudioDevices().Write();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        const std::string referencePath = m_dir.file(std::string(row.name) + ".wav");
         ASSERT_TRUE(m_session.PlayTone(kToneHz, kToneAmplitude, kRecordSeconds + 15));
-        ChildProcess reference({"/usr/bin/arecord", "-q", "-D", "pipewire", "-f", "S16_LE", "-c",
+        ChildProcess reference({"/usr/bin/arecord", "-q", "-D", row.device, "-f", "S16_LE", "-c",
                                 "2", "-r", "44100", "-d", std::to_string(kRecordSeconds + 2),
-                                m_dir.file("reference.wav")},
+                                referencePath},
                                env, m_dir.file("arecord.out"), m_dir.file("arecord.err"));
         std::vector<std::string> argv = row.prefix;
-        argv.insert(argv.end(), {TONEWISE_CAPTURE_RECORDER, "pipewire",
+        argv.insert(argv.end(), {TONEWISE_CAPTURE_RECORDER, row.device,
                                  std::to_string(kRecordSeconds), m_dir.file("take.raw")});
         ChildProcess recorder(argv, env, m_dir.file("recorder.out"), m_dir.file("recorder.err"));
 

@@ -32,6 +32,13 @@ AlsaConfig& AlsaConfig::PipeWireDevices()
     return *this;
 }
 
+AlsaConfig& AlsaConfig::PulseAudioDevices()
+{
+    m_devices += "</usr/share/alsa/alsa.conf.d/50-pulseaudio.conf>\n"
+                 "</etc/alsa/conf.d/99-pulseaudio-default.conf.example>\n";
+    return *this;
+}
+
 AlsaConfig& AlsaConfig::Raw(const std::string& text)
 {
     m_devices += text + "\n";

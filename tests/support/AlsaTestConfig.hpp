@@ -24,6 +24,9 @@ public:
     // pipewire-alsa's two devices, "pipewire" and "default", as the package
     // installs them (tests/support/PipeWireSession runs a server for them).
     AlsaConfig& PipeWireDevices();
+    // libasound2-plugins' "pulse", and "default" as its example makes it
+    // (pipewire-pulse serves them in a PipeWireSession).
+    AlsaConfig& PulseAudioDevices();
     // Any other definition, as it stands.
     AlsaConfig& Raw(const std::string& text);
     std::string Text() const;

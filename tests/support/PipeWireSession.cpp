@@ -24,6 +24,7 @@ const char* const kPrograms[][2] = {
     {"/usr/bin/pw-metadata", "pipewire-bin"},
     {"/usr/share/alsa/alsa.conf.d/50-pipewire.conf", "pipewire-alsa"},
     {"/usr/bin/dbus-daemon", "dbus"},
+    {"/usr/share/alsa/alsa.conf.d/50-pulseaudio.conf", "libasound2-plugins"},
 };
 
 bool Exists(const std::string& path)

@@ -29,8 +29,9 @@ public:
     PipeWireSession(const PipeWireSession&) = delete;
     PipeWireSession& operator=(const PipeWireSession&) = delete;
 
-    // Whether Debian's pipewire, wireplumber, pipewire-pulse, pipewire-alsa
-    // and dbus are installed; empty when they are, else what is missing.
+    // Whether Debian's pipewire, wireplumber, pipewire-pulse, pipewire-alsa,
+    // libasound2-plugins and dbus are installed; empty when they are, else
+    // what is missing.
     static std::string MissingPackages();
 
     // Starts the bus, the server, the session manager and the pulse server,
