@@ -226,8 +226,9 @@ TEST_F(PipeWireCapture, AMinuteOfToneArrivesWithoutAGapAndTheCaptureThreadWaits)
                   static_cast<std::size_t>(kRecordSeconds) * audio::kSampleRateHz * 2);
         // The first second holds the streams' start.
         const ToneCheck check = CheckTone(frames, audio::kSampleRateHz);
-        const ToneCheck served =
-            CheckTone(ReadFrames(m_dir.file("reference.wav"), 44), audio::kSampleRateHz);
+        const std::vector<int16_t> referenceFrames = ReadFrames(referencePath, 44);
+        ASSERT_GE(referenceFrames.size(), frames.size()) << "arecord recorded too little";
+        const ToneCheck served = CheckTone(referenceFrames, audio::kSampleRateHz);
         PrintCheck((std::string("[") + row.name + "] tuner").c_str(), check);
         PrintCheck((std::string("[") + row.name + "] arecord").c_str(), served);
         EXPECT_LE(check.discontinuities, served.discontinuities)
