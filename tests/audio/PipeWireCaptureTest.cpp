@@ -28,10 +28,7 @@
 
 namespace {
 
-using testsupport::AlsaConfig;
 using testsupport::ChildProcess;
-using testsupport::PipeWireSession;
-using testsupport::TempDir;
 
 constexpr double kToneHz = 440.0;
 constexpr double kToneAmplitude = 0.25;  // of full scale
@@ -119,22 +116,7 @@ std::vector<int16_t> ReadFrames(const std::string& path, std::streamoff headerBy
     return frames;
 }
 
-class PipeWireCapture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const std::string missing = PipeWireSession::MissingPackages();
-        if (!missing.empty()) {
-            GTEST_SKIP() << "Not installed: " << missing;
-        }
-        ASSERT_TRUE(m_session.Start());
-        m_config.PipeWireDevices();
-    }
-
-    TempDir m_dir;
-    PipeWireSession m_session{m_dir};
-    AlsaConfig m_config{m_dir};
-};
+using PipeWireCapture = testsupport::PipeWireTest;
 
 TEST_F(PipeWireCapture, EachServersTwoNamesForItsDefaultInputAreOfferedOnce)
 {

@@ -21,25 +21,20 @@
 
 namespace {
 
-using testsupport::AlsaConfig;
 using testsupport::ChildProcess;
-using testsupport::PipeWireSession;
 using testsupport::WaitUntil;
 
 // Only keeps a broken build from hanging the suite.
 constexpr std::chrono::seconds kHangGuard{30};
 
-class LivePipeWire : public ::testing::Test {
+class LivePipeWire : public testsupport::PipeWireTest {
 protected:
     void SetUp() override
     {
-        const std::string missing = PipeWireSession::MissingPackages();
-        if (!missing.empty()) {
-            GTEST_SKIP() << "Not installed: " << missing;
+        PipeWireTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_TRUE(m_session.PlayTone(440.0, 0.25, 60));
         }
-        ASSERT_TRUE(m_session.Start());
-        ASSERT_TRUE(m_session.PlayTone(440.0, 0.25, 60));
-        m_config.PipeWireDevices();
     }
 
     std::unique_ptr<ChildProcess> Start(const std::vector<std::string>& arguments)
@@ -53,10 +48,6 @@ protected:
     }
     std::string Out() const { return testsupport::ReadFile(m_dir.file("out.txt")); }
     std::string Err() const { return testsupport::ReadFile(m_dir.file("err.txt")); }
-
-    testsupport::TempDir m_dir;
-    PipeWireSession m_session{m_dir};
-    AlsaConfig m_config{m_dir};
 };
 
 // The value of "key": in a JSON line, as text.

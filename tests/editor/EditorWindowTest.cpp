@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "PluginLoader.hpp"
+#include "ScreenDepth.hpp"
 #include "X11TestWindow.hpp"
 #include "tests/support/XvfbServer.hpp"
 #include "tuner/resources/TunerPalette.hpp"
@@ -306,20 +307,8 @@ guitest::Screenshot editorPictureOnScreen(int depth)
     return picture;
 }
 
-struct ScreenDepth {
-    int depth;
-    int tolerance;  // half a level of the coarsest channel, and the rounding of reading it back
-};
-
-void PrintTo(const ScreenDepth& screen, std::ostream* out)
-{
-    *out << "a " << screen.depth << "-bit screen";
-}
-
-std::string depthName(const ::testing::TestParamInfo<ScreenDepth>& info)
-{
-    return "Depth" + std::to_string(info.param.depth);
-}
+using guitest::depthName;
+using guitest::ScreenDepth;
 
 class EditorWindowOnScreenDepth : public ::testing::TestWithParam<ScreenDepth> {};
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BackBuffer.hpp"
+#include "ScreenDepth.hpp"
 #include "X11TestWindow.hpp"
 #include "gui/CDrawContext.hpp"
 #include "gui/CFrame.hpp"
@@ -179,20 +180,8 @@ TEST(FrameWindowWithoutServer, AnUnusableDisplayGivesAnInvalidFrame)
 // visual (16 and 30 bits), or on a TrueColor visual of its own where the
 // screen's visual is PseudoColor (8 bits). Every pixel is the back buffer's
 // colour, as near as the visual's levels allow.
-struct ScreenDepth {
-    int depth;
-    int tolerance;  // half a level of the coarsest channel, and the rounding of reading it back
-};
-
-void PrintTo(const ScreenDepth& screen, std::ostream* out)
-{
-    *out << "a " << screen.depth << "-bit screen";
-}
-
-std::string depthName(const ::testing::TestParamInfo<ScreenDepth>& info)
-{
-    return "Depth" + std::to_string(info.param.depth);
-}
+using guitest::depthName;
+using guitest::ScreenDepth;
 
 // Vertical stripes, four pixels wide, in colours that use every channel.
 class ColourStripesView : public gui::CView {

@@ -139,6 +139,13 @@ bool IsNeedlePixel(uint32_t pixel)
     return pixel == 0x00ff00 || pixel == 0xff0000;
 }
 
+// The control calls of a run that resumes the plug-in once and is closed:
+// editor size (twice), open, the three of the resume, then the shutdown.
+const std::vector<int> kOneResumeThenClose = {
+    vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
+    vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
+    vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+
 class TunerHostProgram : public ::testing::Test {
 protected:
     void SetUp() override
@@ -268,10 +275,7 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
     EXPECT_EQ(calls[1].kind, kHostAnswer);
     EXPECT_EQ(calls[1].opcode, vst2::audioMasterVersion);
     EXPECT_EQ(calls[1].answer, 2400);
-    const std::vector<int> expected = {
-        vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
-        vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
-        vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), kOneResumeThenClose);
 
     size_t resumedAt = 0, closedAt = 0;
     for (size_t i = 0; i < calls.size(); ++i) {
@@ -663,10 +667,7 @@ TEST_F(TunerHostProgram,
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
     const std::vector<LoggedCall> calls = Calls();
-    const std::vector<int> expected = {
-        vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
-        vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
-        vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), kOneResumeThenClose);
     const float firstLevel = 2000.0f / 32767.0f;
     const float secondLevel = 6000.0f / 32767.0f;
     int fromFirst = 0, fromSecond = 0;
@@ -748,10 +749,14 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
     const std::vector<LoggedCall> calls = Calls();
+    // The restart that the busy device refuses switches the plug-in off, the
+    // retry on again.
     const std::vector<int> expected = {
-        vst2::effEditGetRect,   vst2::effEditGetRect,  vst2::effEditOpen,
-        vst2::effSetSampleRate, vst2::effSetBlockSize, vst2::effMainsChanged,
-        vst2::effEditClose,     vst2::effMainsChanged, vst2::effClose};
+        vst2::effEditGetRect,  vst2::effEditGetRect,  vst2::effEditOpen,     vst2::effSetSampleRate,
+        vst2::effSetBlockSize, vst2::effMainsChanged, vst2::effMainsChanged, vst2::effSetSampleRate,
+        vst2::effSetBlockSize, vst2::effMainsChanged, vst2::effEditClose,    vst2::effMainsChanged,
+        vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), expected);
     const float secondLevel = 6000.0f / 32767.0f;
     int beforeRestart = 0, whileFailed = 0, afterRetry = 0, fromSecond = 0;
     for (const LoggedCall& call : calls) {

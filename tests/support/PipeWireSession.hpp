@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/AlsaTestConfig.hpp"
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/TestFiles.hpp"
 
@@ -63,6 +64,26 @@ private:
     std::unique_ptr<ChildProcess> m_sessionManager;
     std::unique_ptr<ChildProcess> m_pulse;
     std::unique_ptr<ChildProcess> m_tone;
+};
+
+// A test with a session of its own, started by SetUp (skipped where the
+// packages are missing), and an ALSA configuration with pipewire-alsa's
+// devices for the programs under test.
+class PipeWireTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string missing = PipeWireSession::MissingPackages();
+        if (!missing.empty()) {
+            GTEST_SKIP() << "Not installed: " << missing;
+        }
+        ASSERT_TRUE(m_session.Start());
+        m_config.PipeWireDevices();
+    }
+
+    TempDir m_dir;
+    PipeWireSession m_session{m_dir};
+    AlsaConfig m_config{m_dir};
 };
 
 }  // namespace testsupport
