@@ -150,6 +150,23 @@ void PrintCheck(const char* what, const ToneCheck& check)
                 check.lowestEnvelope, check.highestEnvelope);
 }
 
+// Judges a take against arecord's recording of the same input: breaks of
+// the tone in the take that the reference does not have are the capture's.
+void ExpectNoBreakTheServerDidNotMake(const std::string& name, const std::string& takePath,
+                                      const std::string& referencePath)
+{
+    const std::vector<int16_t> frames = ReadFrames(takePath);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kRecordSeconds) * audio::kSampleRateHz * 2);
+    const std::vector<int16_t> referenceFrames = ReadFrames(referencePath, 44);
+    ASSERT_GE(referenceFrames.size(), frames.size()) << "arecord recorded too little";
+    // The first second holds the streams' start.
+    const ToneCheck check = CheckTone(frames, audio::kSampleRateHz);
+    const ToneCheck served = CheckTone(referenceFrames, audio::kSampleRateHz);
+    PrintCheck(("[" + name + "] tuner").c_str(), check);
+    PrintCheck(("[" + name + "] arecord").c_str(), served);
+    EXPECT_LE(check.discontinuities, served.discontinuities) << "first at frame " << check.firstAt;
+}
+
 // One minute of the tone, through pipewire-alsa with real-time priority
 // where this process may have it (as root) and without (the capability
 // dropped), and through the PulseAudio plug-in: every block
@@ -203,18 +220,7 @@ TEST_F(PipeWireCapture, AMinuteOfToneArrivesWithoutAGapAndTheCaptureThreadWaits)
             << report;
         EXPECT_NE(report.find("overruns 0"), std::string::npos) << report;
 
-        const std::vector<int16_t> frames = ReadFrames(m_dir.file("take.raw"));
-        ASSERT_EQ(frames.size(),
-                  static_cast<std::size_t>(kRecordSeconds) * audio::kSampleRateHz * 2);
-        // The first second holds the streams' start.
-        const ToneCheck check = CheckTone(frames, audio::kSampleRateHz);
-        const std::vector<int16_t> referenceFrames = ReadFrames(referencePath, 44);
-        ASSERT_GE(referenceFrames.size(), frames.size()) << "arecord recorded too little";
-        const ToneCheck served = CheckTone(referenceFrames, audio::kSampleRateHz);
-        PrintCheck((std::string("[") + row.name + "] tuner").c_str(), check);
-        PrintCheck((std::string("[") + row.name + "] arecord").c_str(), served);
-        EXPECT_LE(check.discontinuities, served.discontinuities)
-            << "first at frame " << check.firstAt;
+        ExpectNoBreakTheServerDidNotMake(row.name, m_dir.file("take.raw"), referencePath);
         m_session.StopTone();
     }
 }

@@ -139,6 +139,45 @@ bool IsNeedlePixel(uint32_t pixel)
     return pixel == 0x00ff00 || pixel == 0xff0000;
 }
 
+// processReplacing on the capture thread between the resume and the
+// editor's close, everything else on the GTK thread; idles before the close.
+void ExpectEachOnItsThread(const std::vector<LoggedCall>& calls, size_t resumedAt, size_t closedAt)
+{
+    int processed = 0, idles = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const LoggedCall& call = calls[i];
+        if (call.kind == kProcess) {
+            ++processed;
+            EXPECT_EQ(call.frames, 1024);
+            EXPECT_FALSE(call.onEntryThread) << "processReplacing runs on the capture thread";
+            EXPECT_GT(i, resumedAt);
+            EXPECT_LT(i, closedAt);
+        }
+        if (call.kind == kDispatch && call.opcode == vst2::effEditIdle) {
+            ++idles;
+            EXPECT_TRUE(call.onEntryThread) << "the editor idles on the GTK thread";
+            EXPECT_LT(i, closedAt);
+        }
+        if (call.kind == kDispatch && call.opcode != vst2::effEditIdle) {
+            EXPECT_TRUE(call.onEntryThread) << "opcode " << call.opcode;
+        }
+    }
+    // Counts far below the 43 blocks and 10 idles of each second: the run
+    // merely has to have recorded and idled.
+    EXPECT_GE(processed, 10);
+    EXPECT_GE(idles, 3);
+}
+
+// The processReplacing calls logged strictly between fromMs and toMs.
+int ProcessedBetween(const std::vector<LoggedCall>& calls, long long fromMs, long long toMs)
+{
+    int count = 0;
+    for (const LoggedCall& call : calls) {
+        count += (call.kind == kProcess && call.timeMs > fromMs && call.timeMs < toMs) ? 1 : 0;
+    }
+    return count;
+}
+
 // The control calls of a run that resumes the plug-in once and is closed:
 // editor size (twice), open, the three of the resume, then the shutdown.
 const std::vector<int> kOneResumeThenClose = {
@@ -200,6 +239,27 @@ protected:
         })) << "no window \""
             << title << "\" appeared; stderr: " << stderrText();
         return window;
+    }
+
+    // Gives window the focus (no window manager does here) and types key;
+    // xdotool's exit status.
+    int PressKey(const std::string& windowId, const std::string& key)
+    {
+        return RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", key});
+    }
+    int PressKey(unsigned long window, const std::string& key)
+    {
+        return PressKey(std::to_string(window), key);
+    }
+
+    // Waits for tunerhost's message box, closes it and lets the dialog go on.
+    void CloseMessageBox()
+    {
+        const unsigned long box = WaitForWindow("tunerhost");
+        ASSERT_NE(box, 0u) << "no message box";
+        m_x->RequestClose(box);
+        ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
+        usleep(300000);
     }
 
     // Closes window as a window manager would and waits for the program to end.
@@ -293,29 +353,7 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
             closedAt = i;
         }
     }
-    int processed = 0, idles = 0;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        const LoggedCall& call = calls[i];
-        if (call.kind == kProcess) {
-            ++processed;
-            EXPECT_EQ(call.frames, 1024);
-            EXPECT_FALSE(call.onEntryThread) << "processReplacing runs on the capture thread";
-            EXPECT_GT(i, resumedAt);
-            EXPECT_LT(i, closedAt);
-        }
-        if (call.kind == kDispatch && call.opcode == vst2::effEditIdle) {
-            ++idles;
-            EXPECT_TRUE(call.onEntryThread) << "the editor idles on the GTK thread";
-            EXPECT_LT(i, closedAt);
-        }
-        if (call.kind == kDispatch && call.opcode != vst2::effEditIdle) {
-            EXPECT_TRUE(call.onEntryThread) << "opcode " << call.opcode;
-        }
-    }
-    // Counts far below the 43 blocks and 10 idles of each second: the run
-    // merely has to have recorded and idled.
-    EXPECT_GE(processed, 10);
-    EXPECT_GE(idles, 3);
+    ExpectEachOnItsThread(calls, resumedAt, closedAt);
 }
 
 TEST_F(TunerHostProgram, WithoutCaptureDevicesItSaysSoAfterOpeningTheEditorAndEnds)
@@ -387,9 +425,7 @@ TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndThe
     EXPECT_EQ(m_x->TopLevels("Tonewise").size(), 1u);
 
     // The box now offers "-- Audio select --" and the device: pick it again.
-    ASSERT_EQ(RunXdotool(m_xvfb.display(),
-                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-              0);
+    ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
     const unsigned long secondBox = WaitForWindow("tunerhost");
     ASSERT_NE(secondBox, 0u) << "the device picked again fails again";
     m_x->RequestClose(secondBox);
@@ -417,9 +453,7 @@ TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton)
     ASSERT_NE(window, 0u);
     usleep(300000);
     // No window manager gives the focus here: xdotool does, then types.
-    EXPECT_EQ(RunXdotool(m_xvfb.display(),
-                         {"windowfocus", "--sync", std::to_string(window), "key", GetParam()}),
-              0);
+    EXPECT_EQ(PressKey(std::to_string(window), GetParam()), 0);
     int status = -1;
     ASSERT_TRUE(program->Wait(std::chrono::seconds(20), status))
         << GetParam() << " did not end tunerhost";
@@ -655,14 +689,10 @@ TEST_F(TunerHostProgram,
     // The box holds "-- Audio select --", "First input", "Second input": the
     // arrow key moves the choice one entry down.
     const long long firstPickedMs = MonotonicMs();
-    ASSERT_EQ(RunXdotool(m_xvfb.display(),
-                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-              0);
+    ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
     usleep(700000);
     const long long secondPickedMs = MonotonicMs();
-    ASSERT_EQ(RunXdotool(m_xvfb.display(),
-                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-              0);
+    ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
     usleep(700000);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
@@ -689,6 +719,30 @@ TEST_F(TunerHostProgram,
     EXPECT_GE(fromSecond, 5);
 }
 
+// The run of the test below: recorded from the first device until its
+// restart, which it refused (the plug-in switched off, nothing recorded),
+// then from the same device again after the retry (switched on); never from
+// the second device.
+void ExpectRestartRefusedThenRetried(const std::vector<LoggedCall>& calls, long long restartedMs,
+                                     long long failedMs, long long retriedMs)
+{
+    const std::vector<int> expected = {
+        vst2::effEditGetRect,  vst2::effEditGetRect,  vst2::effEditOpen,     vst2::effSetSampleRate,
+        vst2::effSetBlockSize, vst2::effMainsChanged, vst2::effMainsChanged, vst2::effSetSampleRate,
+        vst2::effSetBlockSize, vst2::effMainsChanged, vst2::effEditClose,    vst2::effMainsChanged,
+        vst2::effClose};
+    EXPECT_EQ(ControlOpcodes(calls), expected);
+    EXPECT_GE(ProcessedBetween(calls, 0, restartedMs), 5);
+    EXPECT_EQ(ProcessedBetween(calls, failedMs, retriedMs), 0)
+        << "nothing records after the failed start";
+    EXPECT_GE(ProcessedBetween(calls, retriedMs, MonotonicMs()), 5)
+        << "picking the device again after the failure records from it";
+    for (const LoggedCall& call : calls) {
+        EXPECT_NE(call.kind == kProcess ? call.firstSample : 0.0f, 6000.0f / 32767.0f)
+            << "the second device was never picked";
+    }
+}
+
 // The combo box's popup: choosing the row that is already active changes no
 // row, yet it is a choice. Here it makes the recording device start again,
 // which a device that has meanwhile become busy refuses; after that the same
@@ -707,15 +761,13 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     const std::string windowId = std::to_string(window);
     usleep(500000);
     // "-- Audio select --", "First input", "Second input": Down picks the first.
-    ASSERT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "Down"}), 0);
+    ASSERT_EQ(PressKey(windowId, "Down"), 0);
     usleep(700000);
 
     // The popup grabs the keyboard once it shows (a window of the program's
     // name), and keys go to it from then on.
     const auto openPopup = [&] {
-        ASSERT_EQ(
-            RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "alt+Down"}),
-            0);
+        ASSERT_EQ(PressKey(windowId, "alt+Down"), 0);
         ASSERT_NE(WaitForWindow("tunerhost"), 0u) << "the popup did not open";
     };
     const std::string failure = "tunerhost: Failed to open audio device\n";
@@ -735,43 +787,16 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     ASSERT_TRUE(WaitUntil([&] { return stderrText().find(failure) != std::string::npos; }))
         << "choosing the recording device again did not start it again: " << stderrText();
     const long long failedMs = MonotonicMs();
-    const unsigned long box = WaitForWindow("tunerhost");
-    ASSERT_NE(box, 0u);
-    m_x->RequestClose(box);
-    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-    usleep(300000);
+    CloseMessageBox();
 
     // The device is free again, and the box offers it under "-- Audio select --".
     std::remove(busy.c_str());
     const long long retriedMs = MonotonicMs();
-    ASSERT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", windowId, "key", "Down"}), 0);
+    ASSERT_EQ(PressKey(windowId, "Down"), 0);
     usleep(700000);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
-    const std::vector<LoggedCall> calls = Calls();
-    // The restart that the busy device refuses switches the plug-in off, the
-    // retry on again.
-    const std::vector<int> expected = {
-        vst2::effEditGetRect,  vst2::effEditGetRect,  vst2::effEditOpen,     vst2::effSetSampleRate,
-        vst2::effSetBlockSize, vst2::effMainsChanged, vst2::effMainsChanged, vst2::effSetSampleRate,
-        vst2::effSetBlockSize, vst2::effMainsChanged, vst2::effEditClose,    vst2::effMainsChanged,
-        vst2::effClose};
-    EXPECT_EQ(ControlOpcodes(calls), expected);
-    const float secondLevel = 6000.0f / 32767.0f;
-    int beforeRestart = 0, whileFailed = 0, afterRetry = 0, fromSecond = 0;
-    for (const LoggedCall& call : calls) {
-        if (call.kind != kProcess) {
-            continue;
-        }
-        fromSecond += call.firstSample == secondLevel ? 1 : 0;
-        beforeRestart += call.timeMs < restartedMs ? 1 : 0;
-        whileFailed += (call.timeMs > failedMs && call.timeMs < retriedMs) ? 1 : 0;
-        afterRetry += call.timeMs > retriedMs ? 1 : 0;
-    }
-    EXPECT_GE(beforeRestart, 5);
-    EXPECT_EQ(whileFailed, 0) << "nothing records after the failed start";
-    EXPECT_GE(afterRetry, 5) << "picking the device again after the failure records from it";
-    EXPECT_EQ(fromSecond, 0) << "the second device was never picked";
+    ExpectRestartRefusedThenRetried(Calls(), restartedMs, failedMs, retriedMs);
 }
 
 // A single device starts at once with the box disabled; when it cannot start,
@@ -794,9 +819,7 @@ TEST_F(TunerHostProgram, ASingleDeviceThatCannotStartAtStartUpCanBePickedOnceItI
 
     std::remove(busy.c_str());
     const long long retriedMs = MonotonicMs();
-    ASSERT_EQ(RunXdotool(m_xvfb.display(),
-                         {"windowfocus", "--sync", std::to_string(window), "key", "Down"}),
-              0);
+    ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
     usleep(700000);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     int beforeRetry = 0, afterRetry = 0;
