@@ -13,9 +13,6 @@ namespace host {
 
 int CTunerHostApp::InitInstance()
 {
-    // The plug-in draws in X11 pixels: a GDK scale above 1 would make the
-    // editor's area larger than the editor.
-    g_setenv("GDK_SCALE", "1", TRUE);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");

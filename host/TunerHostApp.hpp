@@ -8,10 +8,10 @@ namespace host {
 
 class CTunerHostApp {
 public:
-    // Sets up GTK on its X11 backend (with a scale of 1, so that the editor's
-    // pixels are the screen's), runs the main dialog until it ends and returns
-    // the exit status: 0, or 1 when no display can be opened. The program takes
-    // no arguments; GTK sees none either.
+    // Sets up GTK on its X11 backend at the desktop's scale (the plug-in's
+    // editor follows GDK_SCALE too), runs the main dialog until it ends and
+    // returns the exit status: 0, or 1 when no display can be opened. The
+    // program takes no arguments; GTK sees none either.
     int InitInstance();
 
     // The running executable's directory with its trailing '/', from which the

@@ -189,7 +189,7 @@ class TunerHostProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_xvfb.Start());
+        ASSERT_TRUE(m_xvfb.Start(24, m_screenScale));
         m_x = std::make_unique<X11TestClient>(m_xvfb.display());
         ASSERT_TRUE(m_x->isOpen()) << "Cannot connect to " << m_xvfb.display();
     }
@@ -217,6 +217,8 @@ protected:
             {"TONEWISE_RECORDER_DRAW", "1"},
             {"NO_AT_BRIDGE", "1"},
             {"GTK_THEME", "Adwaita"},
+            // The desktop's scale, unless a test says otherwise.
+            {"GDK_SCALE", "1"},
             // GTK, fontconfig and friends keep caches to the end and
             // synchronise their own threads out of ThreadSanitizer's
             // sight: not ours to judge.
@@ -299,6 +301,8 @@ protected:
     testsupport::XvfbServer m_xvfb;
     std::unique_ptr<X11TestClient> m_x;
     std::unique_ptr<testsupport::FifoFeeder> m_feeder;
+    // The screen is this many times 640 x 480: room for a dialog at that scale.
+    int m_screenScale = 1;
 };
 
 TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownInOrder)
@@ -507,9 +511,17 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
 }
 
 // The real plug-in: a 440 Hz recording puts the green needle at the centre of
-// its scale and text on both lines.
-TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
+// its scale and text on both lines. At GDK_SCALE=2 the dialog, its fonts and
+// the editor are all at scale 2: the editor's window is twice the size in
+// every direction, and so is every coordinate below.
+class TunerHostProgramAtScale : public TunerHostProgram, public ::testing::WithParamInterface<int> {
+protected:
+    TunerHostProgramAtScale() { m_screenScale = GetParam(); }
+};
+
+TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
 {
+    const int k = GetParam();
     const std::string realPlugin = TONEWISE_REAL_PLUGIN;
     if (realPlugin.empty()) {
         GTEST_SKIP() << "tuner.so is not part of this build";
@@ -518,34 +530,49 @@ TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
     testsupport::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
     AlsaConfig config(m_dir);
     config.FileDevice("guitar", "Guitar input", feeder.fifo());
-    auto program = Start(Install(realPlugin), config);
+    auto program = Start(Install(realPlugin), config, {{"GDK_SCALE", std::to_string(k)}});
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     usleep(1500000);
     X11TestClient::Rect editor;
-    ASSERT_TRUE(m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor));
+    ASSERT_TRUE(m_x->FindDescendant(window, k * kEditorWidth, k * kEditorHeight, editor))
+        << "no " << k * kEditorWidth << " x " << k * kEditorHeight << " editor";
+    // The dialog holds the editor with room around it.
+    X11TestClient::Rect whole;
+    ASSERT_TRUE(m_x->Geometry(window, whole));
+    EXPECT_GT(editor.x, whole.x);
+    EXPECT_LT(editor.x + k * kEditorWidth, whole.x + whole.width);
+    EXPECT_GT(editor.y, whole.y);
+    EXPECT_LT(editor.y + k * kEditorHeight, whole.y + whole.height);
     const X11TestClient::Image shot = m_x->Screenshot();
     auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
-        return CountInEditor(shot, editor, left, top, right, bottom, predicate);
+        return CountInEditor(shot, editor, k * left, k * top, k * right, k * bottom, predicate);
     };
+    // The editor's area in the dialog is the editor's size, not larger: the
+    // dialog's own background lies right beside and below it, not the area's
+    // grey.
+    constexpr uint32_t kAreaGrey = 0xc0c0c0;
+    EXPECT_NE(shot.at(editor.x + k * kEditorWidth, editor.y + k * 50), kAreaGrey);
+    EXPECT_NE(shot.at(editor.x + k * 50, editor.y + k * kEditorHeight), kAreaGrey);
     // The needle: 3 pixels wide at x = 120 +- a few hundredths of a semitone,
     // from y = 36 to 77, pure green while in tune.
     const int green = countIn(112, 36, 129, 78, [](uint32_t p) { return p == 0x00ff00; });
-    EXPECT_GE(green, 3 * 30) << "no green needle near the centre";
+    EXPECT_GE(green, k * k * 3 * 30) << "no green needle near the centre";
     const int red = countIn(10, 36, 231, 78, [](uint32_t p) { return p == 0xff0000; });
     EXPECT_EQ(red, 0);
     auto whiteish = [](uint32_t p) {
         return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && (p >> 16) > 0xc0;
     };
-    EXPECT_GE(countIn(11, 86, 110, 104, whiteish), 20) << "no text on the frequency line";
-    EXPECT_GE(countIn(131, 86, 230, 104, whiteish), 10) << "no text on the note line";
+    EXPECT_GE(countIn(11, 86, 110, 104, whiteish), k * k * 20) << "no text on the frequency line";
+    EXPECT_GE(countIn(131, 86, 230, 104, whiteish), k * k * 10) << "no text on the note line";
     // A picture of the whole window for people to look at.
-    X11TestClient::Rect whole;
-    if (m_x->Geometry(window, whole)) {
-        shot.WritePng(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz.png", whole);
-    }
+    shot.WritePng(std::string(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz") +
+                      (k == 1 ? "" : "@" + std::to_string(k) + "x") + ".png",
+                  whole);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale, ::testing::Values(1, 2));
 
 // A device that stops leaves no reading of it on screen: the needle goes and
 // the lines say that the tuner is not active.
