@@ -12,8 +12,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include "vst2/AEffect.hpp"
 #include "tests/host/fixtures/RecorderPlugin.hpp"
@@ -189,6 +193,8 @@ class TunerHostProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A desktop without a scale of its own unless a test gives one.
+        unsetenv("GDK_SCALE");
         ASSERT_TRUE(m_xvfb.Start(24, m_screenScale));
         m_x = std::make_unique<X11TestClient>(m_xvfb.display());
         ASSERT_TRUE(m_x->isOpen()) << "Cannot connect to " << m_xvfb.display();
@@ -217,8 +223,6 @@ protected:
             {"TONEWISE_RECORDER_DRAW", "1"},
             {"NO_AT_BRIDGE", "1"},
             {"GTK_THEME", "Adwaita"},
-            // The desktop's scale, unless a test says otherwise.
-            {"GDK_SCALE", "1"},
             // GTK, fontconfig and friends keep caches to the end and
             // synchronise their own threads out of ThreadSanitizer's
             // sight: not ours to judge.
@@ -510,18 +514,69 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
     EXPECT_GE(idledMeanwhile, 2) << "the editor is idled while the About box is open";
 }
 
+// A desktop's scale, and how the desktop states it.
+struct DesktopScale {
+    int scale;
+    const char* gdkScale;  // GDK_SCALE, or null for none
+    int xftDpi;            // the X server's Xft.dpi resource, or 0 for none
+};
+
+std::string DescribeDesktop(const DesktopScale& desktop)
+{
+    return desktop.gdkScale != nullptr ? "GdkScale" + std::string(desktop.gdkScale)
+           : desktop.xftDpi != 0       ? "XftDpi" + std::to_string(desktop.xftDpi)
+                                       : "Unscaled";
+}
+
+std::string ScaleName(const ::testing::TestParamInfo<DesktopScale>& info)
+{
+    return DescribeDesktop(info.param);
+}
+
+void PrintTo(const DesktopScale& desktop, std::ostream* out)
+{
+    *out << DescribeDesktop(desktop);
+}
+
+// Sets the X server's resources to one line "Xft.dpi: dpi", as xrdb would.
+bool SetXftDpi(const std::string& displayName, int dpi)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) {
+        return false;
+    }
+    const std::string database = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(database.data()),
+                    static_cast<int>(database.size()));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
 // The real plug-in: a 440 Hz recording puts the green needle at the centre of
-// its scale and text on both lines. At GDK_SCALE=2 the dialog, its fonts and
-// the editor are all at scale 2: the editor's window is twice the size in
-// every direction, and so is every coordinate below.
-class TunerHostProgramAtScale : public TunerHostProgram, public ::testing::WithParamInterface<int> {
+// its scale and text on both lines. At a desktop scale of 2, stated by
+// GDK_SCALE or by Xft.dpi, the dialog, its fonts and the editor are all at
+// scale 2: the editor's window is twice the size in every direction, and so
+// is every coordinate below.
+class TunerHostProgramAtScale : public TunerHostProgram,
+                                public ::testing::WithParamInterface<DesktopScale> {
 protected:
-    TunerHostProgramAtScale() { m_screenScale = GetParam(); }
+    TunerHostProgramAtScale() { m_screenScale = GetParam().scale; }
 };
 
 TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
 {
-    const int k = GetParam();
+    const DesktopScale desktop = GetParam();
+    const int k = desktop.scale;
+    std::map<std::string, std::string> env;
+    if (desktop.gdkScale != nullptr) {
+        env["GDK_SCALE"] = desktop.gdkScale;
+    }
+    if (desktop.xftDpi != 0) {
+        ASSERT_TRUE(SetXftDpi(m_xvfb.display(), desktop.xftDpi));
+    }
     const std::string realPlugin = TONEWISE_REAL_PLUGIN;
     if (realPlugin.empty()) {
         GTEST_SKIP() << "tuner.so is not part of this build";
@@ -530,7 +585,7 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
     testsupport::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
     AlsaConfig config(m_dir);
     config.FileDevice("guitar", "Guitar input", feeder.fifo());
-    auto program = Start(Install(realPlugin), config, {{"GDK_SCALE", std::to_string(k)}});
+    auto program = Start(Install(realPlugin), config, env);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     usleep(1500000);
@@ -544,6 +599,8 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
     EXPECT_LT(editor.x + k * kEditorWidth, whole.x + whole.width);
     EXPECT_GT(editor.y, whole.y);
     EXPECT_LT(editor.y + k * kEditorHeight, whole.y + whole.height);
+    // Title, combo box and margins take over 100 pixels at scale 1.
+    EXPECT_GE(editor.y - whole.y, k * 100) << "the dialog above the editor is not at its scale";
     const X11TestClient::Image shot = m_x->Screenshot();
     auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
         return CountInEditor(shot, editor, k * left, k * top, k * right, k * bottom, predicate);
@@ -566,13 +623,18 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
     EXPECT_GE(countIn(11, 86, 110, 104, whiteish), k * k * 20) << "no text on the frequency line";
     EXPECT_GE(countIn(131, 86, 230, 104, whiteish), k * k * 10) << "no text on the note line";
     // A picture of the whole window for people to look at.
-    shot.WritePng(std::string(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz") +
-                      (k == 1 ? "" : "@" + std::to_string(k) + "x") + ".png",
-                  whole);
+    if (desktop.xftDpi == 0) {
+        shot.WritePng(std::string(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz") +
+                          (k == 1 ? "" : "@" + std::to_string(k) + "x") + ".png",
+                      whole);
+    }
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale, ::testing::Values(1, 2));
+INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale,
+                         ::testing::Values(DesktopScale{1, nullptr, 0}, DesktopScale{2, "2", 0},
+                                           DesktopScale{2, nullptr, 192}),
+                         ScaleName);
 
 // A device that stops leaves no reading of it on screen: the needle goes and
 // the lines say that the tuner is not active.
