@@ -588,10 +588,25 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
     auto program = Start(Install(realPlugin), config, env);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(1500000);
     X11TestClient::Rect editor;
-    ASSERT_TRUE(m_x->FindDescendant(window, k * kEditorWidth, k * kEditorHeight, editor))
-        << "no " << k * kEditorWidth << " x " << k * kEditorHeight << " editor";
+    X11TestClient::Image shot;
+    auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
+        return CountInEditor(shot, editor, k * left, k * top, k * right, k * bottom, predicate);
+    };
+    // The needle: 3 pixels wide at x = 120 +- a few hundredths of a semitone,
+    // from y = 36 to 77, pure green while in tune. A slow machine (a
+    // sanitizer) takes a while to the dialog's final place and the first
+    // reading, so both are looked for again until they are there.
+    bool found = false;
+    auto greenNearCentre = [&] {
+        return countIn(112, 36, 129, 78, [](uint32_t p) { return p == 0x00ff00; });
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        found = m_x->FindDescendant(window, k * kEditorWidth, k * kEditorHeight, editor);
+        shot = m_x->Screenshot();
+        return found && greenNearCentre() >= k * k * 3 * 30;
+    })) << "no green needle near the centre";
+    ASSERT_TRUE(found) << "no " << k * kEditorWidth << " x " << k * kEditorHeight << " editor";
     // The dialog holds the editor with room around it.
     X11TestClient::Rect whole;
     ASSERT_TRUE(m_x->Geometry(window, whole));
@@ -601,20 +616,12 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
     EXPECT_LT(editor.y + k * kEditorHeight, whole.y + whole.height);
     // Title, combo box and margins take over 100 pixels at scale 1.
     EXPECT_GE(editor.y - whole.y, k * 100) << "the dialog above the editor is not at its scale";
-    const X11TestClient::Image shot = m_x->Screenshot();
-    auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
-        return CountInEditor(shot, editor, k * left, k * top, k * right, k * bottom, predicate);
-    };
     // The editor's area in the dialog is the editor's size, not larger: the
     // dialog's own background lies right beside and below it, not the area's
     // grey.
     constexpr uint32_t kAreaGrey = 0xc0c0c0;
     EXPECT_NE(shot.at(editor.x + k * kEditorWidth, editor.y + k * 50), kAreaGrey);
     EXPECT_NE(shot.at(editor.x + k * 50, editor.y + k * kEditorHeight), kAreaGrey);
-    // The needle: 3 pixels wide at x = 120 +- a few hundredths of a semitone,
-    // from y = 36 to 77, pure green while in tune.
-    const int green = countIn(112, 36, 129, 78, [](uint32_t p) { return p == 0x00ff00; });
-    EXPECT_GE(green, k * k * 3 * 30) << "no green needle near the centre";
     const int red = countIn(10, 36, 231, 78, [](uint32_t p) { return p == 0xff0000; });
     EXPECT_EQ(red, 0);
     auto whiteish = [](uint32_t p) {
