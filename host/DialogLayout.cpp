@@ -18,4 +18,12 @@ EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int
     return placement;
 }
 
+int WidgetUnitsFor(int devicePx, int scaleFactor)
+{
+    if (scaleFactor <= 1 || devicePx <= 0) {
+        return devicePx;
+    }
+    return (devicePx + scaleFactor - 1) / scaleFactor;
+}
+
 }  // namespace host

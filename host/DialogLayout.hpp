@@ -25,4 +25,10 @@ struct EditorPlacement {
 // right and m below it.
 EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int editorHeightPx);
 
+// GTK lays out in units of scaleFactor device pixels (its scale factor,
+// gtk_widget_get_scale_factor), a plug-in's editor in device pixels: the
+// units that hold devicePx, a part unit counted whole so that the editor
+// always fits.
+int WidgetUnitsFor(int devicePx, int scaleFactor);
+
 }  // namespace host

@@ -1,10 +1,12 @@
 #include "host/TunerHostApp.hpp"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "gui/DisplayScale.hpp"
 #include "host/AppDirectory.hpp"
 #include "host/TunerHostDlg.hpp"
 #include "host/internal/AppIcon.hpp"
@@ -13,9 +15,6 @@ namespace host {
 
 int CTunerHostApp::InitInstance()
 {
-    // The plug-in draws in X11 pixels: a GDK scale above 1 would make the
-    // editor's area larger than the editor.
-    g_setenv("GDK_SCALE", "1", TRUE);
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
         const char* display = std::getenv("DISPLAY");
@@ -23,6 +22,7 @@ int CTunerHostApp::InitInstance()
                      display != nullptr ? display : "");
         return 1;
     }
+    FollowTheEditorsScale();
     g_set_prgname(ProgramName().c_str());
     if (GdkPixbuf* icon = LoadAppIcon()) {
         gtk_window_set_default_icon(icon);
@@ -31,6 +31,23 @@ int CTunerHostApp::InitInstance()
     CTunerHostDlg dialog;
     dialog.DoModal();
     return 0;
+}
+
+// GTK takes its scale from GDK_SCALE or from a settings daemon, never from
+// Xft.dpi, which the plug-in's editor reads when GDK_SCALE is not set. So
+// then GTK is given the scale the editor will take, and the dialog, its
+// fonts and the editor agree.
+void CTunerHostApp::FollowTheEditorsScale()
+{
+    if (gui::displayScaleFromGdkScale(g_getenv("GDK_SCALE")) != 0) {
+        return;  // GTK and the editor both read it
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
+        return;
+    }
+    const char* resources = XResourceManagerString(gdk_x11_display_get_xdisplay(display));
+    gdk_x11_display_set_window_scale(display, gui::displayScaleFromResources(resources));
 }
 
 std::string CTunerHostApp::GetAppDirectory()

@@ -8,10 +8,10 @@ namespace host {
 
 class CTunerHostApp {
 public:
-    // Sets up GTK on its X11 backend (with a scale of 1, so that the editor's
-    // pixels are the screen's), runs the main dialog until it ends and returns
-    // the exit status: 0, or 1 when no display can be opened. The program takes
-    // no arguments; GTK sees none either.
+    // Sets up GTK on its X11 backend at the desktop's scale, the one the
+    // plug-in's editor takes (GDK_SCALE, else Xft.dpi), runs the main dialog
+    // until it ends and returns the exit status: 0, or 1 when no display can
+    // be opened. The program takes no arguments; GTK sees none either.
     int InitInstance();
 
     // The running executable's directory with its trailing '/', from which the
@@ -20,6 +20,9 @@ public:
 
     // The executable's file name, which titles every error box.
     static const std::string& ProgramName();
+
+private:
+    static void FollowTheEditorsScale();
 };
 
 }  // namespace host

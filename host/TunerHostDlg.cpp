@@ -188,7 +188,9 @@ void CTunerHostDlg::LayOutAroundEditor(const EditorSize& editor, int& editorX, i
     dialog.clientWidthPx = kClientWidthPx;
     dialog.clientHeightPx =
         std::max(kClientHeightPx, kComboTopPx + comboHeightPx + kComboBottomGapPx);
-    const EditorPlacement placement = PlaceEditor(dialog, editor.widthPx, editor.heightPx);
+    const int scale = gtk_widget_get_scale_factor(m_pClient);
+    const EditorPlacement placement = PlaceEditor(dialog, WidgetUnitsFor(editor.widthPx, scale),
+                                                  WidgetUnitsFor(editor.heightPx, scale));
     gtk_widget_set_size_request(m_pClient, placement.clientWidthPx, placement.clientHeightPx);
     editorX = placement.editorXPx;
     editorY = placement.editorYPx;

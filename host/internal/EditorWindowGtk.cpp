@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <new>
 
+#include "host/DialogLayout.hpp"
+
 namespace host {
 namespace {
 
@@ -47,7 +49,9 @@ std::unique_ptr<EditorWindow> EditorWindowGtk::Create(GtkFixed* client, int x, i
                                                       int heightPx)
 {
     GtkWidget* area = gtk_drawing_area_new();
-    gtk_widget_set_size_request(area, std::max(widthPx, 1), std::max(heightPx, 1));
+    const int scale = gtk_widget_get_scale_factor(GTK_WIDGET(client));
+    gtk_widget_set_size_request(area, std::max(WidgetUnitsFor(widthPx, scale), 1),
+                                std::max(WidgetUnitsFor(heightPx, scale), 1));
     UseScreensDefaultVisual(area);
     g_signal_connect(area, "draw", G_CALLBACK(PaintBackground), nullptr);
     gtk_fixed_put(client, area, x, y);

@@ -12,10 +12,12 @@ namespace host {
 
 class EditorWindowGtk final : public EditorWindow {
 public:
-    // Puts a drawing area of widthPx x heightPx at (x, y) of client, realizes
-    // it as a native X11 window and makes sure the X server knows it before
-    // returning, since the plug-in looks it up on its own connection. Null
-    // when no native window can be had.
+    // Puts a drawing area that holds widthPx x heightPx device pixels at
+    // (x, y) (GTK units) of client: at a GTK scale factor above 1 the area
+    // is that many times smaller in GTK's units. Realizes it as a native X11
+    // window and makes sure the X server knows it before returning, since
+    // the plug-in looks it up on its own connection. Null when no native
+    // window can be had.
     static std::unique_ptr<EditorWindow> Create(GtkFixed* client, int x, int y, int widthPx,
                                                 int heightPx);
 

@@ -1,6 +1,7 @@
 #include "gui/AEffGUIEditor.hpp"
 
 #include "gui/CFrame.hpp"
+#include "gui/DisplayScale.hpp"
 #include "vst2/AudioEffect.hpp"
 
 namespace gui {
@@ -19,13 +20,20 @@ AEffGUIEditor::~AEffGUIEditor()
 
 bool AEffGUIEditor::getRect(vst2::ERect** rectOut)
 {
-    *rectOut = &rect;
+    if (frame == nullptr)
+        displayScale = queryDisplayScale();
+    scaledRect.top = int16_t(rect.top * displayScale);
+    scaledRect.left = int16_t(rect.left * displayScale);
+    scaledRect.bottom = int16_t(rect.bottom * displayScale);
+    scaledRect.right = int16_t(rect.right * displayScale);
+    *rectOut = &scaledRect;
     return true;
 }
 
 bool AEffGUIEditor::open(void* ptr)
 {
     systemWindow = ptr;
+    displayScale = queryDisplayScale();
     return true;
 }
 

@@ -21,9 +21,13 @@ public:
     // Deletes a frame that is still there.
     ~AEffGUIEditor() override;
 
-    // Stores a pointer to rect.
+    // Stores a pointer to the editor's size in device pixels: rect times
+    // the display scale, which is the open window's, or before opening the
+    // desktop's now (queryDisplayScale), so a host can size its window
+    // for what open will make.
     bool getRect(vst2::ERect** rect) override;
-    // Records the parent window; a derived editor builds the frame.
+    // Records the parent window and the desktop's display scale; a derived
+    // editor builds the frame at that scale.
     bool open(void* ptr) override;
     // Forgets the parent window; a derived editor destroys the frame first.
     void close() override;
@@ -36,13 +40,17 @@ public:
     virtual void setParameter(int32_t index, float value);
 
     CFrame* getFrame() const { return frame; }
+    // Device pixels per frame pixel, 1 .. 3, as read by open or getRect.
+    int32_t getDisplayScale() const { return displayScale; }
 
 protected:
-    vst2::ERect rect{};
+    vst2::ERect rect{};  // the window's size in frame pixels
     CFrame* frame = nullptr;
 
 private:
     bool inIdle = false;
+    int32_t displayScale = 1;
+    vst2::ERect scaledRect{};
 };
 
 }  // namespace gui

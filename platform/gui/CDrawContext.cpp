@@ -37,6 +37,18 @@ double channel(uint8_t value)
     return value / 255.0;
 }
 
+// The size of an image in the coordinates it is drawn and read in: its
+// pixels divided by its device scale (a frame's back buffer and its
+// offscreens have the frame's scale, bitmaps 1).
+CRect logicalBounds(cairo_surface_t* surface)
+{
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    return CRect(0, 0, int32_t(cairo_image_surface_get_width(surface) / scaleX),
+                 int32_t(cairo_image_surface_get_height(surface) / scaleY));
+}
+
 }  // namespace
 
 CDrawContext::CDrawContext(CFrame* frame) : frame(frame)
@@ -70,8 +82,7 @@ void CDrawContext::setUp(cairo_surface_t* surface)
     target = surface;
     cr = context;
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    bounds = CRect(0, 0, cairo_image_surface_get_width(surface),
-                   cairo_image_surface_get_height(surface));
+    bounds = logicalBounds(surface);
     clipRect = bounds;
 }
 
@@ -256,9 +267,10 @@ void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& destRect,
 {
     if (cr == nullptr || source == nullptr || cairo_surface_status(source) != CAIRO_STATUS_SUCCESS)
         return;
+    const CRect sourceSize = logicalBounds(source);
     const CRect sourceArea(destRect.left - sourceOffset.x, destRect.top - sourceOffset.y,
-                           destRect.left - sourceOffset.x + cairo_image_surface_get_width(source),
-                           destRect.top - sourceOffset.y + cairo_image_surface_get_height(source));
+                           destRect.left - sourceOffset.x + sourceSize.width(),
+                           destRect.top - sourceOffset.y + sourceSize.height());
     const CRect area = destRect.intersection(sourceArea);
     if (area.isEmpty())
         return;
@@ -266,6 +278,8 @@ void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& destRect,
     cairo_save(cr);
     cairo_set_operator(cr, transparentSource ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, source, sourceArea.left, sourceArea.top);
+    // Nearest pixel: a bitmap on a scaled target is enlarged by repeating
+    // its pixels, never blurred; between equal scales pixels copy 1:1.
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
     cairo_fill(cr);

@@ -2,6 +2,12 @@
 // image of its own): lines, rectangles, text and bitmaps, in frame
 // coordinates, pixel-exact and without antialiasing except for text.
 //
+// The target's cairo device scale (the frame's display scale) maps frame
+// coordinates to device pixels: at scale k a frame pixel is k x k device
+// pixels, a line of width w is k * w device pixels thick, text is drawn
+// with a font k times the size and bitmaps are enlarged by repeating
+// their pixels.
+//
 // A context for a frame paints into the frame's back buffer, the surface
 // that shows the frame, and hands the area it painted to the frame when it
 // is destroyed, which shows it in the frame's window. Make one for the
@@ -116,7 +122,8 @@ public:
     // channel to blend with; otherwise its pixels replace the target's.
     void paintSurface(cairo_surface_t* source, const CRect& destRect, const CPoint& sourceOffset,
                       bool transparentSource = false);
-    // The surface this context paints on, flushed for direct reading.
+    // The surface this context paints on, flushed for direct reading; its
+    // pixels are device pixels.
     cairo_surface_t* getTargetSurface();
 
 protected:

@@ -6,22 +6,34 @@
 
 #include "gui/CBitmap.hpp"
 #include "gui/CDrawContext.hpp"
+#include "gui/DisplayScale.hpp"
 #include "gui/internal/SystemWindow.hpp"
 
 namespace gui {
 namespace {
 
-cairo_surface_t* createBackBuffer(const CRect& size)
+cairo_surface_t* createBackBuffer(const CRect& size, int32_t scale)
 {
     if (size.width() <= 0 || size.height() <= 0)
         return nullptr;
     cairo_surface_t* buffer =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width(), size.height());
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width() * scale, size.height() * scale);
     if (cairo_surface_status(buffer) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(buffer);
         return nullptr;
     }
+    cairo_surface_set_device_scale(buffer, scale, scale);
     return buffer;
+}
+
+int32_t dividedRoundingDown(int32_t value, int32_t divisor)
+{
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+int32_t dividedRoundingUp(int32_t value, int32_t divisor)
+{
+    return -dividedRoundingDown(-value, divisor);
 }
 
 CColor topLeftPixel(const CBitmap& bitmap)
@@ -36,15 +48,16 @@ CColor topLeftPixel(const CBitmap& bitmap)
 }  // namespace
 
 CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor,
-               const CColor& backgroundColor)
+               const CColor& backgroundColor, int32_t scale)
     : CView(CRect(0, 0, size.width(), size.height())),
+      scale(std::clamp<int32_t>(scale, 1, kMaximumDisplayScale)),
       wantsWindow(parentWindow != nullptr),
       editor(editor),
       backgroundColor(backgroundColor)
 {
-    backBuffer = createBackBuffer(this->size);
+    backBuffer = createBackBuffer(this->size, this->scale);
     if (backBuffer != nullptr && wantsWindow)
-        window = internal::createSystemWindow(parentWindow, this->size, backgroundColor);
+        window = internal::createSystemWindow(parentWindow, toDevice(this->size), backgroundColor);
 }
 
 CFrame::~CFrame()
@@ -169,7 +182,7 @@ void CFrame::idle()
             repaintDirtyViews(&context);
     }  // the context shows what it painted
     if (!exposed.isEmpty())
-        present(exposed);
+        present(fromDevice(exposed));
 }
 
 void CFrame::present(const CRect& area)
@@ -180,7 +193,19 @@ void CFrame::present(const CRect& area)
     if (visible.isEmpty())
         return;
     cairo_surface_flush(backBuffer);
-    window->present(backBuffer, visible);
+    window->present(backBuffer, toDevice(visible));
+}
+
+CRect CFrame::toDevice(const CRect& area) const
+{
+    return CRect(area.left * scale, area.top * scale, area.right * scale, area.bottom * scale);
+}
+
+// The frame pixels that cover a device area: partly covered ones included.
+CRect CFrame::fromDevice(const CRect& area) const
+{
+    return CRect(dividedRoundingDown(area.left, scale), dividedRoundingDown(area.top, scale),
+                 dividedRoundingUp(area.right, scale), dividedRoundingUp(area.bottom, scale));
 }
 
 }  // namespace gui

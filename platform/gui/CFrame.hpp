@@ -7,6 +7,12 @@
 // parent it is headless: it paints into its back buffer only, which is
 // what tests read.
 //
+// A frame has a display scale k (1, 2 or 3, see DisplayScale.hpp): its
+// views keep their layout in frame coordinates, while its back buffer and
+// window are k times as large, so everything painted is k times as large in
+// device pixels (lines k times as thick, bitmaps by pixel repetition, text
+// with a font k times the size). At scale 1 both are the same.
+//
 // User-interface thread only. The frame does nothing between calls: a host
 // pumps it through idle().
 #pragma once
@@ -36,8 +42,9 @@ public:
     // frame. editor: the editor that owns the frame, may be null.
     // backgroundColor: painted where the frame has no background bitmap,
     // and what the window shows until the frame first presents itself.
+    // scale: device pixels per frame pixel, taken as 1 .. 3.
     CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor,
-           const CColor& backgroundColor = kGreyCColor);
+           const CColor& backgroundColor = kGreyCColor, int32_t scale = 1);
     // Destroys the views, the window and the back buffer.
     ~CFrame() override;
 
@@ -46,6 +53,7 @@ public:
     bool isValid() const;
     bool hasWindow() const { return window != nullptr; }
     AEffGUIEditor* getEditor() const { return editor; }
+    int32_t getScale() const { return scale; }
 
     // Takes view into the frame, which then destroys it with itself, and
     // marks it dirty. Answers false (the caller keeps the view) for a null
@@ -72,15 +80,22 @@ public:
     // screen with whatever else context paints, in one picture.
     void repaintDirtyViews(CDrawContext* context);
 
-    // The image every painting goes to, frame coordinates; null when the
-    // frame is not valid.
+    // The image every painting goes to, null when the frame is not valid.
+    // It has scale x scale device pixels per frame pixel, and that scale as
+    // its cairo device scale, so a cairo context on it works in frame
+    // coordinates.
     cairo_surface_t* getBackBuffer() const { return backBuffer; }
-    // Shows area of the back buffer in the window (headless: nothing).
+    // Shows area (frame coordinates) of the back buffer in the window
+    // (headless: nothing).
     void present(const CRect& area);
 
 private:
     void paintBackground(CDrawContext* context, const CRect& area);
 
+    CRect toDevice(const CRect& area) const;
+    CRect fromDevice(const CRect& area) const;
+
+    int32_t scale;
     cairo_surface_t* backBuffer = nullptr;
     std::unique_ptr<internal::SystemWindow> window;
     bool wantsWindow;

@@ -1,17 +1,24 @@
 #include "gui/COffscreenContext.hpp"
 
+#include "gui/CFrame.hpp"
+
 namespace gui {
 namespace {
 
-cairo_surface_t* createImage(int32_t width, int32_t height)
+// At the frame's scale, so that copies to and from the frame keep every
+// device pixel.
+cairo_surface_t* createImage(const CFrame* frame, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    const int32_t scale = frame != nullptr ? frame->getScale() : 1;
+    cairo_surface_t* image =
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(image);
         return nullptr;
     }
+    cairo_surface_set_device_scale(image, scale, scale);
     return image;
 }
 
@@ -19,7 +26,7 @@ cairo_surface_t* createImage(int32_t width, int32_t height)
 
 COffscreenContext::COffscreenContext(CFrame* frame, int32_t width, int32_t height,
                                      const CColor& background)
-    : COffscreenContext(frame, createImage(width, height), width, height, background)
+    : COffscreenContext(frame, createImage(frame, width, height), width, height, background)
 {}
 
 COffscreenContext::COffscreenContext(CFrame* frame, cairo_surface_t* image, int32_t width,

@@ -9,7 +9,8 @@ namespace gui {
 
 class COffscreenContext : public CDrawContext {
 public:
-    // An image of width x height pixels filled with background. It is not
+    // An image of width x height pixels (frame pixels: at the frame's
+    // display scale) filled with background. It is not
     // valid (isValid() false, copies do nothing) when the image cannot be
     // made, e.g. for a size of 0.
     COffscreenContext(CFrame* frame, int32_t width, int32_t height,

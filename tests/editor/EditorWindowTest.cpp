@@ -3,7 +3,8 @@
 // effEditOpen, fed audio through processReplacing and pumped with
 // effEditIdle every 100 ms of audio. The checks read screenshots of the
 // parent window; the editor's part of one is written to the build tree
-// (editor-440Hz.png, the picture in the README).
+// (editor-440Hz.png, the picture in the README, and editor-440Hz@2x.png at
+// display scale 2).
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -11,10 +12,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "DesktopScale.hpp"
 #include "PluginLoader.hpp"
 #include "ScreenDepth.hpp"
 #include "X11TestWindow.hpp"
@@ -71,12 +74,29 @@ void playAndIdleOnce(vst2::AEffect* effect, float amplitude, long& sampleIndex)
     dispatch(effect, vst2::effEditIdle);
 }
 
+// GDK_SCALE for a display scale; unset (the desktop's default) for 1.
+std::optional<std::string> gdkScaleFor(int scale)
+{
+    return scale == 1 ? std::nullopt : std::optional<std::string>(std::to_string(scale));
+}
+
+// The two text boxes, frame coordinates.
+bool inTextBox(int x, int y)
+{
+    return y >= 85 && y < 105 && ((x >= 10 && x < 111) || (x >= 130 && x < 231));
+}
+
 class EditorWindowTest : public ::testing::Test {
 protected:
+    // The display scale the test runs the editor at.
+    virtual int scale() const { return 1; }
+
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
-        parent = std::make_unique<guitest::X11TestWindow>(300, 150, kHostColour);
+        gdkScale = std::make_unique<guitest::ScopedEnvironment>("GDK_SCALE", gdkScaleFor(scale()));
+        parent =
+            std::make_unique<guitest::X11TestWindow>(300 * scale(), 150 * scale(), kHostColour);
         ASSERT_TRUE(parent->isOpen());
         library = std::make_unique<vst2test::PluginLibrary>(TUNER_PLUGIN_PATH);
         ASSERT_TRUE(library->isLoaded()) << library->getError();
@@ -95,6 +115,7 @@ protected:
             dispatch(effect, vst2::effClose);
         }
         library.reset();
+        gdkScale.reset();
         EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
     }
 
@@ -111,45 +132,56 @@ protected:
         parent->sync();
     }
 
-    // The columns of row y between 100 and 140 that show the needle green.
-    static std::vector<int> greenColumns(const guitest::Screenshot& shot, int y)
+    // The device pixel at the top-left of frame pixel (x, y).
+    CColor at(const guitest::Screenshot& shot, int x, int y) const
+    {
+        return shot.at(x * scale(), y * scale());
+    }
+
+    // The device columns of the device rows of frame row y, between frame
+    // columns 100 and 140, that show the needle green.
+    std::vector<int> greenColumns(const guitest::Screenshot& shot, int y) const
     {
         std::vector<int> columns;
-        for (int x = 100; x < 140; ++x) {
-            if (shot.at(x, y) == kNeedleInTune)
+        for (int x = 100 * scale(); x < 140 * scale(); ++x) {
+            if (shot.at(x, y * scale()) == kNeedleInTune)
                 columns.push_back(x);
         }
         return columns;
     }
 
-    static void expectNeedleNearCentre(const guitest::Screenshot& shot)
+    // A needle 3 frame pixels wide within a frame pixel of the centre, x = 120.
+    void expectNeedleNearCentre(const guitest::Screenshot& shot) const
     {
+        const int k = scale();
         for (int y : {40, 60, 76}) {
             const std::vector<int> columns = greenColumns(shot, y);
-            ASSERT_EQ(columns.size(), 3u) << "row " << y;
-            EXPECT_EQ(columns[2] - columns[0], 2) << "row " << y;
-            EXPECT_NEAR(columns[1], 120, 1) << "row " << y;
+            ASSERT_EQ(columns.size(), size_t(3 * k)) << "row " << y;
+            EXPECT_EQ(columns.back() - columns.front(), 3 * k - 1) << "row " << y;
+            EXPECT_NEAR(columns[columns.size() / 2], 120 * k, k) << "row " << y;
         }
     }
 
     // A text box: blue frame, black inside, some white text.
-    static void expectWhiteTextOnBlack(const guitest::Screenshot& shot, int left, int right)
+    void expectWhiteTextOnBlack(const guitest::Screenshot& shot, int left, int right) const
     {
-        EXPECT_EQ(shot.at(left, 85), kTextFrameColor);
-        EXPECT_EQ(shot.at(right - 1, 104), kTextFrameColor);
+        const int k = scale();
+        EXPECT_EQ(at(shot, left, 85), kTextFrameColor);
+        EXPECT_EQ(shot.at(right * k - 1, 105 * k - 1), kTextFrameColor);
         int white = 0;
         int black = 0;
-        for (int y = 86; y < 104; ++y) {
-            for (int x = left + 1; x < right - 1; ++x) {
+        for (int y = 86 * k; y < 104 * k; ++y) {
+            for (int x = (left + 1) * k; x < (right - 1) * k; ++x) {
                 white += shot.at(x, y) == kTextColor;
                 black += shot.at(x, y) == kTextBackColor;
             }
         }
-        EXPECT_GT(white, 20) << "box at " << left;
-        EXPECT_GT(black, 1000) << "box at " << left;
+        EXPECT_GT(white, 20 * k * k) << "box at " << left;
+        EXPECT_GT(black, 1000 * k * k) << "box at " << left;
     }
 
     testsupport::XvfbServer server;
+    std::unique_ptr<guitest::ScopedEnvironment> gdkScale;
     std::unique_ptr<guitest::X11TestWindow> parent;
     std::unique_ptr<vst2test::PluginLibrary> library;
     vst2::AEffect* effect = nullptr;
@@ -157,38 +189,48 @@ protected:
     long sampleIndex = 0;
 };
 
-TEST_F(EditorWindowTest, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenErasesItForSilence)
+// The same editor at display scale 1 and 2 (GDK_SCALE): at scale 2 every
+// frame coordinate below is a device coordinate doubled.
+class EditorWindowAtScale : public EditorWindowTest, public ::testing::WithParamInterface<int> {
+protected:
+    int scale() const override { return GetParam(); }
+};
+
+TEST_P(EditorWindowAtScale, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenErasesItForSilence)
 {
+    const int k = scale();
     vst2::ERect* rect = nullptr;
     ASSERT_NE(dispatch(effect, vst2::effEditGetRect, 0, 0, &rect), 0);
     ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect->right - rect->left, 240);
-    EXPECT_EQ(rect->bottom - rect->top, 113);
+    EXPECT_EQ(rect->right - rect->left, 240 * k);
+    EXPECT_EQ(rect->bottom - rect->top, 113 * k);
     ASSERT_TRUE(openEditor());
     EXPECT_EQ(parent->children().size(), 1u);
 
     playAndIdle(0.5f, 5);
     const guitest::Screenshot shot = parent->screenshot();
-    ASSERT_EQ(shot.width, 300);
-    EXPECT_TRUE(shot.writePng(SCREENSHOT_DIR "/editor-440Hz.png", 240, 113));
+    ASSERT_EQ(shot.width, 300 * k);
+    const std::string picture = k == 1 ? "/editor-440Hz.png" : "/editor-440Hz@2x.png";
+    EXPECT_TRUE(shot.writePng(SCREENSHOT_DIR + picture, 240 * k, 113 * k));
 
     // The grey background, and the host's window beyond the editor.
-    EXPECT_EQ(shot.at(2, 2), kEditorGrey);
-    EXPECT_EQ(shot.at(239, 112), kEditorGrey);
-    EXPECT_EQ(shot.at(5, 50), kEditorGrey);
-    EXPECT_EQ(shot.at(260, 50), kHostColour);
+    EXPECT_EQ(at(shot, 2, 2), kEditorGrey);
+    EXPECT_EQ(shot.at(240 * k - 1, 113 * k - 1), kEditorGrey);
+    EXPECT_EQ(shot.at(240 * k, 113 * k - 1), kHostColour);
+    EXPECT_EQ(at(shot, 5, 50), kEditorGrey);
+    EXPECT_EQ(at(shot, 260, 50), kHostColour);
     // The scale in its frame: yellow field, grey centre line above the
     // needle, the -50 end tick, the black top edge.
-    EXPECT_EQ(shot.at(50, 60), kScaleYellow);
-    EXPECT_EQ(shot.at(120, 25), kEditorGrey);
-    EXPECT_EQ(shot.at(20, 28), kScaleInk);
-    EXPECT_EQ(shot.at(60, 18), kNeedleMeterFrame);
-    // The needle: a green column three pixels wide at the centre.
+    EXPECT_EQ(at(shot, 50, 60), kScaleYellow);
+    EXPECT_EQ(at(shot, 120, 25), kEditorGrey);
+    EXPECT_EQ(at(shot, 20, 28), kScaleInk);
+    EXPECT_EQ(at(shot, 60, 18), kNeedleMeterFrame);
+    // The needle: a green column three frame pixels wide at the centre.
     expectNeedleNearCentre(shot);
     // The level meter: -6 dB lights LEDs up to the yellow ones.
-    EXPECT_EQ(shot.at(72, 8), kLedBlue);
-    EXPECT_EQ(shot.at(71 + 86, 8), kLedYellow);
-    EXPECT_EQ(shot.at(71 + 96, 8), kLedStripBlack);
+    EXPECT_EQ(at(shot, 72, 8), kLedBlue);
+    EXPECT_EQ(at(shot, 71 + 86, 8), kLedYellow);
+    EXPECT_EQ(at(shot, 71 + 96, 8), kLedStripBlack);
     expectWhiteTextOnBlack(shot, 10, 111);
     expectWhiteTextOnBlack(shot, 130, 231);
 
@@ -201,13 +243,15 @@ TEST_F(EditorWindowTest, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenEras
     playAndIdle(0.0f, 3);
     const guitest::Screenshot silent = parent->screenshot();
     EXPECT_TRUE(greenColumns(silent, 60).empty());
-    EXPECT_EQ(silent.at(118, 60), kScaleYellow);
-    EXPECT_EQ(silent.at(120, 60), kEditorGrey);
+    EXPECT_EQ(at(silent, 118, 60), kScaleYellow);
+    EXPECT_EQ(at(silent, 120, 60), kEditorGrey);
     // The meter sinks a tenth of its range per idle.
-    EXPECT_EQ(silent.at(71 + 86, 8), kLedStripBlack);
+    EXPECT_EQ(at(silent, 71 + 86, 8), kLedStripBlack);
     playAndIdle(0.0f, 8);
-    EXPECT_EQ(parent->screenshot().at(72, 8), kLedStripBlack);
+    EXPECT_EQ(at(parent->screenshot(), 72, 8), kLedStripBlack);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, EditorWindowAtScale, ::testing::Values(1, 2));
 
 // The window after every idle: from the idle whose readout first shows the
 // needle, the lines of that readout are on screen beside it, never those
@@ -275,17 +319,18 @@ TEST_F(EditorWindowTest, SurvivesAHostThatDestroysItsWindowBeforeClosingTheEdito
 }
 
 // The editor after half a second of a 440 Hz tone on a private X server
-// whose screen has depth bits, read through its own window's visual; empty
-// when no window could be opened.
-guitest::Screenshot editorPictureOnScreen(int depth)
+// whose screen has depth bits, at a display scale, read through its own
+// window's visual; empty when no window could be opened.
+guitest::Screenshot editorPictureOnScreen(int depth, int scale = 1)
 {
+    guitest::ScopedEnvironment gdkScale("GDK_SCALE", gdkScaleFor(scale));
     testsupport::XvfbServer server;
     const ::testing::AssertionResult started = server.Start(depth);
     if (!started) {
         ADD_FAILURE() << started.message();
         return {};
     }
-    guitest::X11TestWindow parent(300, 150, kHostColour);
+    guitest::X11TestWindow parent(300 * scale, 150 * scale, kHostColour);
     vst2test::PluginLibrary library(TUNER_PLUGIN_PATH);
     vst2::AEffect* effect = library.create(vst2test::testHostCallback);
     if (!parent.isOpen() || effect == nullptr) {
@@ -299,12 +344,38 @@ guitest::Screenshot editorPictureOnScreen(int depth)
         for (int n = 0; n < 5; ++n)
             playAndIdleOnce(effect, 0.5f, sampleIndex);
         parent.sync();
-        picture = parent.screenshotOfChild(240, 113);
+        picture = parent.screenshotOfChild(240 * scale, 113 * scale);
         dispatch(effect, vst2::effEditClose);
     }
     dispatch(effect, vst2::effMainsChanged, 0, 0);
     dispatch(effect, vst2::effClose);
     return picture;
+}
+
+// At scale 2 each frame pixel is a 2 x 2 block of the picture at scale 1,
+// except inside the text boxes, whose text is drawn with a larger font.
+TEST(EditorWindowAtScale2, IsThePictureAtScale1WithEveryPixelDoubledOutsideTheText)
+{
+    const guitest::Screenshot reference = editorPictureOnScreen(24);
+    ASSERT_EQ(reference.width, 240);
+    ASSERT_EQ(reference.at(119, 60), kNeedleInTune) << "the reference shows the needle";
+    const guitest::Screenshot scaled = editorPictureOnScreen(24, 2);
+    ASSERT_EQ(scaled.width, 480);
+    ASSERT_EQ(scaled.height, 226);
+    int compared = 0;
+    for (int y = 0; y < 113; ++y) {
+        for (int x = 0; x < 240; ++x) {
+            if (inTextBox(x, y))
+                continue;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx)
+                    ASSERT_EQ(scaled.at(2 * x + dx, 2 * y + dy), reference.at(x, y))
+                        << "frame pixel " << x << ", " << y;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 240 * 113 - 2 * 101 * 20 - 1);
 }
 
 using guitest::depthName;

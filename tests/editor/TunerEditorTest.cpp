@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BackBuffer.hpp"
+#include "DesktopScale.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CTextEdit.hpp"
 #include "gui/CVuMeter.hpp"
@@ -84,6 +85,38 @@ TEST_F(TunerEditorTest, ANewEditorIsClosedWithNothingMeasuredAndTheBackgroundsSi
     ASSERT_TRUE(editor->getRect(&rect));
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->top, 0);
+    EXPECT_EQ(rect->right, 240);
+    EXPECT_EQ(rect->bottom, 113);
+}
+
+// The desktop's scale (here GDK_SCALE) multiplies the size a host is told
+// and the frame's pixels, never the layout; the open window keeps the scale
+// it was opened with.
+TEST_F(TunerEditorTest, ReportsAndOpensAtTheDesktopsScaleUntilClosed)
+{
+    for (int scale : {2, 3}) {
+        guitest::ScopedEnvironment gdkScale("GDK_SCALE", std::to_string(scale));
+        vst2::ERect* rect = nullptr;
+        ASSERT_TRUE(editor->getRect(&rect));
+        EXPECT_EQ(rect->right - rect->left, 240 * scale);
+        EXPECT_EQ(rect->bottom - rect->top, 113 * scale);
+
+        openHeadless();
+        EXPECT_EQ(frame()->getScale(), scale);
+        EXPECT_EQ(frame()->getViewSize(), CRect(0, 0, 240, 113));
+        EXPECT_EQ(needle()->getViewSize(), CRect(10, 18, 231, 78));
+        EXPECT_EQ(cairo_image_surface_get_width(frame()->getBackBuffer()), 240 * scale);
+        EXPECT_EQ(cairo_image_surface_get_height(frame()->getBackBuffer()), 113 * scale);
+        {
+            guitest::ScopedEnvironment changed("GDK_SCALE", "1");
+            ASSERT_TRUE(editor->getRect(&rect));
+            EXPECT_EQ(rect->right, 240 * scale) << "the open window's size";
+        }
+        editor->close();
+    }
+    guitest::ScopedEnvironment gdkScale("GDK_SCALE", "1");
+    vst2::ERect* rect = nullptr;
+    ASSERT_TRUE(editor->getRect(&rect));
     EXPECT_EQ(rect->right, 240);
     EXPECT_EQ(rect->bottom, 113);
 }

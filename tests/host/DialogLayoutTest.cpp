@@ -36,4 +36,19 @@ TEST(DialogLayout, KeepsTheWidthForANarrowEditorButStillGrowsInHeight)
     EXPECT_EQ(host::PlaceEditor({11, 261, 70}, 240, 113).clientWidthPx, 262);
 }
 
+// GTK units of a scale factor that hold an editor's device pixels.
+TEST(DialogLayout, GivesAScaledEditorTheGtkUnitsThatHoldItsPixels)
+{
+    const struct {
+        int devicePx;
+        int scaleFactor;
+        int units;
+    } cases[] = {{240, 1, 240}, {480, 2, 240}, {226, 2, 113}, {113, 2, 57},
+                 {339, 3, 113}, {340, 3, 114}, {720, 2, 360}, {240, 0, 240}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::WidgetUnitsFor(c.devicePx, c.scaleFactor), c.units)
+            << c.devicePx << " at " << c.scaleFactor;
+    }
+}
+
 }  // namespace

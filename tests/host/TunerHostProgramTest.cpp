@@ -12,8 +12,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include "vst2/AEffect.hpp"
 #include "tests/host/fixtures/RecorderPlugin.hpp"
@@ -189,7 +193,9 @@ class TunerHostProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_xvfb.Start());
+        // A desktop without a scale of its own unless a test gives one.
+        unsetenv("GDK_SCALE");
+        ASSERT_TRUE(m_xvfb.Start(24, m_screenScale));
         m_x = std::make_unique<X11TestClient>(m_xvfb.display());
         ASSERT_TRUE(m_x->isOpen()) << "Cannot connect to " << m_xvfb.display();
     }
@@ -299,6 +305,8 @@ protected:
     testsupport::XvfbServer m_xvfb;
     std::unique_ptr<X11TestClient> m_x;
     std::unique_ptr<testsupport::FifoFeeder> m_feeder;
+    // The screen is this many times 640 x 480: room for a dialog at that scale.
+    int m_screenScale = 1;
 };
 
 TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownInOrder)
@@ -506,10 +514,69 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
     EXPECT_GE(idledMeanwhile, 2) << "the editor is idled while the About box is open";
 }
 
-// The real plug-in: a 440 Hz recording puts the green needle at the centre of
-// its scale and text on both lines.
-TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
+// A desktop's scale, and how the desktop states it.
+struct DesktopScale {
+    int scale;
+    const char* gdkScale;  // GDK_SCALE, or null for none
+    int xftDpi;            // the X server's Xft.dpi resource, or 0 for none
+};
+
+std::string DescribeDesktop(const DesktopScale& desktop)
 {
+    return desktop.gdkScale != nullptr ? "GdkScale" + std::string(desktop.gdkScale)
+           : desktop.xftDpi != 0       ? "XftDpi" + std::to_string(desktop.xftDpi)
+                                       : "Unscaled";
+}
+
+std::string ScaleName(const ::testing::TestParamInfo<DesktopScale>& info)
+{
+    return DescribeDesktop(info.param);
+}
+
+void PrintTo(const DesktopScale& desktop, std::ostream* out)
+{
+    *out << DescribeDesktop(desktop);
+}
+
+// Sets the X server's resources to one line "Xft.dpi: dpi", as xrdb would.
+bool SetXftDpi(const std::string& displayName, int dpi)
+{
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) {
+        return false;
+    }
+    const std::string database = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+    XChangeProperty(display, DefaultRootWindow(display),
+                    XInternAtom(display, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(database.data()),
+                    static_cast<int>(database.size()));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+// The real plug-in: a 440 Hz recording puts the green needle at the centre of
+// its scale and text on both lines. At a desktop scale of 2, stated by
+// GDK_SCALE or by Xft.dpi, the dialog, its fonts and the editor are all at
+// scale 2: the editor's window is twice the size in every direction, and so
+// is every coordinate below.
+class TunerHostProgramAtScale : public TunerHostProgram,
+                                public ::testing::WithParamInterface<DesktopScale> {
+protected:
+    TunerHostProgramAtScale() { m_screenScale = GetParam().scale; }
+};
+
+TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
+{
+    const DesktopScale desktop = GetParam();
+    const int k = desktop.scale;
+    std::map<std::string, std::string> env;
+    if (desktop.gdkScale != nullptr) {
+        env["GDK_SCALE"] = desktop.gdkScale;
+    }
+    if (desktop.xftDpi != 0) {
+        ASSERT_TRUE(SetXftDpi(m_xvfb.display(), desktop.xftDpi));
+    }
     const std::string realPlugin = TONEWISE_REAL_PLUGIN;
     if (realPlugin.empty()) {
         GTEST_SKIP() << "tuner.so is not part of this build";
@@ -518,34 +585,63 @@ TEST_F(TunerHostProgram, TheRealTunerShowsAGreenNeedleNearTheCentreFor440Hz)
     testsupport::FifoFeeder feeder(m_dir, "fifo", m_dir.file("a440.raw"), true);
     AlsaConfig config(m_dir);
     config.FileDevice("guitar", "Guitar input", feeder.fifo());
-    auto program = Start(Install(realPlugin), config);
+    auto program = Start(Install(realPlugin), config, env);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(1500000);
     X11TestClient::Rect editor;
-    ASSERT_TRUE(m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor));
-    const X11TestClient::Image shot = m_x->Screenshot();
+    X11TestClient::Image shot;
     auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
-        return CountInEditor(shot, editor, left, top, right, bottom, predicate);
+        return CountInEditor(shot, editor, k * left, k * top, k * right, k * bottom, predicate);
     };
     // The needle: 3 pixels wide at x = 120 +- a few hundredths of a semitone,
-    // from y = 36 to 77, pure green while in tune.
-    const int green = countIn(112, 36, 129, 78, [](uint32_t p) { return p == 0x00ff00; });
-    EXPECT_GE(green, 3 * 30) << "no green needle near the centre";
+    // from y = 36 to 77, pure green while in tune. A slow machine (a
+    // sanitizer) takes a while to the dialog's final place and the first
+    // reading, so both are looked for again until they are there.
+    bool found = false;
+    auto greenNearCentre = [&] {
+        return countIn(112, 36, 129, 78, [](uint32_t p) { return p == 0x00ff00; });
+    };
+    EXPECT_TRUE(WaitUntil([&] {
+        found = m_x->FindDescendant(window, k * kEditorWidth, k * kEditorHeight, editor);
+        shot = m_x->Screenshot();
+        return found && greenNearCentre() >= k * k * 3 * 30;
+    })) << "no green needle near the centre";
+    ASSERT_TRUE(found) << "no " << k * kEditorWidth << " x " << k * kEditorHeight << " editor";
+    // The dialog holds the editor with room around it.
+    X11TestClient::Rect whole;
+    ASSERT_TRUE(m_x->Geometry(window, whole));
+    EXPECT_GT(editor.x, whole.x);
+    EXPECT_LT(editor.x + k * kEditorWidth, whole.x + whole.width);
+    EXPECT_GT(editor.y, whole.y);
+    EXPECT_LT(editor.y + k * kEditorHeight, whole.y + whole.height);
+    // Title, combo box and margins take over 100 pixels at scale 1.
+    EXPECT_GE(editor.y - whole.y, k * 100) << "the dialog above the editor is not at its scale";
+    // The editor's area in the dialog is the editor's size, not larger: the
+    // dialog's own background lies right beside and below it, not the area's
+    // grey.
+    constexpr uint32_t kAreaGrey = 0xc0c0c0;
+    EXPECT_NE(shot.at(editor.x + k * kEditorWidth, editor.y + k * 50), kAreaGrey);
+    EXPECT_NE(shot.at(editor.x + k * 50, editor.y + k * kEditorHeight), kAreaGrey);
     const int red = countIn(10, 36, 231, 78, [](uint32_t p) { return p == 0xff0000; });
     EXPECT_EQ(red, 0);
     auto whiteish = [](uint32_t p) {
         return (p & 0xff) > 0xc0 && ((p >> 8) & 0xff) > 0xc0 && (p >> 16) > 0xc0;
     };
-    EXPECT_GE(countIn(11, 86, 110, 104, whiteish), 20) << "no text on the frequency line";
-    EXPECT_GE(countIn(131, 86, 230, 104, whiteish), 10) << "no text on the note line";
+    EXPECT_GE(countIn(11, 86, 110, 104, whiteish), k * k * 20) << "no text on the frequency line";
+    EXPECT_GE(countIn(131, 86, 230, 104, whiteish), k * k * 10) << "no text on the note line";
     // A picture of the whole window for people to look at.
-    X11TestClient::Rect whole;
-    if (m_x->Geometry(window, whole)) {
-        shot.WritePng(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz.png", whole);
+    if (desktop.xftDpi == 0) {
+        shot.WritePng(std::string(TONEWISE_BINARY_DIR "/tests/host/tunerhost-440Hz") +
+                          (k == 1 ? "" : "@" + std::to_string(k) + "x") + ".png",
+                      whole);
     }
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale,
+                         ::testing::Values(DesktopScale{1, nullptr, 0}, DesktopScale{2, "2", 0},
+                                           DesktopScale{2, nullptr, 192}),
+                         ScaleName);
 
 // A device that stops leaves no reading of it on screen: the needle goes and
 // the lines say that the tuner is not active.

@@ -45,7 +45,7 @@ std::string ReadDisplayNumber(int fd)
 
 }  // namespace
 
-::testing::AssertionResult XvfbServer::Start(int depth)
+::testing::AssertionResult XvfbServer::Start(int depth, int screenScale)
 {
     Stop();
     int fds[2];
@@ -54,7 +54,8 @@ std::string ReadDisplayNumber(int fd)
     }
     // -noreset: the server keeps its state when the last client goes, as
     // programs under test come and go.
-    const std::string screen = "640x480x" + std::to_string(depth);
+    const std::string screen = std::to_string(640 * screenScale) + "x" +
+                               std::to_string(480 * screenScale) + "x" + std::to_string(depth);
     const char* argv[] = {kXvfb,          "-displayfd", "3",   "-screen",  "0",
                           screen.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
     m_pid = SpawnTiedToThisProcess(const_cast<char* const*>(argv), environ, "/dev/null",

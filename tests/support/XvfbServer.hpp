@@ -27,10 +27,10 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     // Starts Xvfb with a screen of depth bits per pixel (8, 15, 16, 24 or
-    // 30) and waits until it takes connections. Answers success, or a
-    // failure that says why (for ASSERT_TRUE). A running server is stopped
-    // first.
-    ::testing::AssertionResult Start(int depth = 24);
+    // 30), screenScale times 640 x 480 pixels, and waits until it takes
+    // connections. Answers success, or a failure that says why (for
+    // ASSERT_TRUE). A running server is stopped first.
+    ::testing::AssertionResult Start(int depth = 24, int screenScale = 1);
     void Stop();
 
     bool running() const { return m_pid > 0; }

@@ -85,7 +85,8 @@ bool TunerEditor::buildWindow(void* parentWindow)
         return false;
     const gui::CRect size(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
                           std::max(rect.left, rect.right), std::max(rect.top, rect.bottom));
-    frame = new (std::nothrow) gui::CFrame(size, parentWindow, this, palette::kEditorGrey);
+    frame = new (std::nothrow)
+        gui::CFrame(size, parentWindow, this, palette::kEditorGrey, getDisplayScale());
     if (frame == nullptr || !frame->isValid())
         return false;
     frame->setBackground(backgroundBitmap);

@@ -24,19 +24,20 @@ public:
     // The colour the window system fills uncovered parts with before the
     // frame shows them again.
     virtual void setBackgroundColor(const CColor& color) = 0;
-    // Shows area of buffer (an image of the frame's size, frame
-    // coordinates) in the window.
+    // Shows area of buffer (an image of the window's size) in the window;
+    // the area in device pixels, which are the window's and the buffer's.
     virtual void present(cairo_surface_t* buffer, const CRect& area) = 0;
     // Handles the window's pending events without waiting; answers the area
-    // the window system asks to have shown again (empty when none).
+    // the window system asks to have shown again, in device pixels (empty
+    // when none).
     virtual CRect processEvents() = 0;
     // False once the window was destroyed from outside, e.g. with its parent.
     virtual bool isAlive() const = 0;
 };
 
-// Creates and shows a window of size.width() x size.height() at (0, 0) of
-// parentWindow (the window system's handle, e.g. an X11 Window id carried
-// in the pointer), filled with backgroundColor until something is
+// Creates and shows a window of size.width() x size.height() device pixels
+// at (0, 0) of parentWindow (the window system's handle, e.g. an X11 Window
+// id carried in the pointer), filled with backgroundColor until something is
 // presented. Answers null when no window can be made: no display, no such
 // parent, no way to show the buffer's colours, or no memory.
 std::unique_ptr<SystemWindow> createSystemWindow(void* parentWindow, const CRect& size,
