@@ -164,7 +164,13 @@ void ExpectNoBreakTheServerDidNotMake(const std::string& name, const std::string
     const ToneCheck served = CheckTone(referenceFrames, audio::kSampleRateHz);
     PrintCheck(("[" + name + "] tuner").c_str(), check);
     PrintCheck(("[" + name + "] arecord").c_str(), served);
-    EXPECT_LE(check.discontinuities, served.discontinuities) << "first at frame " << check.firstAt;
+    // A cycle the server misses breaks every client's audio, but the edges of
+    // such a break (silence, then a jump) are not always cut into the same
+    // number of stretches in two recordings; two more than the reference is
+    // that slack. A capture that loses audio itself breaks far more often
+    // (a spinning real-time capture thread made about 2000 breaks a minute).
+    EXPECT_LE(check.discontinuities, served.discontinuities + 2)
+        << "first at frame " << check.firstAt;
 }
 
 // One minute of the tone, through pipewire-alsa with real-time priority
