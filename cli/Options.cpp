@@ -13,14 +13,14 @@ namespace {
 
 enum class OptionKind { Help, Version, Json, ListDevices, Channel, IdleMs, Device };
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     const char* alias;  // a short form, or nullptr
     OptionKind kind;
     bool takesValue;  // "--name value" or "--name=value"
 };
 
-constexpr OptionSpec kOptionSpecs[] = {
+constexpr OptionRule kOptionRules[] = {
     {"--help", "-h", OptionKind::Help, false},
     {"--version", nullptr, OptionKind::Version, false},
     {"--json", nullptr, OptionKind::Json, false},
@@ -38,11 +38,11 @@ struct Arguments {
     bool otherOptionGiven = false;  // anything --list-devices cannot go with
 };
 
-const OptionSpec* findOption(const std::string& name)
+const OptionRule* findOption(const std::string& name)
 {
-    for (const OptionSpec& spec : kOptionSpecs) {
-        if (name == spec.name || (spec.alias != nullptr && name == spec.alias)) {
-            return &spec;
+    for (const OptionRule& option : kOptionRules) {
+        if (name == option.name || (option.alias != nullptr && name == option.alias)) {
+            return &option;
         }
     }
     return nullptr;
@@ -247,24 +247,24 @@ ParseResult parseOptions(int argc, const char* const* argv)
             continue;
         }
         const size_t equals = argument.find('=');
-        const OptionSpec* spec = findOption(argument.substr(0, equals));
-        if (spec == nullptr || (equals != std::string::npos && !spec->takesValue)) {
+        const OptionRule* option = findOption(argument.substr(0, equals));
+        if (option == nullptr || (equals != std::string::npos && !option->takesValue)) {
             return usageError("Unknown option '" + argument + "'");
         }
-        if (spec->kind == OptionKind::Help || spec->kind == OptionKind::Version) {
-            return resultOf(spec->kind == OptionKind::Help ? ParseOutcome::ShowHelp
-                                                           : ParseOutcome::ShowVersion);
+        if (option->kind == OptionKind::Help || option->kind == OptionKind::Version) {
+            return resultOf(option->kind == OptionKind::Help ? ParseOutcome::ShowHelp
+                                                             : ParseOutcome::ShowVersion);
         }
-        if (!spec->takesValue) {
-            takeFlag(spec->kind, arguments);
+        if (!option->takesValue) {
+            takeFlag(option->kind, arguments);
             continue;
         }
         if (equals == std::string::npos && i + 1 >= argc) {
-            return usageError("Option '" + std::string(spec->name) + "' needs a value");
+            return usageError("Option '" + std::string(option->name) + "' needs a value");
         }
         const std::string value =
             equals != std::string::npos ? argument.substr(equals + 1) : std::string(argv[++i]);
-        if (const std::optional<std::string> error = takeValue(spec->kind, value, arguments)) {
+        if (const std::optional<std::string> error = takeValue(option->kind, value, arguments)) {
             return usageError(*error);
         }
     }
