@@ -234,9 +234,14 @@ void CTunerHostDlg::StartCapture(const audio::CaptureDevice& device)
 void CTunerHostDlg::StopCapture()
 {
     m_bCapturing.store(false, std::memory_order_release);
+    // The count stays until the next start: report it for the capture that
+    // ends here, not again when a stopped capture is stopped once more.
+    const bool ending = m_capture.HasThread();
     m_capture.Stop();
     DisposeFailureNotice();
-    ReportOverruns();
+    if (ending) {
+        ReportOverruns();
+    }
 }
 
 void CTunerHostDlg::ReportOverruns()
