@@ -1,12 +1,18 @@
-// Draws tunerhost's application icon, 32 x 32 pixels: a tuner's dial on a
-// dark rounded square, its scale ticks, and a green needle standing in tune.
-// Run by the build; the PNG it writes is compiled into tunerhost and installed.
+// Draws tunerhost's application icon: a tuner's dial on a dark rounded
+// square, its scale ticks, and a green needle standing in tune. It is drawn
+// on a 32 x 32 grid and scaled to the size asked for, so every size a desktop
+// looks for is drawn afresh rather than resampled. Run by the build: the
+// 32-pixel PNG is compiled into tunerhost, and all of them are installed.
 //
-//   tunerhost-make-icon OUTPUT.png
+//   tunerhost-make-icon OUTPUT.png [SIZE]   a PNG of SIZE x SIZE pixels (32)
+//   tunerhost-make-icon OUTPUT.svg          the scalable icon
+#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -67,19 +73,45 @@ void DrawIcon(cairo_t* cr)
     cairo_fill(cr);
 }
 
+bool EndsWith(const char* text, const char* suffix)
+{
+    const size_t length = std::strlen(text);
+    const size_t suffixLength = std::strlen(suffix);
+    return length >= suffixLength && std::strcmp(text + length - suffixLength, suffix) == 0;
+}
+
+// The icon at side x side on a new surface: an SVG document written to path
+// as it is drawn, or an image to be written as PNG.
+cairo_surface_t* DrawnIcon(const char* path, bool svg, int side)
+{
+    cairo_surface_t* surface = svg ? cairo_svg_surface_create(path, side, side)
+                                   : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, static_cast<double>(side) / kSidePx, static_cast<double>(side) / kSidePx);
+    DrawIcon(cr);
+    cairo_destroy(cr);
+    return surface;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: tunerhost-make-icon OUTPUT.png\n");
+    const bool svg = argc >= 2 && EndsWith(argv[1], ".svg");
+    const int side = argc == 3 ? std::atoi(argv[2]) : kSidePx;
+    if (argc < 2 || argc > 3 || (svg && argc == 3) || side < 1 || side > 1024) {
+        std::fprintf(stderr, "Usage: tunerhost-make-icon OUTPUT.png [SIZE]\n"
+                             "       tunerhost-make-icon OUTPUT.svg\n");
         return 2;
     }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSidePx, kSidePx);
-    cairo_t* cr = cairo_create(surface);
-    DrawIcon(cr);
-    cairo_destroy(cr);
-    const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
+    cairo_surface_t* surface = DrawnIcon(argv[1], svg, side);
+    cairo_status_t status = CAIRO_STATUS_SUCCESS;
+    if (svg) {
+        cairo_surface_finish(surface);  // writes the document's end
+        status = cairo_surface_status(surface);
+    } else {
+        status = cairo_surface_write_to_png(surface, argv[1]);
+    }
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "Cannot write icon \"%s\": %s\n", argv[1],

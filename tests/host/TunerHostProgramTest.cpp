@@ -745,17 +745,24 @@ TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin
     namespace fs = std::filesystem;
     for (const char* file :
          {"lib/vst/tuner.so", "lib/tonewise/tunerhost", "lib/tonewise/tuner.so",
-          "share/applications/tunerhost.desktop", "share/icons/hicolor/32x32/apps/tunerhost.png"}) {
+          "share/applications/org.tonewise.Tuner.desktop",
+          "share/metainfo/org.tonewise.Tuner.metainfo.xml", "share/man/man1/tunerhost.1",
+          "share/icons/hicolor/scalable/apps/tunerhost.svg"}) {
         EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
     }
     ASSERT_TRUE(fs::is_symlink(prefix + "/bin/tunerhost"));
     EXPECT_EQ(fs::read_symlink(prefix + "/bin/tunerhost"), "../lib/tonewise/tunerhost");
-    // The icon: a PNG of 32 x 32 pixels (IHDR's width and height, big-endian).
-    const std::string png =
-        testsupport::ReadFile(prefix + "/share/icons/hicolor/32x32/apps/tunerhost.png");
-    ASSERT_GT(png.size(), 24u);
-    EXPECT_EQ(png.substr(1, 3), "PNG");
-    EXPECT_EQ(png.substr(16, 8), std::string("\0\0\0\x20\0\0\0\x20", 8));
+    // The icons: PNGs of the size their directory names (IHDR's width and
+    // height, big-endian).
+    for (const int side : {16, 24, 32, 48, 64, 128, 256}) {
+        const std::string size = std::to_string(side) + "x" + std::to_string(side);
+        const std::string png =
+            testsupport::ReadFile(prefix + "/share/icons/hicolor/" + size + "/apps/tunerhost.png");
+        ASSERT_GT(png.size(), 24u) << size;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << size;
+        const std::string sideBytes{0, 0, static_cast<char>(side >> 8), static_cast<char>(side)};
+        EXPECT_EQ(png.substr(16, 8), sideBytes + sideBytes) << size;
+    }
 
     // Started through the symbolic link, it finds the plug-in beside the real
     // executable and gets as far as looking for capture devices.

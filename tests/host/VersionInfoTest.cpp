@@ -13,7 +13,7 @@ const std::string kMajor = std::to_string(TONEWISE_VERSION_MAJOR);
 const std::string kMinor = std::to_string(TONEWISE_VERSION_MINOR);
 const std::string kPatch = std::to_string(TONEWISE_VERSION_PATCH);
 
-TEST(Version, AboutLineAndDesktopEntryCarryTheProjectVersion)
+TEST(Version, AboutLineDesktopEntryAndAppStreamReleaseCarryTheProjectVersion)
 {
     // "major.minor (patch)" for people, four parts for the file version.
     const std::string productVersion = kMajor + "." + kMinor + " (" + kPatch + ")";
@@ -25,6 +25,10 @@ TEST(Version, AboutLineAndDesktopEntryCarryTheProjectVersion)
     EXPECT_NE(entry.find("\nIcon=tunerhost\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nX-Tonewise-Version=" + fileVersion + "\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("version " + productVersion), std::string::npos) << entry;
+    const std::string metainfo = testsupport::ReadFile(TONEWISE_METAINFO);
+    const std::string version = kMajor + "." + kMinor + "." + kPatch;
+    EXPECT_NE(metainfo.find("<release version=\"" + version + "\" date=\""), std::string::npos)
+        << metainfo;
 }
 
 }  // namespace
