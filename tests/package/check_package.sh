@@ -74,7 +74,9 @@ if dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed';
 fi
 snapshot() { find /usr /etc /opt -xdev 2>/dev/null | sort; }
 snapshot >"$work/before.txt"
-lv2ls 2>/dev/null | sort >"$work/lv2-before.txt" || true
+# The LV2 plug-ins on the default path (~/.lv2, /usr/local/lib/lv2, /usr/lib/lv2).
+lv2_list() { env -u LV2_PATH lv2ls | sort; }
+lv2_list >"$work/lv2-before.txt"
 installed=yes
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive \
     apt-get install -y -qq --no-install-recommends "$deb" >"$work/apt.txt" 2>&1 ||
@@ -115,11 +117,11 @@ fi
 
 stage "LV2"
 if grep -q '^/usr/lib/lv2/.*\.lv2$' "$work/files.txt"; then
-    lv2ls | sort >"$work/lv2-after.txt"
+    lv2_list >"$work/lv2-after.txt"
     comm -13 "$work/lv2-before.txt" "$work/lv2-after.txt" >"$work/lv2-new.txt"
     [[ -s $work/lv2-new.txt ]] || fail "lv2ls lists no new plug-in"
     while read -r uri; do
-        bundle=$(lv2info "$uri" | sed -n 's|^[[:space:]]*Bundle:[[:space:]]*file://||p')
+        bundle=$(env -u LV2_PATH lv2info "$uri" | sed -n 's|^[[:space:]]*Bundle:[[:space:]]*file://||p')
         echo "$uri in $bundle"
         grep -qx "${bundle%/}" "$work/files.txt" || fail "$uri is not in the package's bundle"
     done <"$work/lv2-new.txt"
