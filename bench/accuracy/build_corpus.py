@@ -1,6 +1,7 @@
 """Builds the accuracy corpus (scripts/accuracy-corpus runs this).
 
     build_corpus.py --out DIR [--jobs N]
+    build_corpus.py --out DIR --check
 
 Writes DIR/<rate>/<take>.wav (16-bit mono) for 44100 and 48000 Hz, and
 DIR/manifest.json with the truth and timing of every note, the silent
@@ -39,6 +40,14 @@ def source_hash():
         with open(os.path.join(HERE, name), "rb") as f:
             digest.update(f.read())
     return digest.hexdigest()[:16]
+
+
+def is_current(out):
+    try:
+        with open(os.path.join(out, "manifest.json")) as f:
+            return json.load(f).get("sourceHash") == source_hash()
+    except (OSError, ValueError):
+        return False
 
 
 def take_rng(name, rate):
@@ -116,8 +125,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--out", required=True)
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    parser.add_argument("--check", action="store_true",
+                        help="exit 0 if OUT holds a corpus made by the current code")
     args = parser.parse_args()
+    if args.check:
+        sys.exit(0 if is_current(args.out) else 1)
     started = time.time()
+    manifest_path = os.path.join(args.out, "manifest.json")
+    if os.path.exists(manifest_path):
+        os.remove(manifest_path)  # a build cut short leaves no corpus that looks current
     plan = corpus_plan.make_plan()
     notes = plan.sources()
     entries = []
@@ -142,7 +158,7 @@ def main():
         "selfCheck": self_check,
         "takes": entries,
     }
-    with open(os.path.join(args.out, "manifest.json"), "w") as out:
+    with open(manifest_path, "w") as out:
         json.dump(manifest, out, indent=1)
     write_notes_table(os.path.join(args.out, "notes.tsv"), entries)
     note_count = sum(len(e["notes"]) for e in entries)
