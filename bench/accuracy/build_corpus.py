@@ -145,7 +145,7 @@ def main():
         worst = sources.self_check(notes, clips)
         self_check[str(rate)] = worst
         print("  %d Hz: truth self-check on the synthetic notes, largest difference: mean "
-              "%.4f cents, a 300 ms window %.4f cents, from the upper partials alone %.4f "
+              "%.5f cents, a 300 ms window %.5f cents, from the upper partials alone %.5f "
               "cents" % (rate, worst["meanCents"], worst["trackCents"],
                          worst["upperPartialsCents"]), flush=True)
         entries += build_note_takes(plan, rate, clips, args.out)

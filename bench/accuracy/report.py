@@ -110,7 +110,7 @@ def corpus_summary(manifest):
     seconds = sum(t["seconds"] for t in manifest["takes"])
     parts = ", ".join("%d Hz %s: %d" % (rate, condition, count)
                       for (rate, condition), count in sorted(notes.items()))
-    checks = ", ".join("%s Hz: %.4f ¢ (mean), %.4f ¢ (a 300 ms window), %.4f ¢ (mean from "
+    checks = ", ".join("%s Hz: %.5f ¢ (mean), %.5f ¢ (a 300 ms window), %.5f ¢ (mean from "
                        "the upper partials alone)" % (rate, c["meanCents"], c["trackCents"],
                                                       c["upperPartialsCents"])
                        for rate, c in manifest["selfCheck"].items())

@@ -10,6 +10,7 @@ each analysis showed at each readout (the peers' are reused while the take
 is unchanged).
 """
 import argparse
+import json
 import os
 import sys
 import time
@@ -23,7 +24,6 @@ import report
 
 
 def load_manifest(corpus):
-    import json
     with open(os.path.join(corpus, "manifest.json")) as f:
         return json.load(f)
 

@@ -10,6 +10,8 @@ well before the next slot).
 import os
 import subprocess
 import tempfile
+import warnings
+from concurrent.futures import ProcessPoolExecutor
 
 import numpy as np
 import scipy.io.wavfile
@@ -55,8 +57,7 @@ def render_instrument(notes, rate, workdir):
 
 
 def read_wav(path):
-    import warnings
-    with warnings.catch_warnings():
+    with warnings.catch_warnings():  # fluidsynth's float WAV has a chunk scipy skips
         warnings.simplefilter("ignore", scipy.io.wavfile.WavFileWarning)
         return scipy.io.wavfile.read(path)
 
@@ -96,7 +97,6 @@ def make_clip(note, rate, rendered=None):
 
 def render_all(notes, rate, jobs=1):
     """Clips of every note: {id: (clip, measurement, details)}; renders in parallel."""
-    from concurrent.futures import ProcessPoolExecutor
     by_instrument = {}
     for note in notes:
         if note.source == "fluidsynth":
