@@ -20,6 +20,7 @@ before T.
 import json
 import os
 import subprocess
+import sys
 
 import numpy as np
 
@@ -113,13 +114,27 @@ class PraatAc:
         return track
 
 
-def cli_analyses(cli):
-    """The tuner's analyses that this tuner-cli offers."""
+def cli_analyses(cli, probe_file):
+    """The tuner's analyses that this tuner-cli offers.
+
+    Without --analysis in its help, tuner-cli has the standard analysis
+    only. With it, the precise one counts once tuner-cli accepts it: it is
+    tried on probe_file, a short file of the corpus.
+    """
     help_text = subprocess.run([cli, "--help"], capture_output=True, text=True).stdout
-    if "--analysis" in help_text:
-        return [TunerCli("standard", cli, "standard"), TunerCli("precise", cli, "precise")]
-    return [TunerCli("standard", cli, None)]
+    if "--analysis" not in help_text:
+        return [TunerCli("standard", cli, None)]
+    chosen = [TunerCli("standard", cli, "standard")]
+    probe = subprocess.run([cli, "--json", "--analysis", "precise", probe_file],
+                           capture_output=True, text=True)
+    if probe.returncode == 0:
+        chosen.append(TunerCli("precise", cli, "precise"))
+    else:
+        reason = (probe.stderr.splitlines() or ["exit status %d" % probe.returncode])[0]
+        print("tuner-cli does not run --analysis precise yet (%s): shown as n/a" % reason,
+              file=sys.stderr)
+    return chosen
 
 
-def all_analyses(cli):
-    return cli_analyses(cli) + [AubioYin(), PraatAc()]
+def all_analyses(cli, probe_file):
+    return cli_analyses(cli, probe_file) + [AubioYin(), PraatAc()]

@@ -114,7 +114,9 @@ def main():
     args = parser.parse_args()
 
     manifest = load_manifest(args.corpus)
-    available = analyses.all_analyses(args.cli)
+    probe = os.path.join(args.corpus, next(t["file"] for t in manifest["takes"]
+                                           if t["condition"] == "silence"))
+    available = analyses.all_analyses(args.cli, probe)
     names = [a.name for a in available]
     unknown = [n for n in args.only if n not in names + ["precise"]]
     if unknown:
