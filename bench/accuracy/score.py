@@ -118,7 +118,8 @@ def main():
                                            if t["condition"] == "silence"))
     available = analyses.all_analyses(args.cli, probe)
     names = [a.name for a in available]
-    unknown = [n for n in args.only if n not in names + ["precise"]]
+    names += [] if "precise" in names else ["precise"]
+    unknown = [n for n in args.only if n not in names]
     if unknown:
         parser.error("unknown analysis %s (choose from %s)" % (", ".join(unknown),
                                                                ", ".join(names)))
