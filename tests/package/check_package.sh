@@ -159,21 +159,28 @@ head -c 16384 /dev/zero >"$work/silence.raw"
 env -u GDK_SCALE DISPLAY=$display ALSA_CONFIG_PATH=$work/asound.conf NO_AT_BRIDGE=1 \
     HOME=$work PATH=/usr/bin:/bin tunerhost >"$work/tunerhost.txt" 2>&1 &
 tunerhost_pid=$!
+# The dialog, shown (mapped), with the plug-in's editor inside it.
 window=
+tree=
 for _ in $(seq 100); do
-    window=$(DISPLAY=$display xdotool search --name '^Tonewise$' 2>/dev/null | head -n 1) || true
-    [[ -n $window ]] && break
+    window=$(DISPLAY=$display xdotool search --onlyvisible --name '^Tonewise$' 2>/dev/null) || true
+    window=${window%%$'\n'*}
+    [[ -n $window ]] && tree=$(DISPLAY=$display xwininfo -tree -id "$window" 2>/dev/null) || true
+    [[ $tree == *" 240x113+"* ]] && break
     kill -0 "$tunerhost_pid" 2>/dev/null || break
     sleep 0.1
 done
 [[ -n $window ]] || { cat "$work/tunerhost.txt" >&2; fail "no window titled Tonewise"; }
-DISPLAY=$display xwininfo -id "$window" | grep -E 'xwininfo|Width|Height'
-DISPLAY=$display xwininfo -tree -id "$window" | grep -q ' 240x113+' ||
-    fail "the Tonewise window holds no 240 x 113 editor"
+DISPLAY=$display xwininfo -id "$window" | grep -E 'xwininfo|Width|Height|Map State'
+[[ $tree == *" 240x113+"* ]] || fail "the Tonewise window holds no 240 x 113 editor"
 echo "the tuner's editor (240 x 113) is in the window"
-DISPLAY=$display xdotool windowfocus --sync "$window" key Escape
+# Escape ends the dialog; the key goes to the focused window.
+for _ in 1 2 3; do
+    DISPLAY=$display xdotool windowfocus --sync "$window" key Escape 2>/dev/null || true
+    timeout 5 tail --pid="$tunerhost_pid" -f /dev/null && break
+done
+kill -0 "$tunerhost_pid" 2>/dev/null && fail "tunerhost did not end on Escape"
 status=0
-timeout 20 tail --pid="$tunerhost_pid" -f /dev/null || fail "tunerhost did not end on Escape"
 wait "$tunerhost_pid" || status=$?
 [[ $status -eq 0 ]] || { cat "$work/tunerhost.txt" >&2; fail "tunerhost exited with $status"; }
 tunerhost_pid=
