@@ -2,11 +2,11 @@
 # Checks the Debian package that scripts/package built. First the package as
 # a file: lintian, and the desktop entry and AppStream metadata it holds.
 # Then it installs the package on this machine (as root, or through sudo),
-# uses what it installed from the installed paths (tuner-cli and its manual,
-# Ardour's VST scanner with Ardour's default folders, the LV2 bundle when
-# there is one, tunerhost under Xvfb) and purges it: the machine's files
-# under /usr, /etc and /opt must then be as they were. The package is purged
-# also when a check fails.
+# uses what it installed from the installed paths (tuner-cli and its manual;
+# Ardour, which must find every VST plug-in of the package in its default
+# folders; the LV2 bundle when there is one; tunerhost under Xvfb) and purges
+# it: the machine's files under /usr, /etc and /opt must then be as they
+# were. The package is purged also when a check fails.
 #
 #   tests/package/check_package.sh build-deb/tonewise_VERSION_ARCH.deb
 #
@@ -95,7 +95,8 @@ for page in tuner-cli tunerhost; do
     man -w "$page" || fail "man -w $page"
 done
 
-stage "Ardour finds the VST plug-in in its default folders"
+stage "Ardour finds the VST plug-ins in its default folders"
+mapfile -t vst_plugins < <(grep '^/usr/lib/vst/.*\.so$' "$work/files.txt")
 if [[ -x /usr/lib/ardour7/ardour-vst-scanner ]] && command -v ardour7-lua >/dev/null; then
     mkdir -p "$work/ardour/home"
     (
@@ -103,14 +104,20 @@ if [[ -x /usr/lib/ardour7/ardour-vst-scanner ]] && command -v ardour7-lua >/dev/
         export HOME=$work/ardour/home XDG_CONFIG_HOME=$work/ardour/home/.config
         export XDG_CACHE_HOME=$work/ardour/home/.cache XDG_DATA_HOME=$work/ardour/home/.local/share
         export SCAN_WORK=$work/ardour
-        LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst-scanner \
-            -f /usr/lib/vst/tuner.so >"$work/ardour/scan.txt" 2>&1 || true
+        for plugin in "${vst_plugins[@]}"; do
+            LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 60 /usr/lib/ardour7/ardour-vst-scanner \
+                -f "$plugin" >>"$work/ardour/scan.txt" 2>&1 || true
+        done
         timeout 120 ardour7-lua "$here/ardour_lists_vst.lua" >"$work/ardour/list.txt" 2>&1 || true
     )
     grep 'Found Plugin' "$work/ardour/scan.txt" || { cat "$work/ardour/scan.txt" >&2; fail "scanner"; }
     grep '^LXVST ' "$work/ardour/list.txt" || true
+    for plugin in "${vst_plugins[@]}"; do
+        grep -q "^LXVST .* $plugin\$" "$work/ardour/list.txt" ||
+            { cat "$work/ardour/list.txt" >&2; fail "Ardour does not list $plugin"; }
+    done
     grep -qx 'LXVST Tuner /usr/lib/vst/tuner.so' "$work/ardour/list.txt" ||
-        { cat "$work/ardour/list.txt" >&2; fail "Ardour does not list Tuner at /usr/lib/vst/tuner.so"; }
+        fail "Ardour does not list Tuner at /usr/lib/vst/tuner.so"
 else
     echo "SKIPPED: Ardour 7 is not installed (scripts/install-deps)"
 fi
