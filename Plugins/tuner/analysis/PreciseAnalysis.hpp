@@ -1,0 +1,66 @@
+// A second analysis beside the standard one, for low strings, noisy rooms
+// and exact tuning. The audio thread only appends samples to a ring; each
+// readout takes the latest stretch of input (two periods of the lowest note,
+// 73 ms), computes its normalised square difference function, chooses the
+// period among its key maxima, refines it over all of its multiples, and
+// reads a note only when the stretch is periodic enough (VoicingGate).
+//
+// Compared with the standard analysis it reads low notes whose fundamental
+// is much weaker than its second partial in the right octave, places the
+// period to a small fraction of a sample, shows nothing on noise, and
+// reaches down to A0 (27.5 Hz), below a five-string bass's B0.
+//
+// Sample rates from 22050 to 192000 Hz; at any other rate the analysis is
+// inactive ("Not" / "Active").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tuner/analysis/KeyMaxima.hpp"
+#include "tuner/analysis/NormalizedSquareDifference.hpp"
+#include "tuner/analysis/SampleRing.hpp"
+#include "tuner/analysis/TunerAnalysis.hpp"
+
+namespace tuner {
+
+class PreciseAnalysis final : public TunerAnalysis {
+public:
+    static constexpr float kLowestRateHz = 22050.0f;
+    static constexpr float kHighestRateHz = 192000.0f;
+    static constexpr double kLowestPitchHz = 27.5;
+    static constexpr double kHighestPitchHz = 1700.0;
+
+    // levelThreshold as for the standard analysis (kTunerLevelThreshold):
+    // a stretch whose peak stays below it reads "No" / "Signal".
+    explicit PreciseAnalysis(float levelThreshold);
+
+    const char* name() const override { return "precise"; }
+
+    void setSampleRate(float sampleRateHz) override;
+    void start() override;
+    void stop() override;
+
+    float feedBlock(const float* block, int32_t frames, float* passThrough) override;
+    ReadoutResult runReadout(float inputLevel, float& shownFrequency) override;
+
+    // The stretch each readout analyses, in samples (0 while inactive).
+    int32_t getWindowLength() const { return active ? difference.getWindowLength() : 0; }
+
+private:
+    bool allocateForRate();
+    void analyseWindow(ReadoutResult& result, float& shownFrequency);
+
+    const float levelThreshold;
+    float sampleRate = 0.0f;
+    bool active = false;  // control thread only; the others see it through the call order
+    SampleRing ring;
+    std::unique_ptr<float[]> window;
+    NormalizedSquareDifference difference;
+    KeyMaxima maxima;
+    int32_t shortestLag = 0;
+    int32_t newSamplesNeeded = 0;
+    uint64_t analysedUpTo = 0;  // readout thread
+};
+
+}  // namespace tuner
