@@ -3,6 +3,7 @@
 #include <cmath>
 #include <new>
 
+#include "tuner/analysis/HarmonicFit.hpp"
 #include "tuner/analysis/LevelMeter.hpp"
 #include "tuner/analysis/PeriodChoice.hpp"
 #include "tuner/analysis/VoicingGate.hpp"
@@ -19,6 +20,18 @@ constexpr double kPeakThresholdRatio = 0.9;
 constexpr double kMultipleHeightRatio = 0.5;
 // A readout analyses again only once this much new input has come in.
 constexpr double kNewInputSeconds = 0.01;
+// The partials are measured over the note so far, up to this long a window
+// (two overlapping stretches of two thirds of it each).
+constexpr double kLongestWindowSeconds = 0.3;
+// The stretches must hold this many periods for the partials to stand apart.
+constexpr double kPeriodsPerStretch = 4.0;
+constexpr int32_t kMostPartials = 12;
+constexpr double kHighestPartialHz = 6000.0;
+// A measured partial further than this share from n x the period's
+// frequency is not that partial.
+constexpr double kPartialTolerance = 0.03;
+// A change of pitch larger than this (in semitones) starts a new note.
+constexpr double kNewNoteSemitones = 0.3;
 
 float copyAndMeasurePeak(const float* input, float* output, int32_t frames)
 {
@@ -82,9 +95,13 @@ bool PreciseAnalysis::allocateForRate()
     // sums at least one period of samples.
     const int32_t lagCount = static_cast<int32_t>(std::ceil(sampleRate / kLowestPitchHz)) + 2;
     const int32_t windowLength = 2 * lagCount;
+    longestWindow = static_cast<int32_t>(sampleRate * kLongestWindowSeconds);
     window.reset(new (std::nothrow) float[static_cast<size_t>(windowLength)]);
-    if (!window || !ring.allocate(2 * windowLength) || !maxima.allocate(lagCount) ||
-        !difference.configure(windowLength, lagCount)) {
+    longWindow.reset(new (std::nothrow) float[static_cast<size_t>(longestWindow)]);
+    measured.reset(new (std::nothrow) Partial[kMostPartials]);
+    if (!window || !longWindow || !measured || !ring.allocate(2 * longestWindow) ||
+        !maxima.allocate(lagCount) || !difference.configure(windowLength, lagCount) ||
+        !partials.allocate(longestWindow)) {
         return false;
     }
     shortestLag = static_cast<int32_t>(sampleRate / kHighestPitchHz);
@@ -98,6 +115,9 @@ void PreciseAnalysis::stop()
     active = false;
     ring.release();
     window.reset();
+    longWindow.reset();
+    measured.reset();
+    partials.release();
     difference.release();
     maxima.release();
     analysedUpTo = 0;
@@ -133,6 +153,7 @@ ReadoutResult PreciseAnalysis::runReadout(float inputLevel, float& shownFrequenc
         return result;  // overwritten while copying: the next readout tries again
     }
     analysedUpTo = end;
+    windowEnd = end;
     analyseWindow(result, shownFrequency);
     return result;
 }
@@ -161,12 +182,56 @@ void PreciseAnalysis::analyseWindow(ReadoutResult& result, float& shownFrequency
         showStatus(result, shownFrequency, "Not", "Detected");
         return;
     }
-    const float shown = static_cast<float>(frequency);
+    const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
+    if (!(shownFrequency > 0.0f) || frequency > shownFrequency * newNoteRatio ||
+        frequency < shownFrequency / newNoteRatio) {
+        // A new note: it began at the latest halfway through this window.
+        noteSince = windowEnd - static_cast<uint64_t>(difference.getWindowLength() / 2);
+    }
+    const float shown = static_cast<float>(fitOverTheNote(frequency, windowEnd));
     if (setReading(result, shown, getReferencePitch())) {
         shownFrequency = shown;
     } else {
         shownFrequency = 0.0f;
     }
+}
+
+// The first partial fitted over the partials measured across the note so
+// far; the coarse frequency itself while the note is too young for the
+// partials to stand apart, or when the fit does not confirm it.
+double PreciseAnalysis::fitOverTheNote(double coarseHz, uint64_t end)
+{
+    const double period = sampleRate / coarseHz;
+    const uint64_t age = end - noteSince;
+    const int32_t length =
+        age < static_cast<uint64_t>(longestWindow) ? static_cast<int32_t>(age) : longestWindow;
+    const int32_t stretch = (2 * length) / 3;
+    const int32_t hop = length - stretch;
+    if (stretch < kPeriodsPerStretch * period || hop < 1) {
+        return coarseHz;
+    }
+    uint64_t copiedEnd = 0;
+    if (!ring.copyLatest(longWindow.get(), length, copiedEnd)) {
+        return coarseHz;
+    }
+    partials.prepare(longWindow.get(), stretch, hop);
+    const double highest = std::fmin(kHighestPartialHz, 0.45 * sampleRate);
+    int32_t count = 0;
+    double perHarmonic = coarseHz;  // the latest partial's frequency / n
+    for (int32_t n = 1; n <= kMostPartials && n * perHarmonic < highest; ++n) {
+        const Partial partial = partials.measure(n, n * perHarmonic, sampleRate);
+        if (std::fabs(partial.frequency / n - coarseHz) > kPartialTolerance * coarseHz) {
+            continue;
+        }
+        measured[count++] = partial;
+        perHarmonic = partial.frequency / n;
+    }
+    const double fitted = fitFirstPartial(measured.get(), count);
+    const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
+    if (!(fitted > coarseHz / newNoteRatio && fitted < coarseHz * newNoteRatio)) {
+        return coarseHz;
+    }
+    return fitted;
 }
 
 }  // namespace tuner

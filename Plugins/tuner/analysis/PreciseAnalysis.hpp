@@ -19,6 +19,7 @@
 
 #include "tuner/analysis/KeyMaxima.hpp"
 #include "tuner/analysis/NormalizedSquareDifference.hpp"
+#include "tuner/analysis/PartialFrequencies.hpp"
 #include "tuner/analysis/SampleRing.hpp"
 #include "tuner/analysis/TunerAnalysis.hpp"
 
@@ -50,6 +51,7 @@ public:
 private:
     bool allocateForRate();
     void analyseWindow(ReadoutResult& result, float& shownFrequency);
+    double fitOverTheNote(double coarseHz, uint64_t end);
 
     const float levelThreshold;
     float sampleRate = 0.0f;
@@ -58,9 +60,15 @@ private:
     std::unique_ptr<float[]> window;
     NormalizedSquareDifference difference;
     KeyMaxima maxima;
+    std::unique_ptr<float[]> longWindow;
+    int32_t longestWindow = 0;
+    PartialFrequencies partials;
+    std::unique_ptr<Partial[]> measured;
+    uint64_t noteSince = 0;  // readout thread: where the followed note began
     int32_t shortestLag = 0;
     int32_t newSamplesNeeded = 0;
     uint64_t analysedUpTo = 0;  // readout thread
+    uint64_t windowEnd = 0;     // readout thread: the end of the analysed window
 };
 
 }  // namespace tuner

@@ -1,0 +1,43 @@
+#include "tuner/analysis/HarmonicFit.hpp"
+
+#include <cmath>
+
+namespace tuner {
+
+double fitFirstPartial(const Partial* partials, int32_t count)
+{
+    double sw = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Partial& p = partials[i];
+        if (!(p.frequency > 0.0) || !(p.amplitude > 0.0)) {
+            continue;
+        }
+        const double w = p.amplitude * p.amplitude;
+        const double x = static_cast<double>(p.number) * p.number;
+        const double perHarmonic = p.frequency / p.number;
+        const double y = perHarmonic * perHarmonic;
+        sw += w;
+        sx += w * x;
+        sy += w * y;
+        sxx += w * x * x;
+        sxy += w * x * y;
+    }
+    if (!(sw > 0.0)) {
+        return 0.0;
+    }
+    const double meanX = sx / sw;
+    const double meanY = sy / sw;
+    const double spread = sxx / sw - meanX * meanX;
+    double slope = 0.0;
+    if (spread > 1e-9 * meanX * meanX) {
+        slope = (sxy / sw - meanX * meanY) / spread;
+    }
+    if (slope < 0.0) {
+        slope = 0.0;
+    }
+    const double intercept = meanY - slope * meanX;  // f0^2
+    const double first = intercept + slope;           // f0^2 (1 + B)
+    return first > 0.0 ? std::sqrt(first) : 0.0;
+}
+
+}  // namespace tuner
