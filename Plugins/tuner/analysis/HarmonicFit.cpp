@@ -4,7 +4,13 @@
 
 namespace tuner {
 
-double fitFirstPartial(const Partial* partials, int32_t count)
+double partialFrequency(double firstHz, double inharmonicity, int32_t n)
+{
+    const double b = inharmonicity;
+    return n * firstHz * std::sqrt((1.0 + b * n * n) / (1.0 + b));
+}
+
+double fitFirstPartial(const Partial* partials, int32_t count, double* inharmonicity)
 {
     double sw = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
     for (int32_t i = 0; i < count; ++i) {
@@ -37,7 +43,13 @@ double fitFirstPartial(const Partial* partials, int32_t count)
     }
     const double intercept = meanY - slope * meanX;  // f0^2
     const double first = intercept + slope;           // f0^2 (1 + B)
-    return first > 0.0 ? std::sqrt(first) : 0.0;
+    if (!(intercept > 0.0) || !(first > 0.0)) {
+        return 0.0;
+    }
+    if (inharmonicity != nullptr) {
+        *inharmonicity = slope / intercept;
+    }
+    return std::sqrt(first);
 }
 
 }  // namespace tuner

@@ -21,6 +21,11 @@ namespace tuner {
 // The first partial's frequency fitted to count partials; 0 when none can
 // be used. A negative slope (no inharmonicity to be seen) fits a horizontal
 // line: the power-weighted mean of f_n / n.
-double fitFirstPartial(const Partial* partials, int32_t count);
+// inharmonicity, when not null, receives the fitted B.
+double fitFirstPartial(const Partial* partials, int32_t count, double* inharmonicity = nullptr);
+
+// Where partial n of a string with first partial firstHz and inharmonicity
+// B lies: n f0 sqrt(1 + B n^2), f0 = firstHz / sqrt(1 + B).
+double partialFrequency(double firstHz, double inharmonicity, int32_t n);
 
 }  // namespace tuner

@@ -18,6 +18,9 @@
 
 namespace tuner {
 
+// Partials measured in one pass over the stretches.
+inline constexpr int kPartialsPerPass = 4;
+
 struct Partial {
     int32_t number;     // 1 for the fundamental
     double frequency;   // Hz
@@ -35,8 +38,11 @@ public:
     // segment[hop] (stretch + hop samples of segment are read).
     void prepare(const float* segment, int32_t stretch, int32_t hop);
 
-    // Measures the partial nearest to predictedHz (in Hz at sampleRate).
-    Partial measure(int32_t number, double predictedHz, double sampleRate) const;
+    // Measures kPartialsPerPass partials (numbers[k], near predictedHz[k],
+    // in Hz at sampleRate) in one pass over the stretches.
+    void measure(const int32_t (&numbers)[kPartialsPerPass],
+                 const double (&predictedHz)[kPartialsPerPass], double sampleRate,
+                 Partial (&partials)[kPartialsPerPass]) const;
 
 private:
     std::unique_ptr<float[]> first;

@@ -25,7 +25,9 @@ constexpr double kNewInputSeconds = 0.01;
 constexpr double kLongestWindowSeconds = 0.3;
 // The stretches must hold this many periods for the partials to stand apart.
 constexpr double kPeriodsPerStretch = 4.0;
-constexpr int32_t kMostPartials = 12;
+// Longer stretches would add cost but little precision.
+constexpr double kMostPeriodsPerStretch = 24.0;
+constexpr int32_t kMostPartials = 8;
 constexpr double kHighestPartialHz = 6000.0;
 // A measured partial further than this share from n x the period's
 // frequency is not that partial.
@@ -205,28 +207,51 @@ double PreciseAnalysis::fitOverTheNote(double coarseHz, uint64_t end)
     const uint64_t age = end - noteSince;
     const int32_t length =
         age < static_cast<uint64_t>(longestWindow) ? static_cast<int32_t>(age) : longestWindow;
-    const int32_t stretch = (2 * length) / 3;
-    const int32_t hop = length - stretch;
+    int32_t stretch = (2 * length) / 3;
+    if (stretch > kMostPeriodsPerStretch * period) {
+        stretch = static_cast<int32_t>(kMostPeriodsPerStretch * period);
+    }
+    const int32_t hop = stretch / 2;
     if (stretch < kPeriodsPerStretch * period || hop < 1) {
         return coarseHz;
     }
     uint64_t copiedEnd = 0;
-    if (!ring.copyLatest(longWindow.get(), length, copiedEnd)) {
+    if (!ring.copyLatest(longWindow.get(), stretch + hop, copiedEnd)) {
         return coarseHz;
     }
     partials.prepare(longWindow.get(), stretch, hop);
     const double highest = std::fmin(kHighestPartialHz, 0.45 * sampleRate);
+    // Partials 1 to 4 where the coarse frequency puts them; the next four
+    // where the fit of those predicts them, since a stiff string's upper
+    // partials drift further from n x f than the phase advance can tell.
     int32_t count = 0;
-    double perHarmonic = coarseHz;  // the latest partial's frequency / n
-    for (int32_t n = 1; n <= kMostPartials && n * perHarmonic < highest; ++n) {
-        const Partial partial = partials.measure(n, n * perHarmonic, sampleRate);
-        if (std::fabs(partial.frequency / n - coarseHz) > kPartialTolerance * coarseHz) {
-            continue;
+    double firstHz = coarseHz;
+    double inharmonicity = 0.0;
+    for (int32_t base = 1; base <= kMostPartials; base += kPartialsPerPass) {
+        int32_t numbers[kPartialsPerPass];
+        double predicted[kPartialsPerPass];
+        for (int k = 0; k < kPartialsPerPass; ++k) {
+            numbers[k] = base + k;
+            predicted[k] = partialFrequency(firstHz, inharmonicity, numbers[k]);
         }
-        measured[count++] = partial;
-        perHarmonic = partial.frequency / n;
+        if (predicted[0] >= highest) {
+            break;
+        }
+        Partial pass[kPartialsPerPass];
+        partials.measure(numbers, predicted, sampleRate, pass);
+        for (const Partial& partial : pass) {
+            if (partial.frequency < highest &&
+                std::fabs(partial.frequency / partial.number - coarseHz) <=
+                    kPartialTolerance * coarseHz) {
+                measured[count++] = partial;
+            }
+        }
+        const double fittedSoFar = fitFirstPartial(measured.get(), count, &inharmonicity);
+        if (fittedSoFar > 0.0) {
+            firstHz = fittedSoFar;
+        }
     }
-    const double fitted = fitFirstPartial(measured.get(), count);
+    const double fitted = firstHz;
     const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
     if (!(fitted > coarseHz / newNoteRatio && fitted < coarseHz * newNoteRatio)) {
         return coarseHz;

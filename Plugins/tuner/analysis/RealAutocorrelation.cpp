@@ -7,26 +7,45 @@
 namespace tuner {
 namespace {
 
-bool fillTables(float* twiddles, int32_t* reversed, int32_t size)
+float* allocateFloats(std::unique_ptr<float[]>& array, int32_t count)
 {
-    const int32_t half = size / 2;
-    for (int32_t k = 0; k < half; ++k) {
-        const double angle = -6.283185307179586 * k / size;
-        twiddles[2 * k] = static_cast<float>(std::cos(angle));
-        twiddles[2 * k + 1] = static_cast<float>(std::sin(angle));
-    }
+    array.reset(new (std::nothrow) float[static_cast<size_t>(count)]);
+    return array.get();
+}
+
+void fillReversed(int32_t* reversed, int32_t count)
+{
     int32_t bits = 0;
-    while ((int32_t{1} << bits) < half) {
+    while ((int32_t{1} << bits) < count) {
         ++bits;
     }
-    for (int32_t k = 0; k < half; ++k) {
+    for (int32_t k = 0; k < count; ++k) {
         int32_t r = 0;
         for (int32_t b = 0; b < bits; ++b) {
             r |= ((k >> b) & 1) << (bits - 1 - b);
         }
         reversed[k] = r;
     }
-    return true;
+}
+
+// The butterflies of one stage of span 2h over n points.
+void butterflies(float* __restrict re, float* __restrict im, const float* __restrict wRe,
+                 const float* __restrict wIm, int32_t n, int32_t h)
+{
+    for (int32_t start = 0; start < n; start += 2 * h) {
+        float* __restrict aRe = re + start;
+        float* __restrict aIm = im + start;
+        float* __restrict bRe = re + start + h;
+        float* __restrict bIm = im + start + h;
+        for (int32_t j = 0; j < h; ++j) {
+            const float tRe = wRe[j] * bRe[j] - wIm[j] * bIm[j];
+            const float tIm = wRe[j] * bIm[j] + wIm[j] * bRe[j];
+            bRe[j] = aRe[j] - tRe;
+            bIm[j] = aIm[j] - tIm;
+            aRe[j] += tRe;
+            aIm[j] += tIm;
+        }
+    }
 }
 
 }  // namespace
@@ -38,18 +57,31 @@ bool RealAutocorrelation::configure(int32_t windowLength, int32_t lagCount)
         windowLength > (int32_t{1} << 26)) {
         return false;
     }
-    int32_t m = 4;
+    int32_t m = 8;
     while (m < windowLength + lagCount) {
         m *= 2;
     }
-    data.reset(new (std::nothrow) float[static_cast<size_t>(m)]);
-    twiddles.reset(new (std::nothrow) float[static_cast<size_t>(m)]);
-    reversed.reset(new (std::nothrow) int32_t[static_cast<size_t>(m / 2)]);
-    if (!data || !twiddles || !reversed) {
+    const int32_t half = m / 2;
+    reversed.reset(new (std::nothrow) int32_t[static_cast<size_t>(half)]);
+    if (!allocateFloats(real, half) || !allocateFloats(imag, half) ||
+        !allocateFloats(cosines, half) || !allocateFloats(sines, half) ||
+        !allocateFloats(stageCos, half) || !allocateFloats(stageSin, half) || !reversed) {
         release();
         return false;
     }
-    fillTables(twiddles.get(), reversed.get(), m);
+    for (int32_t k = 0; k < half; ++k) {
+        const double angle = -6.283185307179586 * k / m;
+        cosines[k] = static_cast<float>(std::cos(angle));
+        sines[k] = static_cast<float>(std::sin(angle));
+    }
+    // Row h holds entry j x M / 2h of the full table at offset h + j.
+    for (int32_t h = 1; h < half; h *= 2) {
+        for (int32_t j = 0; j < h; ++j) {
+            stageCos[h + j] = cosines[j * (m / (2 * h))];
+            stageSin[h + j] = sines[j * (m / (2 * h))];
+        }
+    }
+    fillReversed(reversed.get(), half);
     window = windowLength;
     lags = lagCount;
     size = m;
@@ -58,90 +90,94 @@ bool RealAutocorrelation::configure(int32_t windowLength, int32_t lagCount)
 
 void RealAutocorrelation::release()
 {
-    data.reset();
-    twiddles.reset();
+    real.reset();
+    imag.reset();
+    cosines.reset();
+    sines.reset();
+    stageCos.reset();
+    stageSin.reset();
     reversed.reset();
     window = lags = size = 0;
 }
 
-// In-place radix-2 transform of the M/2 complex points in data; the factor
-// of a butterfly at offset j in a span of 2h points is e^(-+2 pi i j / 2h),
-// which is entry j x (M / 2h) of the table.
-void RealAutocorrelation::transformHalf(bool inverse)
+// Forward radix-2 transform of the M/2 complex points, in place. (The
+// inverse is taken as the conjugate of the forward transform of the
+// conjugate.)
+void RealAutocorrelation::transformHalf()
 {
     const int32_t n = size / 2;
-    float* z = data.get();
+    float* re = real.get();
+    float* im = imag.get();
     for (int32_t k = 0; k < n; ++k) {
         const int32_t r = reversed[k];
         if (k < r) {
-            std::swap(z[2 * k], z[2 * r]);
-            std::swap(z[2 * k + 1], z[2 * r + 1]);
+            std::swap(re[k], re[r]);
+            std::swap(im[k], im[r]);
         }
     }
-    const float sign = inverse ? -1.0f : 1.0f;
-    for (int32_t h = 1; h < n; h *= 2) {
-        const int32_t stride = size / (2 * h);
-        for (int32_t j = 0; j < h; ++j) {
-            const float wRe = twiddles[2 * j * stride];
-            const float wIm = sign * twiddles[2 * j * stride + 1];
-            for (int32_t i = j; i < n; i += 2 * h) {
-                float* a = z + 2 * i;
-                float* b = z + 2 * (i + h);
-                const float tRe = wRe * b[0] - wIm * b[1];
-                const float tIm = wRe * b[1] + wIm * b[0];
-                b[0] = a[0] - tRe;
-                b[1] = a[1] - tIm;
-                a[0] += tRe;
-                a[1] += tIm;
-            }
-        }
+    for (int32_t i = 0; i + 1 < n; i += 2) {
+        const float bRe = re[i + 1], bIm = im[i + 1];
+        re[i + 1] = re[i] - bRe;
+        im[i + 1] = im[i] - bIm;
+        re[i] += bRe;
+        im[i] += bIm;
+    }
+    for (int32_t h = 2; h < n; h *= 2) {
+        butterflies(re, im, stageCos.get() + h, stageSin.get() + h, n, h);
     }
 }
 
-// data holds Z, the transform of z[k] = x[2k] + i x[2k+1]. With
+// real/imag hold Z, the transform of z[k] = x[2k] + i x[2k+1]. With
 // E = (Z[k] + conj Z[n-k]) / 2 and O = (Z[k] - conj Z[n-k]) / 2i, the real
 // spectrum is X[k] = E + W^k O and |X[n-k]| = |E - W^k O|. The power is
 // packed for the inverse as Y[k] = S + i D conj(W^k), with S = P[k] + P[n-k]
 // and D = P[k] - P[n-k] (P[k+n] = P[n-k] for a real block); the unscaled
-// inverse half transform of Y is M (r[2t] + i r[2t+1]).
+// inverse half transform of Y is M (r[2t] + i r[2t+1]). The conjugate of Y
+// is stored, ready for the forward transform that stands in for the inverse.
 void RealAutocorrelation::spectrumToPower()
 {
     const int32_t n = size / 2;
-    float* z = data.get();
+    float* re = real.get();
+    float* im = imag.get();
     for (int32_t k = 0; k <= n / 2; ++k) {
         const int32_t nk = (n - k) % n;
-        const double zRe = z[2 * k], zIm = z[2 * k + 1];
-        const double cRe = z[2 * nk], cIm = -z[2 * nk + 1];
+        const double zRe = re[k], zIm = im[k];
+        const double cRe = re[nk], cIm = -im[nk];
         const double eRe = 0.5 * (zRe + cRe), eIm = 0.5 * (zIm + cIm);
         const double oRe = 0.5 * (zIm - cIm), oIm = -0.5 * (zRe - cRe);
-        const double wRe = twiddles[2 * k], wIm = twiddles[2 * k + 1];
+        const double wRe = cosines[k], wIm = sines[k];
         const double woRe = wRe * oRe - wIm * oIm, woIm = wRe * oIm + wIm * oRe;
         const double pk = (eRe + woRe) * (eRe + woRe) + (eIm + woIm) * (eIm + woIm);
         const double pnk = (eRe - woRe) * (eRe - woRe) + (eIm - woIm) * (eIm - woIm);
         const double s = pk + pnk, d = pk - pnk;
-        // Y[k] = S + D sin + i D cos, and Y[n-k] = S - D sin + i D cos, where
-        // W^k = cos + i sin and W^(n-k) = -conj W^k.
-        z[2 * k] = static_cast<float>(s + d * wIm);
-        z[2 * k + 1] = static_cast<float>(d * wRe);
+        // Y[k] = S + D sin + i D cos, Y[n-k] = S - D sin + i D cos, where
+        // W^k = cos + i sin and W^(n-k) = -conj W^k; stored conjugated.
+        re[k] = static_cast<float>(s + d * wIm);
+        im[k] = static_cast<float>(-d * wRe);
         if (k > 0 && nk != k) {
-            z[2 * nk] = static_cast<float>(s - d * wIm);
-            z[2 * nk + 1] = static_cast<float>(d * wRe);
+            re[nk] = static_cast<float>(s - d * wIm);
+            im[nk] = static_cast<float>(-d * wRe);
         }
     }
 }
 
 void RealAutocorrelation::compute(const float* block, double* output)
 {
-    float* z = data.get();
-    for (int32_t i = 0; i < size; ++i) {
-        z[i] = i < window ? block[i] : 0.0f;
+    const int32_t n = size / 2;
+    float* re = real.get();
+    float* im = imag.get();
+    for (int32_t k = 0; k < n; ++k) {
+        re[k] = 2 * k < window ? block[2 * k] : 0.0f;
+        im[k] = 2 * k + 1 < window ? block[2 * k + 1] : 0.0f;
     }
-    transformHalf(false);
+    transformHalf();
     spectrumToPower();
-    transformHalf(true);
+    transformHalf();
+    // The forward transform of conj Y is conj of the inverse: the real parts
+    // are M r[2t], the imaginary parts -M r[2t+1].
     const double scale = 1.0 / size;
     for (int32_t t = 0; t < lags; ++t) {
-        output[t] = z[t] * scale;
+        output[t] = (t % 2 == 0 ? re[t / 2] : -im[t / 2]) * scale;
     }
 }
 

@@ -8,7 +8,8 @@
 // factors, each evaluated in double precision: no factor comes from a
 // recurrence, so the error stays at a few float roundings at any size,
 // which the pitch analysis needs to place a correlation peak to a
-// hundredth of a sample.
+// hundredth of a sample. Real and imaginary parts live in arrays of their
+// own, so that the butterflies vectorise.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +31,18 @@ public:
     void compute(const float* block, double* output);
 
 private:
-    void transformHalf(bool inverse);
+    void transformHalf();
     void spectrumToPower();
 
     int32_t window = 0;
     int32_t lags = 0;
     int32_t size = 0;  // M, real points
-    std::unique_ptr<float[]> data;        // M/2 complex values, interleaved
-    std::unique_ptr<float[]> twiddles;    // e^(-2 pi i k / M), k < M/2, interleaved
+    std::unique_ptr<float[]> real;        // M/2 complex values: real parts
+    std::unique_ptr<float[]> imag;        // and imaginary parts
+    std::unique_ptr<float[]> cosines;     // e^(-2 pi i k / M), k < M/2: real parts
+    std::unique_ptr<float[]> sines;       // and imaginary parts
+    std::unique_ptr<float[]> stageCos;    // row h (offset h): e^(-2 pi i j / 2h), j < h
+    std::unique_ptr<float[]> stageSin;
     std::unique_ptr<int32_t[]> reversed;  // bit-reversed index of each of M/2 points
 };
 
