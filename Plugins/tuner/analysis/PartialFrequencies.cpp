@@ -23,31 +23,43 @@ struct GoertzelState {
     double b2[kPartialsPerPass] = {};
 };
 
+typedef double Double2 __attribute__((vector_size(16)));
+static_assert(kPartialsPerPass == 4, "two pairs of frequencies per pass");
+
 void runGoertzel(const float* a, const float* b, int32_t count,
                  const double (&coefficients)[kPartialsPerPass], GoertzelState& state)
 {
-    double a1[kPartialsPerPass], a2[kPartialsPerPass], b1[kPartialsPerPass],
-        b2[kPartialsPerPass];
-    for (int k = 0; k < kPartialsPerPass; ++k) {
-        a1[k] = a2[k] = b1[k] = b2[k] = 0.0;
-    }
+    const Double2 c01 = {coefficients[0], coefficients[1]};
+    const Double2 c23 = {coefficients[2], coefficients[3]};
+    Double2 a01 = {0, 0}, a01Old = {0, 0}, a23 = {0, 0}, a23Old = {0, 0};
+    Double2 b01 = {0, 0}, b01Old = {0, 0}, b23 = {0, 0}, b23Old = {0, 0};
     for (int32_t i = 0; i < count; ++i) {
-        const double x = a[i];
-        const double y = b[i];
-        for (int k = 0; k < kPartialsPerPass; ++k) {
-            const double nextA = (x - a2[k]) + coefficients[k] * a1[k];
-            const double nextB = (y - b2[k]) + coefficients[k] * b1[k];
-            a2[k] = a1[k];
-            a1[k] = nextA;
-            b2[k] = b1[k];
-            b1[k] = nextB;
-        }
+        const double xa = a[i];
+        const double xb = b[i];
+        const Double2 x = {xa, xa};
+        const Double2 y = {xb, xb};
+        const Double2 nextA01 = (x - a01Old) + c01 * a01;
+        const Double2 nextA23 = (x - a23Old) + c23 * a23;
+        const Double2 nextB01 = (y - b01Old) + c01 * b01;
+        const Double2 nextB23 = (y - b23Old) + c23 * b23;
+        a01Old = a01;
+        a01 = nextA01;
+        a23Old = a23;
+        a23 = nextA23;
+        b01Old = b01;
+        b01 = nextB01;
+        b23Old = b23;
+        b23 = nextB23;
     }
-    for (int k = 0; k < kPartialsPerPass; ++k) {
-        state.a1[k] = a1[k];
-        state.a2[k] = a2[k];
-        state.b1[k] = b1[k];
-        state.b2[k] = b2[k];
+    for (int k = 0; k < 2; ++k) {
+        state.a1[k] = a01[k];
+        state.a2[k] = a01Old[k];
+        state.a1[k + 2] = a23[k];
+        state.a2[k + 2] = a23Old[k];
+        state.b1[k] = b01[k];
+        state.b2[k] = b01Old[k];
+        state.b1[k + 2] = b23[k];
+        state.b2[k + 2] = b23Old[k];
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tuner/analysis/RealAutocorrelation.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -28,23 +29,57 @@ void fillReversed(int32_t* reversed, int32_t count)
     }
 }
 
-// The butterflies of one stage of span 2h over n points.
-void butterflies(float* __restrict re, float* __restrict im, const float* __restrict wRe,
-                 const float* __restrict wIm, int32_t n, int32_t h)
+typedef float Float4 __attribute__((vector_size(16)));
+
+Float4 load4(const float* p)
+{
+    Float4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void store4(float* p, Float4 v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The butterflies of one stage of span 2h over n points, four at a time
+// (h is a power of two of at least 4).
+void butterflies(float* re, float* im, const float* wRe, const float* wIm, int32_t n, int32_t h)
 {
     for (int32_t start = 0; start < n; start += 2 * h) {
-        float* __restrict aRe = re + start;
-        float* __restrict aIm = im + start;
-        float* __restrict bRe = re + start + h;
-        float* __restrict bIm = im + start + h;
-        for (int32_t j = 0; j < h; ++j) {
-            const float tRe = wRe[j] * bRe[j] - wIm[j] * bIm[j];
-            const float tIm = wRe[j] * bIm[j] + wIm[j] * bRe[j];
-            bRe[j] = aRe[j] - tRe;
-            bIm[j] = aIm[j] - tIm;
-            aRe[j] += tRe;
-            aIm[j] += tIm;
+        float* aRe = re + start;
+        float* aIm = im + start;
+        float* bRe = re + start + h;
+        float* bIm = im + start + h;
+        for (int32_t j = 0; j < h; j += 4) {
+            const Float4 cr = load4(wRe + j), ci = load4(wIm + j);
+            const Float4 br = load4(bRe + j), bi = load4(bIm + j);
+            const Float4 ar = load4(aRe + j), ai = load4(aIm + j);
+            const Float4 tRe = cr * br - ci * bi;
+            const Float4 tIm = cr * bi + ci * br;
+            store4(bRe + j, ar - tRe);
+            store4(bIm + j, ai - tIm);
+            store4(aRe + j, ar + tRe);
+            store4(aIm + j, ai + tIm);
         }
+    }
+}
+
+// The stage of span 4: factors 1 and -i.
+void butterfliesOfFour(float* re, float* im, int32_t n)
+{
+    for (int32_t i = 0; i + 3 < n; i += 4) {
+        const float b0Re = re[i + 2], b0Im = im[i + 2];
+        const float b1Re = im[i + 3], b1Im = -re[i + 3];  // (-i) x b
+        re[i + 2] = re[i] - b0Re;
+        im[i + 2] = im[i] - b0Im;
+        re[i] += b0Re;
+        im[i] += b0Im;
+        re[i + 3] = re[i + 1] - b1Re;
+        im[i + 3] = im[i + 1] - b1Im;
+        re[i + 1] += b1Re;
+        im[i + 1] += b1Im;
     }
 }
 
@@ -122,7 +157,8 @@ void RealAutocorrelation::transformHalf()
         re[i] += bRe;
         im[i] += bIm;
     }
-    for (int32_t h = 2; h < n; h *= 2) {
+    butterfliesOfFour(re, im, n);
+    for (int32_t h = 4; h < n; h *= 2) {
         butterflies(re, im, stageCos.get() + h, stageSin.get() + h, n, h);
     }
 }
