@@ -99,14 +99,23 @@ void PartialFrequencies::prepare(const float* segment, int32_t stretch, int32_t 
     const double twiceCos = 2.0 * std::cos(step);
     double previous = std::cos(step);  // c[-1]
     double current = 1.0;              // c[0]
+    double sum = 0.0;
+    double squareSum = 0.0;
+    double energy = 0.0;
     for (int32_t i = 0; i < length; ++i) {
         const double w = 0.42 - 0.5 * current + 0.08 * (2.0 * current * current - 1.0);
+        const double later = w * segment[hop + i];
         first[i] = static_cast<float>(w * segment[i]);
-        second[i] = static_cast<float>(w * segment[hop + i]);
+        second[i] = static_cast<float>(later);
+        sum += w;
+        squareSum += w * w;
+        energy += later * later;
         const double next = twiceCos * current - previous;
         previous = current;
         current = next;
     }
+    windowSum = sum;
+    laterPower = squareSum > 0.0 ? energy / squareSum : 0.0;
 }
 
 void PartialFrequencies::measure(const int32_t (&numbers)[kPartialsPerPass],
@@ -131,7 +140,12 @@ void PartialFrequencies::measure(const int32_t (&numbers)[kPartialsPerPass],
         const double advance = std::arg(b * std::conj(a)) - omega[k] * hopLength;
         const double offset =
             std::remainder(advance, kTwoPi) / (kTwoPi * hopLength) * sampleRate;
-        partials[k] = Partial{numbers[k], predictedHz[k] + offset, std::abs(a) + std::abs(b)};
+        // A sine of amplitude A gives |b| = A x windowSum / 2; its power is
+        // A^2 / 2.
+        const double power =
+            windowSum > 0.0 ? 2.0 * std::norm(b) / (windowSum * windowSum) : 0.0;
+        partials[k] =
+            Partial{numbers[k], predictedHz[k] + offset, std::abs(a) + std::abs(b), power};
     }
 }
 

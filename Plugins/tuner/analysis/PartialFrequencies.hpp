@@ -25,6 +25,7 @@ struct Partial {
     int32_t number;     // 1 for the fundamental
     double frequency;   // Hz
     double amplitude;   // the window's spectrum magnitude, both stretches together
+    double power;       // the partial's mean power in the later stretch
 };
 
 class PartialFrequencies {
@@ -38,6 +39,11 @@ public:
     // segment[hop] (stretch + hop samples of segment are read).
     void prepare(const float* segment, int32_t stretch, int32_t hop);
 
+    // The mean power of the later stretch (under its window, as the
+    // partials' powers are measured), for comparing the partials with all
+    // of the input.
+    double getLaterStretchPower() const { return laterPower; }
+
     // Measures kPartialsPerPass partials (numbers[k], near predictedHz[k],
     // in Hz at sampleRate) in one pass over the stretches.
     void measure(const int32_t (&numbers)[kPartialsPerPass],
@@ -50,6 +56,8 @@ private:
     int32_t capacity = 0;
     int32_t length = 0;
     int32_t hopLength = 0;
+    double windowSum = 0.0;
+    double laterPower = 0.0;
 };
 
 }  // namespace tuner

@@ -27,6 +27,21 @@ PeriodEstimate choosePeriod(const KeyMaxima& maxima, double thresholdRatio)
     return estimate;
 }
 
+PeriodEstimate maximumNearPeriod(const KeyMaxima& maxima, double period, double semitones)
+{
+    PeriodEstimate estimate;
+    const double ratio = std::exp2(semitones / 12.0);
+    for (int32_t i = 0; i < maxima.count(); ++i) {
+        const KeyMaximum& m = maxima[i];
+        if (m.lag > period / ratio && m.lag < period * ratio && m.height > estimate.clarity) {
+            estimate.found = true;
+            estimate.period = m.lag;
+            estimate.clarity = m.height;
+        }
+    }
+    return estimate;
+}
+
 namespace {
 
 // The index of the maximum nearest to lag within tolerance, or -1.

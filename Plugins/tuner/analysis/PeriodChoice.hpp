@@ -27,6 +27,9 @@ struct PeriodEstimate {
 // The first maximum of at least thresholdRatio x the highest one.
 PeriodEstimate choosePeriod(const KeyMaxima& maxima, double thresholdRatio);
 
+// The highest maximum within semitones of period (in lags), if any.
+PeriodEstimate maximumNearPeriod(const KeyMaxima& maxima, double period, double semitones);
+
 // The period fitted over the maxima at its multiples. A multiple counts
 // when a maximum lies within a quarter period of where it should and is at
 // least minimumHeight high; the fit follows the multiples one by one, so

@@ -5,6 +5,7 @@
 
 #include "tuner/analysis/HarmonicFit.hpp"
 #include "tuner/analysis/LevelMeter.hpp"
+#include "tuner/analysis/NoteOnset.hpp"
 #include "tuner/analysis/PeriodChoice.hpp"
 #include "tuner/analysis/VoicingGate.hpp"
 
@@ -28,6 +29,23 @@ constexpr double kPeriodsPerStretch = 4.0;
 // Longer stretches would add cost but little precision.
 constexpr double kMostPeriodsPerStretch = 24.0;
 constexpr int32_t kMostPartials = 8;
+// A young note's stretches: fewer periods (the Blackman window's first zero
+// lies three bins out, where the neighbouring partials then fall) and a hop
+// of at least this many periods.
+constexpr double kFewestPeriodsPerStretch = 3.0;
+constexpr double kShortestHopPeriods = 0.4;
+// While the display follows a note, a maximum within this many semitones of
+// its period is the note's, and is kept against the McLeod choice while at
+// least kFollowShare of that choice's height.
+constexpr double kFollowSemitones = 1.0;
+constexpr double kFollowShare = 0.8;
+// A followed note whose window is too noisy for the voicing gate still reads
+// while its partials carry this share of the latest input's power and its
+// period still shows at this clarity.
+constexpr double kPartialHoldShare = 0.1;
+constexpr double kPartialHoldClarity = 0.25;
+// The onset search's frames.
+constexpr double kOnsetFrameSeconds = 0.005;
 constexpr double kHighestPartialHz = 6000.0;
 // A measured partial further than this share from n x the period's
 // frequency is not that partial.
@@ -98,16 +116,16 @@ bool PreciseAnalysis::allocateForRate()
     const int32_t lagCount = static_cast<int32_t>(std::ceil(sampleRate / kLowestPitchHz)) + 2;
     const int32_t windowLength = 2 * lagCount;
     longestWindow = static_cast<int32_t>(sampleRate * kLongestWindowSeconds);
-    window.reset(new (std::nothrow) float[static_cast<size_t>(windowLength)]);
-    longWindow.reset(new (std::nothrow) float[static_cast<size_t>(longestWindow)]);
+    history.reset(new (std::nothrow) float[static_cast<size_t>(longestWindow)]);
     measured.reset(new (std::nothrow) Partial[kMostPartials]);
-    if (!window || !longWindow || !measured || !ring.allocate(2 * longestWindow) ||
+    if (!history || !measured || !ring.allocate(2 * longestWindow) ||
         !maxima.allocate(lagCount) || !difference.configure(windowLength, lagCount) ||
         !partials.allocate(longestWindow)) {
         return false;
     }
     shortestLag = static_cast<int32_t>(sampleRate / kHighestPitchHz);
     newSamplesNeeded = static_cast<int32_t>(sampleRate * kNewInputSeconds);
+    onsetFrame = static_cast<int32_t>(sampleRate * kOnsetFrameSeconds);
     analysedUpTo = 0;
     return true;
 }
@@ -116,8 +134,7 @@ void PreciseAnalysis::stop()
 {
     active = false;
     ring.release();
-    window.reset();
-    longWindow.reset();
+    history.reset();
     measured.reset();
     partials.release();
     difference.release();
@@ -150,47 +167,47 @@ ReadoutResult PreciseAnalysis::runReadout(float inputLevel, float& shownFrequenc
         written - analysedUpTo < static_cast<uint64_t>(newSamplesNeeded)) {
         return result;  // nothing new yet
     }
-    uint64_t end = 0;
-    if (!ring.copyLatest(window.get(), length, end)) {
+    const int32_t available = written < static_cast<uint64_t>(longestWindow)
+                                  ? static_cast<int32_t>(written)
+                                  : longestWindow;
+    if (!ring.copyLatest(history.get(), available, historyEnd)) {
         return result;  // overwritten while copying: the next readout tries again
     }
-    analysedUpTo = end;
-    windowEnd = end;
-    analyseWindow(result, shownFrequency);
+    analysedUpTo = historyEnd;
+    analyse(available, result, shownFrequency);
     return result;
 }
 
-void PreciseAnalysis::analyseWindow(ReadoutResult& result, float& shownFrequency)
+void PreciseAnalysis::analyse(int32_t available, ReadoutResult& result, float& shownFrequency)
 {
     const int32_t length = difference.getWindowLength();
-    if (!(measurePeak(window.get(), length) >= levelThreshold)) {
+    const float* window = history.get() + (available - length);
+    if (!(measurePeak(window, length) >= levelThreshold)) {
         showStatus(result, shownFrequency, "No", "Signal");
         return;
     }
-    if (!difference.compute(window.get())) {
+    if (!difference.compute(window)) {
         showStatus(result, shownFrequency, "Not", "Detected");
         return;
     }
     maxima.find(difference.values(), difference.getLagCount(), shortestLag);
-    const PeriodEstimate estimate = choosePeriod(maxima, kPeakThresholdRatio);
-    if (!estimate.found) {
+    const Candidate candidate = chooseCandidate(shownFrequency);
+    if (!candidate.found) {
         showStatus(result, shownFrequency, "Not", "Detected");
         return;
     }
-    const double period =
-        refinePeriod(maxima, estimate.period, kMultipleHeightRatio * estimate.clarity);
-    const double frequency = sampleRate / period;
-    if (!isVoiced(estimate.clarity, frequency, shownFrequency)) {
+    if (!candidate.followsShown) {
+        markNoteStart(available);
+    }
+    const NoteFit fit = fitOverTheNote(candidate.frequency, available);
+    const bool heldByPartials = candidate.followsShown && fit.fitted &&
+                                candidate.clarity >= kPartialHoldClarity &&
+                                fit.harmonicShare >= kPartialHoldShare;
+    if (!isVoiced(candidate.clarity, candidate.frequency, shownFrequency) && !heldByPartials) {
         showStatus(result, shownFrequency, "Not", "Detected");
         return;
     }
-    const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
-    if (!(shownFrequency > 0.0f) || frequency > shownFrequency * newNoteRatio ||
-        frequency < shownFrequency / newNoteRatio) {
-        // A new note: it began at the latest halfway through this window.
-        noteSince = windowEnd - static_cast<uint64_t>(difference.getWindowLength() / 2);
-    }
-    const float shown = static_cast<float>(fitOverTheNote(frequency, windowEnd));
+    const float shown = static_cast<float>(fit.fitted ? fit.frequency : candidate.frequency);
     if (setReading(result, shown, getReferencePitch())) {
         shownFrequency = shown;
     } else {
@@ -198,28 +215,71 @@ void PreciseAnalysis::analyseWindow(ReadoutResult& result, float& shownFrequency
     }
 }
 
-// The first partial fitted over the partials measured across the note so
-// far; the coarse frequency itself while the note is too young for the
-// partials to stand apart, or when the fit does not confirm it.
-double PreciseAnalysis::fitOverTheNote(double coarseHz, uint64_t end)
+// The McLeod choice, unless the display follows a note whose period still
+// has a maximum nearly as high as the highest: then that one, so that a
+// note whose fundamental fades against its second partial keeps its
+// octave, and a noisy one its pitch.
+PreciseAnalysis::Candidate PreciseAnalysis::chooseCandidate(double shownHz) const
 {
+    Candidate candidate;
+    const PeriodEstimate estimate = choosePeriod(maxima, kPeakThresholdRatio);
+    if (shownHz > 0.0) {
+        const PeriodEstimate followed =
+            maximumNearPeriod(maxima, sampleRate / shownHz, kFollowSemitones);
+        const bool estimateIsNew = estimate.found && estimate.clarity >= kOnsetClarity;
+        if (followed.found &&
+            (!estimateIsNew || followed.clarity >= kFollowShare * estimate.clarity)) {
+            candidate.found = true;
+            candidate.followsShown = true;
+            candidate.frequency = sampleRate / refinePeriod(maxima, followed.period,
+                                                            kMultipleHeightRatio * followed.clarity);
+            candidate.clarity = followed.clarity;
+            return candidate;
+        }
+    }
+    if (!estimate.found) {
+        return candidate;
+    }
+    candidate.found = true;
+    candidate.frequency =
+        sampleRate / refinePeriod(maxima, estimate.period, kMultipleHeightRatio * estimate.clarity);
+    candidate.clarity = estimate.clarity;
+    return candidate;
+}
+
+// A new note: it began where the energy shows its pluck, or else, to be
+// safe, halfway through the window that first shows it.
+void PreciseAnalysis::markNoteStart(int32_t available)
+{
+    const int32_t onset = findNoteOnset(history.get(), available, onsetFrame);
+    const uint64_t historyStart = historyEnd - static_cast<uint64_t>(available);
+    noteSince = onset >= 0 ? historyStart + static_cast<uint64_t>(onset)
+                           : historyEnd - static_cast<uint64_t>(difference.getWindowLength() / 2);
+}
+
+// The first partial fitted over the partials measured across the note so
+// far. Stretches of 2/3 of the note (at most kMostPeriodsPerStretch
+// periods) half a stretch apart; a young note gets stretches of
+// kFewestPeriodsPerStretch periods and whatever hop is left. Not fitted
+// while the note is too young even for those, or when the fit does not
+// confirm the coarse frequency.
+PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_t available)
+{
+    NoteFit fit;
     const double period = sampleRate / coarseHz;
-    const uint64_t age = end - noteSince;
+    const uint64_t age = historyEnd - noteSince;
     const int32_t length =
-        age < static_cast<uint64_t>(longestWindow) ? static_cast<int32_t>(age) : longestWindow;
-    int32_t stretch = (2 * length) / 3;
-    if (stretch > kMostPeriodsPerStretch * period) {
-        stretch = static_cast<int32_t>(kMostPeriodsPerStretch * period);
+        age < static_cast<uint64_t>(available) ? static_cast<int32_t>(age) : available;
+    int32_t stretch = static_cast<int32_t>(std::fmin((2 * length) / 3, kMostPeriodsPerStretch * period));
+    int32_t hop = stretch / 2;
+    if (stretch < kPeriodsPerStretch * period) {
+        stretch = static_cast<int32_t>(std::ceil(kFewestPeriodsPerStretch * period));
+        hop = length - stretch;
+        if (hop < kShortestHopPeriods * period) {
+            return fit;
+        }
     }
-    const int32_t hop = stretch / 2;
-    if (stretch < kPeriodsPerStretch * period || hop < 1) {
-        return coarseHz;
-    }
-    uint64_t copiedEnd = 0;
-    if (!ring.copyLatest(longWindow.get(), stretch + hop, copiedEnd)) {
-        return coarseHz;
-    }
-    partials.prepare(longWindow.get(), stretch, hop);
+    partials.prepare(history.get() + (available - stretch - hop), stretch, hop);
     const double highest = std::fmin(kHighestPartialHz, 0.45 * sampleRate);
     // Partials 1 to 4 where the coarse frequency puts them; the next four
     // where the fit of those predicts them, since a stiff string's upper
@@ -227,6 +287,7 @@ double PreciseAnalysis::fitOverTheNote(double coarseHz, uint64_t end)
     int32_t count = 0;
     double firstHz = coarseHz;
     double inharmonicity = 0.0;
+    double partialPower = 0.0;
     for (int32_t base = 1; base <= kMostPartials; base += kPartialsPerPass) {
         int32_t numbers[kPartialsPerPass];
         double predicted[kPartialsPerPass];
@@ -244,6 +305,7 @@ double PreciseAnalysis::fitOverTheNote(double coarseHz, uint64_t end)
                 std::fabs(partial.frequency / partial.number - coarseHz) <=
                     kPartialTolerance * coarseHz) {
                 measured[count++] = partial;
+                partialPower += partial.power;
             }
         }
         const double fittedSoFar = fitFirstPartial(measured.get(), count, &inharmonicity);
@@ -251,12 +313,15 @@ double PreciseAnalysis::fitOverTheNote(double coarseHz, uint64_t end)
             firstHz = fittedSoFar;
         }
     }
-    const double fitted = firstHz;
     const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
-    if (!(fitted > coarseHz / newNoteRatio && fitted < coarseHz * newNoteRatio)) {
-        return coarseHz;
+    if (count == 0 || !(firstHz > coarseHz / newNoteRatio && firstHz < coarseHz * newNoteRatio)) {
+        return fit;
     }
-    return fitted;
+    const double inputPower = partials.getLaterStretchPower();
+    fit.fitted = true;
+    fit.frequency = firstHz;
+    fit.harmonicShare = inputPower > 0.0 ? partialPower / inputPower : 0.0;
+    return fit;
 }
 
 }  // namespace tuner

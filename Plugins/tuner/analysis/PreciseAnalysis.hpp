@@ -49,26 +49,43 @@ public:
     int32_t getWindowLength() const { return active ? difference.getWindowLength() : 0; }
 
 private:
+    // A pitch the window's function supports: where it came from and how
+    // periodic the window is there.
+    struct Candidate {
+        bool found = false;
+        bool followsShown = false;  // near the shown pitch
+        double frequency = 0.0;
+        double clarity = 0.0;
+    };
+    // The partials' fit over the note so far.
+    struct NoteFit {
+        bool fitted = false;
+        double frequency = 0.0;
+        double harmonicShare = 0.0;  // the partials' share of the latest input's power
+    };
+
     bool allocateForRate();
-    void analyseWindow(ReadoutResult& result, float& shownFrequency);
-    double fitOverTheNote(double coarseHz, uint64_t end);
+    void analyse(int32_t available, ReadoutResult& result, float& shownFrequency);
+    Candidate chooseCandidate(double shownHz) const;
+    void markNoteStart(int32_t available);
+    NoteFit fitOverTheNote(double coarseHz, int32_t available);
 
     const float levelThreshold;
     float sampleRate = 0.0f;
     bool active = false;  // control thread only; the others see it through the call order
     SampleRing ring;
-    std::unique_ptr<float[]> window;
     NormalizedSquareDifference difference;
     KeyMaxima maxima;
-    std::unique_ptr<float[]> longWindow;
+    std::unique_ptr<float[]> history;  // the latest input, up to longestWindow samples
     int32_t longestWindow = 0;
     PartialFrequencies partials;
     std::unique_ptr<Partial[]> measured;
     uint64_t noteSince = 0;  // readout thread: where the followed note began
     int32_t shortestLag = 0;
     int32_t newSamplesNeeded = 0;
+    int32_t onsetFrame = 0;
     uint64_t analysedUpTo = 0;  // readout thread
-    uint64_t windowEnd = 0;     // readout thread: the end of the analysed window
+    uint64_t historyEnd = 0;    // readout thread: the running count after history's last sample
 };
 
 }  // namespace tuner
