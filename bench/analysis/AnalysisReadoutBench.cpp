@@ -29,8 +29,8 @@ void readout(benchmark::State& state)
     analysis.setSampleRate(kRate);
     analysis.start();
     // Ten seconds of tone, fed round and round 100 ms at a time.
-    const std::vector<float> tone = tuner::testing::signal(
-        tuner::testing::SignalKind::Harmonics, frequency, kRate, 441000, 0.3, 3);
+    const std::vector<float> tone = tuner::testing::signal(tuner::testing::SignalKind::Harmonics,
+                                                           frequency, kRate, 441000, 0.3, 3);
     const int32_t step = 4410;
     size_t position = 0;
     float shown = 0.0f;

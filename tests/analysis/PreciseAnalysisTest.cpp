@@ -181,8 +181,8 @@ TEST(PreciseAnalysis, StopsReadingOnceTheNoteEndsInSilenceOrNoise)
 
 TEST(PreciseAnalysis, NamesNotesAgainstTheReferencePitch)
 {
-    const std::vector<float> tone = testing::signal(testing::SignalKind::Harmonics, 432.0,
-                                                    44100.0, 44100, 0.0, 1);
+    const std::vector<float> tone =
+        testing::signal(testing::SignalKind::Harmonics, 432.0, 44100.0, 44100, 0.0, 1);
     const Readout at440 = readNote(tone, 44100.0, 440.0).back();
     const Readout at432 = readNote(tone, 44100.0, 432.0).back();
     ASSERT_EQ(at440.result.kind, ReadoutKind::Reading);
@@ -222,9 +222,9 @@ INSTANTIATE_TEST_SUITE_P(WorkingRates, PreciseAtRate,
 
 TEST(PreciseAnalysis, IsInactiveOutsideTheWorkingRates)
 {
-    for (float rate : {0.0f, -44100.0f, 8000.0f, 22049.0f, 192001.0f, 1e9f,
-                       std::numeric_limits<float>::quiet_NaN(),
-                       std::numeric_limits<float>::infinity()}) {
+    for (float rate :
+         {0.0f, -44100.0f, 8000.0f, 22049.0f, 192001.0f, 1e9f,
+          std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
         PreciseAnalysis analysis(kTunerLevelThreshold);
         analysis.setSampleRate(rate);
         analysis.start();

@@ -42,7 +42,7 @@ double fitFirstPartial(const Partial* partials, int32_t count, double* inharmoni
         slope = 0.0;
     }
     const double intercept = meanY - slope * meanX;  // f0^2
-    const double first = intercept + slope;           // f0^2 (1 + B)
+    const double first = intercept + slope;          // f0^2 (1 + B)
     if (!(intercept > 0.0) || !(first > 0.0)) {
         return 0.0;
     }

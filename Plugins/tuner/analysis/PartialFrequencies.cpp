@@ -119,8 +119,8 @@ void PartialFrequencies::prepare(const float* segment, int32_t stretch, int32_t 
 }
 
 void PartialFrequencies::measure(const int32_t (&numbers)[kPartialsPerPass],
-                                 const double (&predictedHz)[kPartialsPerPass],
-                                 double sampleRate, Partial (&partials)[kPartialsPerPass]) const
+                                 const double (&predictedHz)[kPartialsPerPass], double sampleRate,
+                                 Partial (&partials)[kPartialsPerPass]) const
 {
     double omega[kPartialsPerPass];
     double coefficients[kPartialsPerPass];
@@ -138,12 +138,10 @@ void PartialFrequencies::measure(const int32_t (&numbers)[kPartialsPerPass],
         // hop, omega_f x hop; less the advance at the predicted frequency,
         // and brought into -pi..pi, it is (omega_f - omega) x hop.
         const double advance = std::arg(b * std::conj(a)) - omega[k] * hopLength;
-        const double offset =
-            std::remainder(advance, kTwoPi) / (kTwoPi * hopLength) * sampleRate;
+        const double offset = std::remainder(advance, kTwoPi) / (kTwoPi * hopLength) * sampleRate;
         // A sine of amplitude A gives |b| = A x windowSum / 2; its power is
         // A^2 / 2.
-        const double power =
-            windowSum > 0.0 ? 2.0 * std::norm(b) / (windowSum * windowSum) : 0.0;
+        const double power = windowSum > 0.0 ? 2.0 * std::norm(b) / (windowSum * windowSum) : 0.0;
         partials[k] =
             Partial{numbers[k], predictedHz[k] + offset, std::abs(a) + std::abs(b), power};
     }

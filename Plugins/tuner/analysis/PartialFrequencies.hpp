@@ -22,10 +22,10 @@ namespace tuner {
 inline constexpr int kPartialsPerPass = 4;
 
 struct Partial {
-    int32_t number;     // 1 for the fundamental
-    double frequency;   // Hz
-    double amplitude;   // the window's spectrum magnitude, both stretches together
-    double power;       // the partial's mean power in the later stretch
+    int32_t number;    // 1 for the fundamental
+    double frequency;  // Hz
+    double amplitude;  // the window's spectrum magnitude, both stretches together
+    double power;      // the partial's mean power in the later stretch
 };
 
 class PartialFrequencies {

@@ -39,6 +39,10 @@ constexpr double kShortestHopPeriods = 0.4;
 // least kFollowShare of that choice's height.
 constexpr double kFollowSemitones = 1.0;
 constexpr double kFollowShare = 0.8;
+// How much more periodic a multiple of the followed period must be to take
+// over: at a multiple of its true period a note is as periodic as at the
+// period itself, less a little for its decay.
+constexpr double kLowerPeriodMargin = 0.03;
 // A followed note whose window is too noisy for the voicing gate still reads
 // while its partials carry this share of the latest input's power and its
 // period still shows at this clarity.
@@ -118,9 +122,8 @@ bool PreciseAnalysis::allocateForRate()
     longestWindow = static_cast<int32_t>(sampleRate * kLongestWindowSeconds);
     history.reset(new (std::nothrow) float[static_cast<size_t>(longestWindow)]);
     measured.reset(new (std::nothrow) Partial[kMostPartials]);
-    if (!history || !measured || !ring.allocate(2 * longestWindow) ||
-        !maxima.allocate(lagCount) || !difference.configure(windowLength, lagCount) ||
-        !partials.allocate(longestWindow)) {
+    if (!history || !measured || !ring.allocate(2 * longestWindow) || !maxima.allocate(lagCount) ||
+        !difference.configure(windowLength, lagCount) || !partials.allocate(longestWindow)) {
         return false;
     }
     shortestLag = static_cast<int32_t>(sampleRate / kHighestPitchHz);
@@ -227,12 +230,18 @@ PreciseAnalysis::Candidate PreciseAnalysis::chooseCandidate(double shownHz) cons
         const PeriodEstimate followed =
             maximumNearPeriod(maxima, sampleRate / shownHz, kFollowSemitones);
         const bool estimateIsNew = estimate.found && estimate.clarity >= kOnsetClarity;
-        if (followed.found &&
+        // A longer period that is clearly more periodic than the followed
+        // one shows that the display followed a partial, not the note.
+        const bool estimateIsLower = estimateIsNew && followed.found &&
+                                     estimate.period > 1.5 * followed.period &&
+                                     estimate.clarity > followed.clarity + kLowerPeriodMargin;
+        if (followed.found && !estimateIsLower &&
             (!estimateIsNew || followed.clarity >= kFollowShare * estimate.clarity)) {
             candidate.found = true;
             candidate.followsShown = true;
-            candidate.frequency = sampleRate / refinePeriod(maxima, followed.period,
-                                                            kMultipleHeightRatio * followed.clarity);
+            candidate.frequency =
+                sampleRate /
+                refinePeriod(maxima, followed.period, kMultipleHeightRatio * followed.clarity);
             candidate.clarity = followed.clarity;
             return candidate;
         }
@@ -257,43 +266,69 @@ void PreciseAnalysis::markNoteStart(int32_t available)
                            : historyEnd - static_cast<uint64_t>(difference.getWindowLength() / 2);
 }
 
-// The first partial fitted over the partials measured across the note so
-// far. Stretches of 2/3 of the note (at most kMostPeriodsPerStretch
-// periods) half a stretch apart; a young note gets stretches of
-// kFewestPeriodsPerStretch periods and whatever hop is left. Not fitted
-// while the note is too young even for those, or when the fit does not
-// confirm the coarse frequency.
-PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_t available)
+// The stretches over the note so far: 2/3 of it each (at most
+// kMostPeriodsPerStretch periods), half a stretch apart; a young note gets
+// kFewestPeriodsPerStretch periods and whatever hop is left. False while the
+// note is too young even for those.
+bool PreciseAnalysis::chooseStretches(double period, int32_t available, int32_t& stretch,
+                                      int32_t& hop) const
 {
-    NoteFit fit;
-    const double period = sampleRate / coarseHz;
     const uint64_t age = historyEnd - noteSince;
     const int32_t length =
         age < static_cast<uint64_t>(available) ? static_cast<int32_t>(age) : available;
-    int32_t stretch = static_cast<int32_t>(std::fmin((2 * length) / 3, kMostPeriodsPerStretch * period));
-    int32_t hop = stretch / 2;
-    if (stretch < kPeriodsPerStretch * period) {
-        stretch = static_cast<int32_t>(std::ceil(kFewestPeriodsPerStretch * period));
-        hop = length - stretch;
-        if (hop < kShortestHopPeriods * period) {
-            return fit;
-        }
+    stretch = static_cast<int32_t>(std::fmin((2 * length) / 3, kMostPeriodsPerStretch * period));
+    hop = stretch / 2;
+    if (stretch >= kPeriodsPerStretch * period) {
+        return true;
+    }
+    stretch = static_cast<int32_t>(std::ceil(kFewestPeriodsPerStretch * period));
+    hop = length - stretch;
+    return hop >= kShortestHopPeriods * period;
+}
+
+// The first partial fitted over the partials of the note so far; not
+// fitted when the note is too young, or when the fit does not confirm the
+// coarse frequency.
+PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_t available)
+{
+    NoteFit fit;
+    int32_t stretch = 0;
+    int32_t hop = 0;
+    if (!chooseStretches(sampleRate / coarseHz, available, stretch, hop)) {
+        return fit;
     }
     partials.prepare(history.get() + (available - stretch - hop), stretch, hop);
-    const double highest = std::fmin(kHighestPartialHz, 0.45 * sampleRate);
-    // Partials 1 to 4 where the coarse frequency puts them; the next four
-    // where the fit of those predicts them, since a stiff string's upper
-    // partials drift further from n x f than the phase advance can tell.
-    int32_t count = 0;
-    double firstHz = coarseHz;
-    double inharmonicity = 0.0;
     double partialPower = 0.0;
+    const double firstHz = measureAndFit(coarseHz, partialPower);
+    const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
+    if (!(firstHz > coarseHz / newNoteRatio && firstHz < coarseHz * newNoteRatio)) {
+        return fit;
+    }
+    const double inputPower = partials.getLaterStretchPower();
+    fit.fitted = true;
+    fit.frequency = firstHz;
+    fit.harmonicShare = inputPower > 0.0 ? partialPower / inputPower : 0.0;
+    return fit;
+}
+
+// Partials 1 to 4 where the coarse frequency puts them; the next four where
+// the fit of those predicts them, since a stiff string's upper partials
+// drift further from n x f than the phase advance can tell. Answers the
+// fitted first partial (0 for none) and the measured partials' power.
+double PreciseAnalysis::measureAndFit(double coarseHz, double& partialPower)
+{
+    const double highest = std::fmin(kHighestPartialHz, 0.45 * sampleRate);
+    int32_t count = 0;
+    double firstHz = 0.0;
+    double inharmonicity = 0.0;
+    partialPower = 0.0;
     for (int32_t base = 1; base <= kMostPartials; base += kPartialsPerPass) {
         int32_t numbers[kPartialsPerPass];
         double predicted[kPartialsPerPass];
         for (int k = 0; k < kPartialsPerPass; ++k) {
             numbers[k] = base + k;
-            predicted[k] = partialFrequency(firstHz, inharmonicity, numbers[k]);
+            predicted[k] =
+                partialFrequency(firstHz > 0.0 ? firstHz : coarseHz, inharmonicity, numbers[k]);
         }
         if (predicted[0] >= highest) {
             break;
@@ -313,15 +348,7 @@ PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_
             firstHz = fittedSoFar;
         }
     }
-    const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
-    if (count == 0 || !(firstHz > coarseHz / newNoteRatio && firstHz < coarseHz * newNoteRatio)) {
-        return fit;
-    }
-    const double inputPower = partials.getLaterStretchPower();
-    fit.fitted = true;
-    fit.frequency = firstHz;
-    fit.harmonicShare = inputPower > 0.0 ? partialPower / inputPower : 0.0;
-    return fit;
+    return firstHz;
 }
 
 }  // namespace tuner

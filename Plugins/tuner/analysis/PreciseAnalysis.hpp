@@ -1,17 +1,25 @@
 // A second analysis beside the standard one, for low strings, noisy rooms
-// and exact tuning. The audio thread only appends samples to a ring; each
-// readout takes the latest stretch of input (two periods of the lowest note,
-// 73 ms), computes its normalised square difference function, chooses the
-// period among its key maxima, refines it over all of its multiples, and
-// reads a note only when the stretch is periodic enough (VoicingGate).
+// and exact tuning.
 //
-// Compared with the standard analysis it reads low notes whose fundamental
-// is much weaker than its second partial in the right octave, places the
-// period to a small fraction of a sample, shows nothing on noise, and
-// reaches down to A0 (27.5 Hz), below a five-string bass's B0.
+// The audio thread only appends samples to a ring (SampleRing). Each
+// readout copies the latest input out and works in two steps:
+//  1. The period. The normalised square difference function of the latest
+//     73 ms (two periods of A0) and its key maxima give the period: the
+//     McLeod choice, or, while a note is shown, the maximum at that note's
+//     period as long as it stays nearly as high (so a fading fundamental
+//     does not flip the octave). Its height, the clarity, decides whether
+//     the input is a note at all (VoicingGate).
+//  2. The pitch. Over the note so far (from its onset, up to 300 ms) the
+//     first eight partials are measured one by one from their phase advance
+//     between two overlapping stretches (PartialFrequencies), and a stiff
+//     string's line through them gives the first partial (HarmonicFit): the
+//     pitch to a small fraction of a cent, unbiased by the sharp upper
+//     partials of a stiff string and by a weak fundamental.
 //
-// Sample rates from 22050 to 192000 Hz; at any other rate the analysis is
-// inactive ("Not" / "Active").
+// It reads from A0 (27.5 Hz), below a five-string bass's B0, to 1700 Hz,
+// shows nothing on noise, and costs a readout no more than the standard
+// analysis. Sample rates from 22050 to 192000 Hz; at any other rate the
+// analysis is inactive ("Not" / "Active").
 #pragma once
 
 #include <cstdint>
@@ -69,6 +77,8 @@ private:
     Candidate chooseCandidate(double shownHz) const;
     void markNoteStart(int32_t available);
     NoteFit fitOverTheNote(double coarseHz, int32_t available);
+    bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
+    double measureAndFit(double coarseHz, double& partialPower);
 
     const float levelThreshold;
     float sampleRate = 0.0f;

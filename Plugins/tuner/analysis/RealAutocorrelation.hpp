@@ -36,12 +36,12 @@ private:
 
     int32_t window = 0;
     int32_t lags = 0;
-    int32_t size = 0;  // M, real points
-    std::unique_ptr<float[]> real;        // M/2 complex values: real parts
-    std::unique_ptr<float[]> imag;        // and imaginary parts
-    std::unique_ptr<float[]> cosines;     // e^(-2 pi i k / M), k < M/2: real parts
-    std::unique_ptr<float[]> sines;       // and imaginary parts
-    std::unique_ptr<float[]> stageCos;    // row h (offset h): e^(-2 pi i j / 2h), j < h
+    int32_t size = 0;                   // M, real points
+    std::unique_ptr<float[]> real;      // M/2 complex values: real parts
+    std::unique_ptr<float[]> imag;      // and imaginary parts
+    std::unique_ptr<float[]> cosines;   // e^(-2 pi i k / M), k < M/2: real parts
+    std::unique_ptr<float[]> sines;     // and imaginary parts
+    std::unique_ptr<float[]> stageCos;  // row h (offset h): e^(-2 pi i j / 2h), j < h
     std::unique_ptr<float[]> stageSin;
     std::unique_ptr<int32_t[]> reversed;  // bit-reversed index of each of M/2 points
 };

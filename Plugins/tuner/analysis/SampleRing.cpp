@@ -78,9 +78,8 @@ bool SampleRing::copyLatest(float* destination, int32_t count, uint64_t& endCoun
     endCount = end;
     const uint64_t begin = end - static_cast<uint64_t>(count);
     for (int32_t i = 0; i < count; ++i) {
-        destination[i] =
-            slots[static_cast<uint32_t>(begin + static_cast<uint64_t>(i)) & mask].load(
-                std::memory_order_relaxed);
+        destination[i] = slots[static_cast<uint32_t>(begin + static_cast<uint64_t>(i)) & mask].load(
+            std::memory_order_relaxed);
     }
     std::atomic_thread_fence(std::memory_order_acquire);
     // The writer may have claimed up to begin + capacity without touching

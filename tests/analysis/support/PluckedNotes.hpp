@@ -71,7 +71,8 @@ inline std::vector<float> pluckedNote(const PluckSpec& spec, double sampleRate)
     std::vector<float> samples(count);
     for (size_t i = 0; i < count; ++i) {
         // Uniform noise of variance 1/3, scaled to the noise's RMS.
-        samples[i] = static_cast<float>(note[i] * scale + noiseRms * std::sqrt(3.0) * random.next());
+        samples[i] =
+            static_cast<float>(note[i] * scale + noiseRms * std::sqrt(3.0) * random.next());
     }
     return samples;
 }
