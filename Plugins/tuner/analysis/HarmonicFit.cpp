@@ -18,7 +18,9 @@ double fitFirstPartial(const Partial* partials, int32_t count, double* inharmoni
         if (!(p.frequency > 0.0) || !(p.amplitude > 0.0)) {
             continue;
         }
-        const double w = p.amplitude * p.amplitude;
+        // A partial's frequency error goes as 1 / amplitude; f_n / n's is
+        // n times smaller: inverse-variance weights.
+        const double w = p.amplitude * p.amplitude * p.number * p.number;
         const double x = static_cast<double>(p.number) * p.number;
         const double perHarmonic = p.frequency / p.number;
         const double y = perHarmonic * perHarmonic;

@@ -7,7 +7,8 @@
 // the whole waveform comes out sharp too, the more so while the upper
 // partials are loud just after the pluck. Since (f_n / n)^2 = f0^2 +
 // f0^2 B n^2 is a straight line in n^2, a least-squares line through the
-// measured partials, weighted by their power, gives f0^2 as its intercept
+// measured partials, weighted by the inverse of their variance (n^2 times
+// their power), gives f0^2 as its intercept
 // even when the fundamental itself is weak; the first partial,
 // f0 sqrt(1 + B), is the pitch a tuner shows.
 #pragma once

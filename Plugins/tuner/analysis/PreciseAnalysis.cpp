@@ -47,8 +47,11 @@ constexpr double kLowerPeriodMargin = 0.03;
 // while its partials carry this share of the latest input's power and its
 // period still shows at this clarity.
 constexpr double kPartialHoldShare = 0.1;
-constexpr double kPartialHoldClarity = 0.25;
-// The onset search's frames.
+constexpr double kPartialHoldClarity = 0.15;
+// A note reads once it fills this share of the window.
+constexpr double kYoungestNoteWindows = 0.75;
+// The onset search's frames: at least this long, and this many periods.
+constexpr double kOnsetFramePeriods = 1.5;
 constexpr double kOnsetFrameSeconds = 0.005;
 constexpr double kHighestPartialHz = 6000.0;
 // A measured partial further than this share from n x the period's
@@ -199,8 +202,11 @@ void PreciseAnalysis::analyse(int32_t available, ReadoutResult& result, float& s
         showStatus(result, shownFrequency, "Not", "Detected");
         return;
     }
-    if (!candidate.followsShown) {
-        markNoteStart(available);
+    if (!candidate.followsShown && !markNoteStart(available, candidate.frequency)) {
+        // The pluck lies inside the window: what came before it would
+        // mislead the function. The next readout has the note alone.
+        showStatus(result, shownFrequency, "Not", "Detected");
+        return;
     }
     const NoteFit fit = fitOverTheNote(candidate.frequency, available);
     const bool heldByPartials = candidate.followsShown && fit.fitted &&
@@ -257,13 +263,22 @@ PreciseAnalysis::Candidate PreciseAnalysis::chooseCandidate(double shownHz) cons
 }
 
 // A new note: it began where the energy shows its pluck, or else, to be
-// safe, halfway through the window that first shows it.
-void PreciseAnalysis::markNoteStart(int32_t available)
+// safe, halfway through the window that first shows it. False when the
+// pluck came so recently that the window holds mostly what came before it.
+bool PreciseAnalysis::markNoteStart(int32_t available, double frequency)
 {
-    const int32_t onset = findNoteOnset(history.get(), available, onsetFrame);
-    const uint64_t historyStart = historyEnd - static_cast<uint64_t>(available);
-    noteSince = onset >= 0 ? historyStart + static_cast<uint64_t>(onset)
-                           : historyEnd - static_cast<uint64_t>(difference.getWindowLength() / 2);
+    const int32_t length = difference.getWindowLength();
+    // Frames of at least a period and a half, so that the energy does not
+    // dip between the loud parts of one period.
+    const auto frame = static_cast<int32_t>(
+        std::fmax(onsetFrame, std::ceil(kOnsetFramePeriods * sampleRate / frequency)));
+    const int32_t onset = findNoteOnset(history.get(), available, frame);
+    if (onset < 0) {
+        noteSince = historyEnd - static_cast<uint64_t>(length / 2);
+        return true;
+    }
+    noteSince = historyEnd - static_cast<uint64_t>(available - onset);
+    return available - onset >= kYoungestNoteWindows * length;
 }
 
 // The stretches over the note so far: 2/3 of it each (at most

@@ -75,7 +75,7 @@ private:
     bool allocateForRate();
     void analyse(int32_t available, ReadoutResult& result, float& shownFrequency);
     Candidate chooseCandidate(double shownHz) const;
-    void markNoteStart(int32_t available);
+    bool markNoteStart(int32_t available, double frequency);
     NoteFit fitOverTheNote(double coarseHz, int32_t available);
     bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
     double measureAndFit(double coarseHz, double& partialPower);
