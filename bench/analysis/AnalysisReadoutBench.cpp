@@ -4,7 +4,8 @@
 // latest stretch, the period's choice and the fit of the partials over the
 // note so far), on a steady plucked-string tone at 44100 Hz. Between two
 // timed readouts 100 ms of the tone are fed, untimed, as the audio thread
-// would. After the table the program prints precise / standard per tone.
+// would. After the table the program prints precise / standard per tone,
+// from processor time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -64,8 +65,10 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+                // Processor time: other work on a shared machine inflates the
+                // wall-clock time of both, unevenly.
                 seconds[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
+                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
             }
         }
         ConsoleReporter::ReportRuns(runs);
