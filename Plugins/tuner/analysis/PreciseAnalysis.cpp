@@ -39,10 +39,9 @@ constexpr double kShortestHopPeriods = 0.4;
 // least kFollowShare of that choice's height.
 constexpr double kFollowSemitones = 1.0;
 constexpr double kFollowShare = 0.8;
-// How much more periodic a multiple of the followed period must be to take
-// over: at a multiple of its true period a note is as periodic as at the
-// period itself, less a little for its decay.
-constexpr double kLowerPeriodMargin = 0.03;
+// How much more periodic one of two octave-related periods must be to count
+// as the note's (see keepsFollowed).
+constexpr double kOctaveMargin = 0.03;
 // A followed note whose window is too noisy for the voicing gate still reads
 // while its partials carry this share of the latest input's power and its
 // period still shows at this clarity.
@@ -225,41 +224,51 @@ void PreciseAnalysis::analyse(int32_t available, ReadoutResult& result, float& s
 }
 
 // The McLeod choice, unless the display follows a note whose period still
-// has a maximum nearly as high as the highest: then that one, so that a
-// note whose fundamental fades against its second partial keeps its
-// octave, and a noisy one its pitch.
+// has a maximum that should be kept (keepsFollowed): then that one.
 PreciseAnalysis::Candidate PreciseAnalysis::chooseCandidate(double shownHz) const
 {
     Candidate candidate;
     const PeriodEstimate estimate = choosePeriod(maxima, kPeakThresholdRatio);
+    PeriodEstimate chosen = estimate;
     if (shownHz > 0.0) {
         const PeriodEstimate followed =
             maximumNearPeriod(maxima, sampleRate / shownHz, kFollowSemitones);
-        const bool estimateIsNew = estimate.found && estimate.clarity >= kOnsetClarity;
-        // A longer period that is clearly more periodic than the followed
-        // one shows that the display followed a partial, not the note.
-        const bool estimateIsLower = estimateIsNew && followed.found &&
-                                     estimate.period > 1.5 * followed.period &&
-                                     estimate.clarity > followed.clarity + kLowerPeriodMargin;
-        if (followed.found && !estimateIsLower &&
-            (!estimateIsNew || followed.clarity >= kFollowShare * estimate.clarity)) {
-            candidate.found = true;
+        if (followed.found && keepsFollowed(followed, estimate)) {
+            chosen = followed;
             candidate.followsShown = true;
-            candidate.frequency =
-                sampleRate /
-                refinePeriod(maxima, followed.period, kMultipleHeightRatio * followed.clarity);
-            candidate.clarity = followed.clarity;
-            return candidate;
         }
     }
-    if (!estimate.found) {
+    if (!chosen.found) {
         return candidate;
     }
     candidate.found = true;
     candidate.frequency =
-        sampleRate / refinePeriod(maxima, estimate.period, kMultipleHeightRatio * estimate.clarity);
-    candidate.clarity = estimate.clarity;
+        sampleRate / refinePeriod(maxima, chosen.period, kMultipleHeightRatio * chosen.clarity);
+    candidate.clarity = chosen.clarity;
     return candidate;
+}
+
+// Whether the maximum at the followed note's period wins against the McLeod
+// choice. A note is as periodic at a multiple of its period as at the
+// period itself (less a little for its decay), and less periodic at a
+// fraction of it. So against a choice an octave or more above, the
+// followed period stays only while clearly more periodic (a fundamental
+// fading against its second partial); against one an octave or more
+// below, the choice wins when clearly more periodic (the display followed
+// a partial); otherwise the followed period stays while nearly as high.
+bool PreciseAnalysis::keepsFollowed(const PeriodEstimate& followed,
+                                    const PeriodEstimate& estimate) const
+{
+    if (!estimate.found || estimate.clarity < kOnsetClarity) {
+        return true;
+    }
+    if (estimate.period * 1.5 < followed.period) {
+        return followed.clarity > estimate.clarity + kOctaveMargin;
+    }
+    if (estimate.period > 1.5 * followed.period) {
+        return estimate.clarity <= followed.clarity + kOctaveMargin;
+    }
+    return followed.clarity >= kFollowShare * estimate.clarity;
 }
 
 // A new note: it began where the energy shows its pluck, or else, to be

@@ -28,6 +28,7 @@
 #include "tuner/analysis/KeyMaxima.hpp"
 #include "tuner/analysis/NormalizedSquareDifference.hpp"
 #include "tuner/analysis/PartialFrequencies.hpp"
+#include "tuner/analysis/PeriodChoice.hpp"
 #include "tuner/analysis/SampleRing.hpp"
 #include "tuner/analysis/TunerAnalysis.hpp"
 
@@ -75,6 +76,7 @@ private:
     bool allocateForRate();
     void analyse(int32_t available, ReadoutResult& result, float& shownFrequency);
     Candidate chooseCandidate(double shownHz) const;
+    bool keepsFollowed(const PeriodEstimate& followed, const PeriodEstimate& estimate) const;
     bool markNoteStart(int32_t available, double frequency);
     NoteFit fitOverTheNote(double coarseHz, int32_t available);
     bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
