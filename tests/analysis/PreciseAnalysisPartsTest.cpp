@@ -13,9 +13,36 @@
 #include "tuner/analysis/NormalizedSquareDifference.hpp"
 #include "tuner/analysis/PeriodChoice.hpp"
 #include "tuner/analysis/RealAutocorrelation.hpp"
+#include "tuner/analysis/SampleRing.hpp"
 
 namespace tuner {
 namespace {
+
+TEST(SampleRing, HandsOutTheLatestSamplesAcrossTheWrapAndRefusesWhatItCannotHold)
+{
+    SampleRing ring;
+    ASSERT_TRUE(ring.allocate(100));
+    EXPECT_EQ(ring.getCapacity(), 128);
+    std::vector<float> out(64, -1.0f);
+    uint64_t end = 0;
+    EXPECT_FALSE(ring.copyLatest(out.data(), 10, end)) << "nothing written yet";
+    std::vector<float> ramp(1000);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<float>(i);
+    }
+    ring.write(ramp.data(), 10);
+    EXPECT_FALSE(ring.copyLatest(out.data(), 11, end));
+    ring.write(ramp.data() + 10, 990);  // one block of many times the ring
+    ASSERT_TRUE(ring.copyLatest(out.data(), 64, end));
+    EXPECT_EQ(end, 1000u);
+    for (int32_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(out[static_cast<size_t>(i)], static_cast<float>(936 + i));
+    }
+    EXPECT_FALSE(ring.copyLatest(out.data(), 65, end)) << "more than half the ring";
+    ring.release();
+    ring.write(ramp.data(), 10);
+    EXPECT_FALSE(ring.copyLatest(out.data(), 1, end));
+}
 
 TEST(RealAutocorrelation, EqualsTheLinearSumAtEveryLagAndSize)
 {
