@@ -33,11 +33,32 @@ void runGoertzel(const float* a, const float* b, int32_t count,
     const Double2 c23 = {coefficients[2], coefficients[3]};
     Double2 a01 = {0, 0}, a01Old = {0, 0}, a23 = {0, 0}, a23Old = {0, 0};
     Double2 b01 = {0, 0}, b01Old = {0, 0}, b23 = {0, 0}, b23Old = {0, 0};
-    for (int32_t i = 0; i < count; ++i) {
-        const double xa = a[i];
-        const double xb = b[i];
-        const Double2 x = {xa, xa};
-        const Double2 y = {xb, xb};
+    // Two samples per step: s[i+1] = x[i+1] + c x[i] + (c^2 - 1) s[i-1] -
+    // c s[i-2] needs no s[i], which halves the chain of dependent operations.
+    const Double2 d01 = c01 * c01 - 1.0;
+    const Double2 d23 = c23 * c23 - 1.0;
+    int32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        const Double2 x0 = {a[i], a[i]};
+        const Double2 x1 = {a[i + 1], a[i + 1]};
+        const Double2 y0 = {b[i], b[i]};
+        const Double2 y1 = {b[i + 1], b[i + 1]};
+        const Double2 nextA01 = (x0 - a01Old) + c01 * a01;
+        const Double2 nextA23 = (x0 - a23Old) + c23 * a23;
+        const Double2 nextB01 = (y0 - b01Old) + c01 * b01;
+        const Double2 nextB23 = (y0 - b23Old) + c23 * b23;
+        a01 = (x1 + c01 * x0 - c01 * a01Old) + d01 * a01;
+        a23 = (x1 + c23 * x0 - c23 * a23Old) + d23 * a23;
+        b01 = (y1 + c01 * y0 - c01 * b01Old) + d01 * b01;
+        b23 = (y1 + c23 * y0 - c23 * b23Old) + d23 * b23;
+        a01Old = nextA01;
+        a23Old = nextA23;
+        b01Old = nextB01;
+        b23Old = nextB23;
+    }
+    for (; i < count; ++i) {
+        const Double2 x = {a[i], a[i]};
+        const Double2 y = {b[i], b[i]};
         const Double2 nextA01 = (x - a01Old) + c01 * a01;
         const Double2 nextA23 = (x - a23Old) + c23 * a23;
         const Double2 nextB01 = (y - b01Old) + c01 * b01;
@@ -88,34 +109,53 @@ void PartialFrequencies::release()
     capacity = length = hopLength = 0;
 }
 
+// Blackman: 0.42 - 0.5 cos(a) + 0.08 cos(2a), a = 2 pi i / (length - 1).
+// cos(a) comes from the recurrence c[i+4] = 2 cos(4 step) c[i] - c[i-4],
+// run as four interleaved chains (so that they overlap in the processor);
+// in double its error stays far below float resolution over any stretch.
 void PartialFrequencies::prepare(const float* segment, int32_t stretch, int32_t hop)
 {
     length = stretch < capacity ? stretch : capacity;
     hopLength = hop;
-    // Blackman: 0.42 - 0.5 cos(a) + 0.08 cos(2a), a = 2 pi i / (length - 1),
-    // cos(a) from the recurrence c[i+1] = 2 cos(step) c[i] - c[i-1], whose
-    // error in double stays far below float resolution over any stretch.
     const double step = kTwoPi / (length - 1);
-    const double twiceCos = 2.0 * std::cos(step);
-    double previous = std::cos(step);  // c[-1]
-    double current = 1.0;              // c[0]
-    double sum = 0.0;
-    double squareSum = 0.0;
-    double energy = 0.0;
-    for (int32_t i = 0; i < length; ++i) {
-        const double w = 0.42 - 0.5 * current + 0.08 * (2.0 * current * current - 1.0);
+    const double twiceCos4 = 2.0 * std::cos(4.0 * step);
+    double current[4];
+    double previous[4];
+    for (int k = 0; k < 4; ++k) {
+        current[k] = std::cos(k * step);
+        previous[k] = std::cos((k - 4) * step);
+    }
+    double sum[4] = {}, squareSum[4] = {}, energy[4] = {};
+    int32_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        for (int k = 0; k < 4; ++k) {
+            const double c = current[k];
+            const double w = 0.42 - 0.5 * c + 0.08 * (2.0 * c * c - 1.0);
+            const double later = w * segment[hop + i + k];
+            first[i + k] = static_cast<float>(w * segment[i + k]);
+            second[i + k] = static_cast<float>(later);
+            sum[k] += w;
+            squareSum[k] += w * w;
+            energy[k] += later * later;
+            const double next = twiceCos4 * c - previous[k];
+            previous[k] = c;
+            current[k] = next;
+        }
+    }
+    for (int k = 0; i < length; ++i, ++k) {
+        const double c = current[k];
+        const double w = 0.42 - 0.5 * c + 0.08 * (2.0 * c * c - 1.0);
         const double later = w * segment[hop + i];
         first[i] = static_cast<float>(w * segment[i]);
         second[i] = static_cast<float>(later);
-        sum += w;
-        squareSum += w * w;
-        energy += later * later;
-        const double next = twiceCos * current - previous;
-        previous = current;
-        current = next;
+        sum[k] += w;
+        squareSum[k] += w * w;
+        energy[k] += later * later;
     }
-    windowSum = sum;
-    laterPower = squareSum > 0.0 ? energy / squareSum : 0.0;
+    windowSum = (sum[0] + sum[1]) + (sum[2] + sum[3]);
+    const double squares = (squareSum[0] + squareSum[1]) + (squareSum[2] + squareSum[3]);
+    const double laterEnergy = (energy[0] + energy[1]) + (energy[2] + energy[3]);
+    laterPower = squares > 0.0 ? laterEnergy / squares : 0.0;
 }
 
 void PartialFrequencies::measure(const int32_t (&numbers)[kPartialsPerPass],

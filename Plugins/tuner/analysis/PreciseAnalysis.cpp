@@ -23,7 +23,7 @@ constexpr double kMultipleHeightRatio = 0.5;
 constexpr double kNewInputSeconds = 0.01;
 // The partials are measured over the note so far, up to this long a window
 // (two overlapping stretches of two thirds of it each).
-constexpr double kLongestWindowSeconds = 0.3;
+constexpr double kLongestWindowSeconds = 0.25;
 // The stretches must hold this many periods for the partials to stand apart.
 constexpr double kPeriodsPerStretch = 4.0;
 // Longer stretches would add cost but little precision.

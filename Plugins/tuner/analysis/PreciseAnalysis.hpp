@@ -9,7 +9,7 @@
 //     period as long as it stays nearly as high (so a fading fundamental
 //     does not flip the octave). Its height, the clarity, decides whether
 //     the input is a note at all (VoicingGate).
-//  2. The pitch. Over the note so far (from its onset, up to 300 ms) the
+//  2. The pitch. Over the note so far (from its onset, up to 250 ms) the
 //     first eight partials are measured one by one from their phase advance
 //     between two overlapping stretches (PartialFrequencies), and a stiff
 //     string's line through them gives the first partial (HarmonicFit): the
