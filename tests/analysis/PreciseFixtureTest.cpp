@@ -78,7 +78,7 @@ TEST(PreciseAnalysisOnFixtures, ReadsEachHardNoteInItsOctaveCloseToItsTruth)
 {
     for (const NoteFixture& f : {
              // The fundamental 26 dB under the second partial.
-             NoteFixture{"steel-E2-weak-fundamental.flac", "E1", 82.327, 82.230, 0.35, 1.5, 6.0,
+             NoteFixture{"steel-E2-weak-fundamental.flac", "E1", 82.327, 82.230, 0.35, 1.5, 5.0,
                          1.0},
              NoteFixture{"bass-B0.flac", "B0", 30.977, 30.902, 0.35, 1.5, 5.0, 1.0},
              NoteFixture{"electric-A2-snr10.flac", "A2", 110.046, 109.944, 0.35, 1.0, 5.0, 0.8},
