@@ -129,11 +129,13 @@ TEST(PartialFrequencies, MeasuresEachPartialOfAStiffStringAndTheFitFindsTheFirst
         EXPECT_NEAR(testing::centsBetween(p.frequency, truth), 0.0, p.number == 1 ? 0.2 : 0.02)
             << "partial " << p.number;
     }
-    double fittedB = 0.0;
-    const double first = fitFirstPartial(measured.data(), 8, &fittedB);
-    EXPECT_NEAR(testing::centsBetween(first, f0 * std::sqrt(1 + b)), 0.0, 0.02);
+    const double fittedB = fitInharmonicity(measured.data(), 8);
     EXPECT_NEAR(fittedB, b, 2e-5);
-    EXPECT_EQ(fitFirstPartial(measured.data(), 0), 0.0);
+    EXPECT_NEAR(
+        testing::centsBetween(firstPartialOf(measured.data(), 8, fittedB), f0 * std::sqrt(1 + b)),
+        0.0, 0.02);
+    EXPECT_EQ(firstPartialOf(measured.data(), 0, 0.0), 0.0);
+    EXPECT_EQ(fitInharmonicity(measured.data(), 1), 0.0) << "one partial shows no B";
 }
 
 }  // namespace

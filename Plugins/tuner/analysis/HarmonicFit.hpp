@@ -1,4 +1,4 @@
-// The fundamental of a string from the frequencies of its partials.
+// The first partial of a string from the frequencies of its partials.
 //
 // A stiff string's partials are not exact multiples of its fundamental:
 // partial n lies at f_n = n f0 sqrt(1 + B n^2), B being the string's
@@ -7,10 +7,12 @@
 // the whole waveform comes out sharp too, the more so while the upper
 // partials are loud just after the pluck. Since (f_n / n)^2 = f0^2 +
 // f0^2 B n^2 is a straight line in n^2, a least-squares line through the
-// measured partials, weighted by the inverse of their variance (n^2 times
-// their power), gives f0^2 as its intercept
-// even when the fundamental itself is weak; the first partial,
-// f0 sqrt(1 + B), is the pitch a tuner shows.
+// measured partials gives B (held at zero or above); every partial then
+// stands for a first partial, f_n / n sqrt((1 + B) / (1 + B n^2)), and the
+// pitch a tuner shows is their mean. Both the line and the mean weight
+// each partial by its amplitude, so that a weak fundamental is outvoted by
+// the partials above it while a clean note gives its first partial.
+// Partials more than kQuietestPartialRatio under the loudest are left out.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +21,15 @@
 
 namespace tuner {
 
-// The first partial's frequency fitted to count partials; 0 when none can
-// be used. A negative slope (no inharmonicity to be seen) fits a horizontal
-// line: the power-weighted mean of f_n / n.
-// inharmonicity, when not null, receives the fitted B.
-double fitFirstPartial(const Partial* partials, int32_t count, double* inharmonicity = nullptr);
+inline constexpr double kQuietestPartialRatio = 0.01;  // -40 dB
+
+// B of the amplitude-weighted line through count partials, 0 or above; 0
+// for fewer than two usable partials.
+double fitInharmonicity(const Partial* partials, int32_t count);
+
+// The first partial that the partials stand for, given B; 0 when none can
+// be used.
+double firstPartialOf(const Partial* partials, int32_t count, double inharmonicity);
 
 // Where partial n of a string with first partial firstHz and inharmonicity
 // B lies: n f0 sqrt(1 + B n^2), f0 = firstHz / sqrt(1 + B).

@@ -282,6 +282,8 @@ bool PreciseAnalysis::markNoteStart(int32_t available, double frequency)
     const auto frame = static_cast<int32_t>(
         std::fmax(onsetFrame, std::ceil(kOnsetFramePeriods * sampleRate / frequency)));
     const int32_t onset = findNoteOnset(history.get(), available, frame);
+    inharmonicitySum = 0.0;
+    inharmonicityFits = 0;
     if (onset < 0) {
         noteSince = historyEnd - static_cast<uint64_t>(length / 2);
         return true;
@@ -367,10 +369,15 @@ double PreciseAnalysis::measureAndFit(double coarseHz, double& partialPower)
                 partialPower += partial.power;
             }
         }
-        const double fittedSoFar = fitFirstPartial(measured.get(), count, &inharmonicity);
-        if (fittedSoFar > 0.0) {
-            firstHz = fittedSoFar;
-        }
+        inharmonicity = fitInharmonicity(measured.get(), count);
+        firstHz = firstPartialOf(measured.get(), count, inharmonicity);
+    }
+    // The string's inharmonicity does not change while it sounds: the mean
+    // of the note's fits so far is steadier than this readout's alone.
+    inharmonicitySum += inharmonicity;
+    ++inharmonicityFits;
+    if (count > 0) {
+        firstHz = firstPartialOf(measured.get(), count, inharmonicitySum / inharmonicityFits);
     }
     return firstHz;
 }

@@ -92,7 +92,9 @@ private:
     int32_t longestWindow = 0;
     PartialFrequencies partials;
     std::unique_ptr<Partial[]> measured;
-    uint64_t noteSince = 0;  // readout thread: where the followed note began
+    uint64_t noteSince = 0;         // readout thread: where the followed note began
+    double inharmonicitySum = 0.0;  // readout thread: the followed note's fits of B
+    int32_t inharmonicityFits = 0;
     int32_t shortestLag = 0;
     int32_t newSamplesNeeded = 0;
     int32_t onsetFrame = 0;
