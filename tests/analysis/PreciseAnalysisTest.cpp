@@ -55,14 +55,15 @@ std::vector<Readout> readNote(const std::vector<float>& samples, double sampleRa
     return readAlong(analysis, samples, sampleRate);
 }
 
-// Every readout from 200 ms on is a reading of noteName (octave) within
-// cents of truthHz.
+// Every readout from fromSeconds on (200 ms by default) is a reading of
+// noteName (octave) within cents of truthHz.
 void expectSteadyReadings(const std::vector<Readout>& readouts, double truthHz,
-                          const std::string& noteName, int octave, double cents)
+                          const std::string& noteName, int octave, double cents,
+                          double fromSeconds = 0.2)
 {
     int readings = 0;
     for (const Readout& r : readouts) {
-        if (r.seconds < 0.2) {
+        if (r.seconds < fromSeconds) {
             continue;
         }
         ASSERT_EQ(r.result.kind, ReadoutKind::Reading)
@@ -95,8 +96,11 @@ TEST(PreciseAnalysis, ReadsAFiveStringBasssLowB)
     spec.fundamentalHz = 30.868;
     spec.inharmonicity = 3e-4;
     spec.decay30dbSeconds = 4.0;
-    expectSteadyReadings(readNote(testing::pluckedNote(spec, 48000.0), 48000.0),
-                         spec.firstPartialHz(), "B ", 0, 0.5);
+    const std::vector<Readout> readouts = readNote(testing::pluckedNote(spec, 48000.0), 48000.0);
+    // Until the string's inharmonicity has been measured past the attack,
+    // it is taken as a guitar string's, lower than this bass string's.
+    expectSteadyReadings(readouts, spec.firstPartialHz(), "B ", 0, 3.0);
+    expectSteadyReadings(readouts, spec.firstPartialHz(), "B ", 0, 0.5, 0.6);
 }
 
 TEST(PreciseAnalysis, ReadsANoteInNoiseAtTenDecibels)

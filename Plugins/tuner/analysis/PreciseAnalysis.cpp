@@ -49,6 +49,14 @@ constexpr double kPartialHoldShare = 0.1;
 constexpr double kPartialHoldClarity = 0.15;
 // A note reads once it fills this share of the window.
 constexpr double kYoungestNoteWindows = 0.75;
+// The attack, from the onset, and how much a fit of B over it counts.
+constexpr double kAttackSeconds = 0.1;
+constexpr double kAttackFitWeight = 0.01;
+// Until a fit past the attack has come, B is taken as at most this: about
+// a guitar string's, where the attack's fits often show several times more.
+constexpr double kAttackInharmonicity = 1e-4;
+// What remains of the weight of earlier fits of B at each readout.
+constexpr double kInharmonicityMemory = 0.5;
 // The onset search's frames: at least this long, and this many periods.
 constexpr double kOnsetFramePeriods = 1.5;
 constexpr double kOnsetFrameSeconds = 0.005;
@@ -283,7 +291,8 @@ bool PreciseAnalysis::markNoteStart(int32_t available, double frequency)
         std::fmax(onsetFrame, std::ceil(kOnsetFramePeriods * sampleRate / frequency)));
     const int32_t onset = findNoteOnset(history.get(), available, frame);
     inharmonicitySum = 0.0;
-    inharmonicityFits = 0;
+    inharmonicityWeight = 0.0;
+    inharmonicitySettled = false;
     if (onset < 0) {
         noteSince = historyEnd - static_cast<uint64_t>(length / 2);
         return true;
@@ -325,7 +334,13 @@ PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_
     }
     partials.prepare(history.get() + (available - stretch - hop), stretch, hop);
     double partialPower = 0.0;
-    const double firstHz = measureAndFit(coarseHz, partialPower);
+    // Fits over the attack count little towards the note's inharmonicity.
+    const uint64_t spanStart = historyEnd - static_cast<uint64_t>(stretch + hop);
+    const bool pastAttack =
+        spanStart >= noteSince + static_cast<uint64_t>(kAttackSeconds * sampleRate);
+    inharmonicitySettled = inharmonicitySettled || pastAttack;
+    const double firstHz =
+        measureAndFit(coarseHz, (pastAttack ? 1.0 : kAttackFitWeight) * hop * hop, partialPower);
     const double newNoteRatio = std::exp2(kNewNoteSemitones / 12.0);
     if (!(firstHz > coarseHz / newNoteRatio && firstHz < coarseHz * newNoteRatio)) {
         return fit;
@@ -341,7 +356,7 @@ PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_
 // the fit of those predicts them, since a stiff string's upper partials
 // drift further from n x f than the phase advance can tell. Answers the
 // fitted first partial (0 for none) and the measured partials' power.
-double PreciseAnalysis::measureAndFit(double coarseHz, double& partialPower)
+double PreciseAnalysis::measureAndFit(double coarseHz, double weight, double& partialPower)
 {
     const double highest = std::fmin(kHighestPartialHz, 0.45 * sampleRate);
     int32_t count = 0;
@@ -372,12 +387,21 @@ double PreciseAnalysis::measureAndFit(double coarseHz, double& partialPower)
         inharmonicity = fitInharmonicity(measured.get(), count);
         firstHz = firstPartialOf(measured.get(), count, inharmonicity);
     }
-    // The string's inharmonicity does not change while it sounds: the mean
-    // of the note's fits so far is steadier than this readout's alone.
-    inharmonicitySum += inharmonicity;
-    ++inharmonicityFits;
+    // The string's inharmonicity does not change while it sounds: a mean of
+    // the note's recent fits is steadier than this readout's alone. Each
+    // fit counts by weight (the square of its hop, as its frequencies'
+    // precision goes, and little over the attack, where the pitch glides
+    // fastest and the partials disagree), and older fits fade
+    // (kInharmonicityMemory per readout) so that a poor one does not linger.
+    inharmonicitySum = kInharmonicityMemory * inharmonicitySum + weight * inharmonicity;
+    inharmonicityWeight *= kInharmonicityMemory;
+    inharmonicityWeight += weight;
     if (count > 0) {
-        firstHz = firstPartialOf(measured.get(), count, inharmonicitySum / inharmonicityFits);
+        double b = inharmonicitySum / inharmonicityWeight;
+        if (!inharmonicitySettled) {
+            b = std::fmin(b, kAttackInharmonicity);
+        }
+        firstHz = firstPartialOf(measured.get(), count, b);
     }
     return firstHz;
 }

@@ -80,7 +80,7 @@ private:
     bool markNoteStart(int32_t available, double frequency);
     NoteFit fitOverTheNote(double coarseHz, int32_t available);
     bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
-    double measureAndFit(double coarseHz, double& partialPower);
+    double measureAndFit(double coarseHz, double weight, double& partialPower);
 
     const float levelThreshold;
     float sampleRate = 0.0f;
@@ -92,9 +92,10 @@ private:
     int32_t longestWindow = 0;
     PartialFrequencies partials;
     std::unique_ptr<Partial[]> measured;
-    uint64_t noteSince = 0;         // readout thread: where the followed note began
-    double inharmonicitySum = 0.0;  // readout thread: the followed note's fits of B
-    int32_t inharmonicityFits = 0;
+    uint64_t noteSince = 0;             // readout thread: where the followed note began
+    double inharmonicitySum = 0.0;      // readout thread: the followed note's fits of B,
+    double inharmonicityWeight = 0.0;   // weighted
+    bool inharmonicitySettled = false;  // a fit past the attack has come
     int32_t shortestLag = 0;
     int32_t newSamplesNeeded = 0;
     int32_t onsetFrame = 0;
