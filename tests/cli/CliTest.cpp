@@ -276,6 +276,13 @@ TEST_F(Cli, RunsThePreciseAnalysisOnRequest)
         // Where the standard analysis reads 439.9 Hz.
         EXPECT_NEAR(std::stod(jsonField(line, "frequencyHz")), 440.0, 0.01) << line;
     }
+    // Named against A4 = 442 Hz, 440 Hz is 7.9 hundredths flat.
+    const ProgramRun tuned = run({"--json", "--analysis=precise", "--reference", "442", file});
+    ASSERT_EQ(tuned.exitCode, 0) << tuned.err;
+    const std::string last = linesOf(tuned.out).back();
+    EXPECT_EQ(jsonField(last, "reference"), "442.0") << last;
+    EXPECT_EQ(jsonField(last, "secondLine"), "\"A  (4) -8%\"") << last;
+    EXPECT_EQ(jsonField(last, "deviation"), "-7.9") << last;
 }
 
 TEST_F(Cli, ShowsStatusesForSilenceAndForAConstant)
