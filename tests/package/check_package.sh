@@ -48,7 +48,8 @@ stage "contents"
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
 for file in usr/bin/tuner-cli usr/lib/tonewise/tunerhost usr/lib/tonewise/tuner.so \
-            usr/lib/vst/tuner.so usr/share/man/man1/tuner-cli.1.gz \
+            usr/lib/tonewise/tuner-precise.so usr/lib/vst/tuner.so usr/lib/vst/tuner-precise.so \
+            usr/share/man/man1/tuner-cli.1.gz \
             usr/share/man/man1/tunerhost.1.gz usr/share/doc/$package/copyright \
             usr/share/icons/hicolor/scalable/apps/tunerhost.svg; do
     [[ -f $root/$file ]] || fail "the package lacks /$file"
