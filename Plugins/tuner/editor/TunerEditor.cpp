@@ -9,6 +9,7 @@
 #include "gui/CTextEdit.hpp"
 #include "gui/CVuMeter.hpp"
 #include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/analysis/TunerAnalysis.hpp"
 #include "tuner/editor/CNeedleMeter.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 #include "tuner/resources/TunerPalette.hpp"
@@ -185,9 +186,11 @@ void TunerEditor::idle()
     gui::AEffGUIEditor::idle();
     if (!opened || effect == nullptr)
         return;
-    // Only a TunerEffect creates this editor.
-    TunerEffect* tunerEffect = static_cast<TunerEffect*>(effect);
-    showReadout(tunerEffect->runReadout(inputLevel.take(), shownFrequency));
+    // Only a TunerEffect creates this editor with an effect. Its analysis is
+    // reached through the effect's inline accessors, so the editor links
+    // without the effect's code (an LV2 UI has the editor and no effect).
+    TunerAnalysis& analysis = static_cast<TunerEffect*>(effect)->getAnalysis();
+    showReadout(analysis.runReadout(inputLevel.take(), shownFrequency));
 }
 
 // One readout, one picture: the meter, the needle and the two lines are
@@ -195,6 +198,8 @@ void TunerEditor::idle()
 // needle never stands beside the lines of another readout.
 void TunerEditor::showReadout(const ReadoutResult& result)
 {
+    if (!opened)
+        return;
     levelMeter->setValue(result.meterValue);
     levelMeter->setDirty(true);
     gui::CDrawContext context(frame);
