@@ -1,6 +1,7 @@
 // The entry point of the bundle's plug-in binary: one LV2 descriptor per
-// tuner, each a URI and the analysis it runs. Adding a tuner is adding a row
-// here and its block in tonewise.ttl.in.
+// tuner, each a URI and the name of the analysis it runs (AnalysisChoice).
+// Adding a tuner is adding a row here and its block to the Turtle files
+// (TONEWISE_LV2_TUNERS in CMakeLists.txt).
 #include <lv2/core/lv2.h>
 
 #include <cstring>
@@ -8,29 +9,33 @@
 #include <memory>
 #include <new>
 
-#include "tuner/analysis/StandardAnalysis.hpp"
+#include "tuner/analysis/AnalysisChoice.hpp"
 #include "tuner/lv2/TunerLv2Plugin.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 
 namespace tuner {
 namespace {
 
-std::unique_ptr<TunerAnalysis> makeStandardAnalysis()
-{
-    return std::unique_ptr<TunerAnalysis>(new (std::nothrow)
-                                              StandardAnalysis(kTunerLevelThreshold));
-}
-
 struct TunerKind {
     const char* uri;
-    std::unique_ptr<TunerAnalysis> (*makeAnalysis)();
+    const char* analysisName;
 };
 
-// The precise tuner joins as {lv2uri::kPreciseTuner, makePreciseAnalysis};
+// The precise tuner joins as {lv2uri::kPreciseTuner, kPreciseAnalysisName};
 // its reference port is known by its URI (lv2uri::hasReferencePort).
 constexpr TunerKind kTunerKinds[] = {
-    {lv2uri::kStandardTuner, makeStandardAnalysis},
+    {lv2uri::kStandardTuner, kStandardAnalysisName},
 };
+
+// The analysis of kind, or null when there is no memory for it.
+std::unique_ptr<TunerAnalysis> makeAnalysis(const TunerKind& kind)
+{
+    try {
+        return createTunerAnalysis(kind.analysisName);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 const TunerKind* kindOf(const char* uri)
 {
@@ -52,7 +57,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRateHz, co
     const TunerKind* kind = kindOf(descriptor->URI);
     if (kind == nullptr || !(sampleRateHz > 0.0))
         return nullptr;
-    auto* plugin = new (std::nothrow) TunerLv2Plugin(kind->makeAnalysis(), sampleRateHz,
+    auto* plugin = new (std::nothrow) TunerLv2Plugin(makeAnalysis(*kind), sampleRateHz,
                                                      lv2uri::hasReferencePort(descriptor->URI));
     if (plugin != nullptr && !plugin->isUsable()) {
         delete plugin;
