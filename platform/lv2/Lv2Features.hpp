@@ -22,16 +22,4 @@ inline void* findFeature(const LV2_Feature* const* features, const char* uri)
     return nullptr;
 }
 
-// Whether the host offered the feature named uri, whatever its data.
-inline bool hasFeature(const LV2_Feature* const* features, const char* uri)
-{
-    if (features == nullptr)
-        return false;
-    for (const LV2_Feature* const* feature = features; *feature != nullptr; ++feature) {
-        if (std::strcmp((*feature)->URI, uri) == 0)
-            return true;
-    }
-    return false;
-}
-
 }  // namespace lv2
