@@ -11,7 +11,6 @@
 #include "tuner/analysis/PitchReadout.hpp"
 #include "tuner/analysis/TunerAnalysis.hpp"
 #include "tuner/editor/CNeedleMeter.hpp"
-#include "tuner/effect/TunerEffect.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 #include "tuner/resources/TunerResources.hpp"
 
@@ -48,7 +47,8 @@ void release(gui::CBitmap* bitmap)
 
 }  // namespace
 
-TunerEditor::TunerEditor(vst2::AudioEffect* effect) : gui::AEffGUIEditor(effect)
+TunerEditor::TunerEditor(vst2::AudioEffect* effect, TunerAnalysis* analysis)
+    : gui::AEffGUIEditor(effect), analysis(analysis)
 {
     backgroundBitmap = loadBitmap(kBackgroundBitmap);
     if (backgroundBitmap != nullptr) {
@@ -184,13 +184,9 @@ void TunerEditor::idle()
 {
     // Events, and whatever else wants repainting (an uncovered area).
     gui::AEffGUIEditor::idle();
-    if (!opened || effect == nullptr)
+    if (!opened || analysis == nullptr)
         return;
-    // Only a TunerEffect creates this editor with an effect. Its analysis is
-    // reached through the effect's inline accessors, so the editor links
-    // without the effect's code (an LV2 UI has the editor and no effect).
-    TunerAnalysis& analysis = static_cast<TunerEffect*>(effect)->getAnalysis();
-    showReadout(analysis.runReadout(inputLevel.take(), shownFrequency));
+    showReadout(analysis->runReadout(inputLevel.take(), shownFrequency));
 }
 
 // One readout, one picture: the meter, the needle and the two lines are

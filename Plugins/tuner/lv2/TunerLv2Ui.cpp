@@ -27,7 +27,7 @@ TunerLv2Ui::~TunerLv2Ui()
 
 bool TunerLv2Ui::open(void* parentWindow)
 {
-    editor.reset(new (std::nothrow) TunerEditor(nullptr));
+    editor.reset(new (std::nothrow) TunerEditor(nullptr, nullptr));
     if (editor == nullptr || !editor->isUsable())
         return false;
     return editor->open(parentWindow) && widget() != 0;
