@@ -75,7 +75,8 @@ protected:
         EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
     }
 
-    LV2UI_Handle instantiate(bool withParent = true)
+    LV2UI_Handle instantiate(bool withParent = true,
+                             const char* pluginUri = tuner::lv2uri::kStandardTuner)
     {
         const LV2_Feature parentFeature{LV2_UI__parent, parent->asParentPointer()};
         const LV2UI_Resize resize{&hostResize, recordResize};
@@ -84,8 +85,8 @@ protected:
         const LV2_Feature* const withAll[] = {&parentFeature, &resizeFeature, &idleFeature,
                                               nullptr};
         const LV2_Feature* const withoutParent[] = {&resizeFeature, &idleFeature, nullptr};
-        return descriptor->instantiate(descriptor, tuner::lv2uri::kStandardTuner,
-                                       lv2test::bundlePath().c_str(), nullptr, nullptr, &widget,
+        return descriptor->instantiate(descriptor, pluginUri, lv2test::bundlePath().c_str(),
+                                       nullptr, nullptr, &widget,
                                        withParent ? withAll : withoutParent);
     }
 
@@ -160,6 +161,37 @@ TEST_F(TunerLv2Ui, ShowsTheReadingOfItsPortsThenTheStatus)
     idleThroughOneReadout();
     shot = parent->screenshotOfChild(240, 113);
     EXPECT_EQ(shot.at(120, 60), kEditorGrey) << "the needle is gone";
+}
+
+// The x of the needle's centre column on row 60, -1 when none is green.
+int needleColumn(const guitest::Screenshot& shot)
+{
+    for (int x = 20; x <= 220; ++x) {
+        if (shot.at(x, 60) == kNeedleInTune && shot.at(x + 2, 60) == kNeedleInTune)
+            return x + 1;
+    }
+    return -1;
+}
+
+// The UI of a tuner with a reference port names the shown frequency against
+// the reference the host reports, as that tuner's readout did: 440 Hz
+// against 415 Hz is an A# 1.27 hundredths sharp, the needle 2 pixels right
+// of the centre. The standard tuner has no such port and ignores the value.
+TEST_F(TunerLv2Ui, NamesTheFrequencyAgainstTheReferencePortOfATunerThatHasOne)
+{
+    for (const auto& [pluginUri, needleX] : {std::pair{tuner::lv2uri::kPreciseTuner, 122},
+                                             std::pair{tuner::lv2uri::kStandardTuner, 120}}) {
+        SCOPED_TRACE(pluginUri);
+        handle = instantiate(true, pluginUri);
+        ASSERT_NE(handle, nullptr);
+        sendPort(kReference, 415.0f);
+        sendPort(kFrequency, 440.0f);
+        sendPort(kStatus, float(DisplayStatus::Reading));
+        idleThroughOneReadout();
+        EXPECT_EQ(needleColumn(parent->screenshotOfChild(240, 113)), needleX);
+        descriptor->cleanup(handle);
+        handle = nullptr;
+    }
 }
 
 // The LV2 plug-in and the VST plug-in hear the same half second of a 440 Hz
