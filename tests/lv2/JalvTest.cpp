@@ -111,7 +111,8 @@ protected:
                                    "}\n");
         jackd = start("jackd", {"/usr/bin/jackd", "--no-realtime", "-n", serverName, "-d", "dummy",
                                 "-r", "44100", "-p", "1024"});
-        ASSERT_TRUE(run({"/usr/bin/jack_wait", "-w", "-t", "10"})) << ReadFile(log("jackd.err"));
+        ASSERT_TRUE(run({"/usr/bin/jack_wait", "-w", "-t", "10"}))
+            << ReadFile(log("jackd.err")) << ReadFile(log("run.err"));
     }
 
     void TearDown() override
