@@ -174,6 +174,36 @@ protected:
             20s);
     }
 
+    // Runs the console jalv with the plug-in of uri and options (e.g.
+    // "-c reference=415 "), plays the tone and asks jalv for the output
+    // ports ("monitors") until they read 440 Hz; answers what jalv printed,
+    // empty when they never did.
+    std::string readWithConsoleJalv(const std::string& uri, const std::string& options)
+    {
+        // jalv takes its commands from standard input: a FIFO the test holds
+        // open, so jalv never meets its end. ChildProcess gives its children
+        // /dev/null as standard input: a shell hands jalv the FIFO instead.
+        const std::string commands = work.file("commands");
+        if (mkfifo(commands.c_str(), 0600) != 0)
+            return "";
+        const int commandFd = open(commands.c_str(), O_RDWR);
+        if (commandFd < 0)
+            return "";
+        host = start("host", {"/bin/sh", "-c",
+                              "exec /usr/bin/jalv -x -n " + std::string(kClientName) + " " +
+                                  options + uri + " < " + commands});
+        playTone();
+        const bool read = waitForA440([&] {
+            const char ask[] = "monitors\n";
+            EXPECT_EQ(write(commandFd, ask, sizeof ask - 1), ssize_t(sizeof ask - 1));
+            usleep(100 * 1000);
+        });
+        close(commandFd);
+        const std::string output = ReadFile(log("host.out"));
+        EXPECT_TRUE(read) << output << ReadFile(log("host.err"));
+        return read ? output : "";
+    }
+
     testsupport::TempDir work;
     const std::string serverName = "tonewise-lv2-test-" + std::to_string(getpid());
     std::map<std::string, std::string> environment;
@@ -182,29 +212,30 @@ protected:
     std::unique_ptr<ChildProcess> tone;
 };
 
+// Runs the console jalv with the plug-in of uri and the given control
+// settings ("-c SYMBOL=VALUE"), plays the tone and asks jalv for the output
+// ports until they read 440 Hz; answers what jalv printed, empty when they
+// never did.
 TEST_F(JalvRunsTheTuner, AndItsOutputPortsReadA440HzTone)
 {
-    // jalv takes its commands from standard input: a FIFO the test holds
-    // open, so jalv never meets its end.
-    const std::string commands = work.file("commands");
-    ASSERT_EQ(mkfifo(commands.c_str(), 0600), 0);
-    const int commandFd = open(commands.c_str(), O_RDWR);
-    ASSERT_GE(commandFd, 0);
-    // ChildProcess gives its children /dev/null as standard input: a shell
-    // hands jalv the FIFO instead.
-    host = start("host", {"/bin/sh", "-c",
-                          "exec /usr/bin/jalv -x -n " + std::string(kClientName) + " " +
-                              tuner::lv2uri::kStandardTuner + " < " + commands});
-    playTone();
-    const bool read = waitForA440([&] {
-        const char ask[] = "monitors\n";
-        ASSERT_EQ(write(commandFd, ask, sizeof ask - 1), ssize_t(sizeof ask - 1));
-        usleep(100 * 1000);
-    });
-    close(commandFd);
-    const std::string output = ReadFile(log("host.out"));
-    ASSERT_TRUE(read) << output << ReadFile(log("host.err"));
+    const std::string output = readWithConsoleJalv(tuner::lv2uri::kStandardTuner, "");
+    ASSERT_FALSE(output.empty());
     expectA440(output);
+}
+
+// "Tuner Precise" with its reference at 415 Hz names 440 Hz an A# (MIDI 70)
+// one hundredth sharp.
+TEST_F(JalvRunsTheTuner, AndThePreciseTunersPortsNameTheToneAgainstItsReference)
+{
+    const std::string output =
+        readWithConsoleJalv(tuner::lv2uri::kPreciseTuner, "-c reference=415 ");
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(lastValue(output, "reference"), 415.0f);
+    EXPECT_EQ(lastValue(output, "note"), 70.0f);
+    EXPECT_EQ(lastValue(output, "note_name"), 1.0f);
+    const std::optional<float> deviation = lastValue(output, "deviation");
+    ASSERT_TRUE(deviation.has_value());
+    EXPECT_NEAR(*deviation, 1.27f, 0.5f);
 }
 
 int ignoreXError(Display*, XErrorEvent*)

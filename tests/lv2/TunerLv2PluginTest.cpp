@@ -49,14 +49,35 @@ protected:
     const LV2_Descriptor* descriptor = nullptr;
 };
 
-TEST_F(TunerLv2Plugin, TheBinaryDescribesTheStandardTunerAndNothingElseYet)
+TEST_F(TunerLv2Plugin, TheBinaryDescribesTheStandardAndThePreciseTuner)
 {
     auto entry = reinterpret_cast<LV2_Descriptor_Function>(library.symbol("lv2_descriptor"));
     ASSERT_NE(entry, nullptr);
     EXPECT_STREQ(entry(0)->URI, "https://tonewise.example/plugins/tuner");
-    EXPECT_EQ(entry(1), nullptr);
+    EXPECT_STREQ(entry(1)->URI, "https://tonewise.example/plugins/tuner-precise");
+    EXPECT_EQ(entry(2), nullptr);
     EXPECT_EQ(entry(1000), nullptr);
     EXPECT_EQ(descriptor->extension_data("http://lv2plug.in/ns/ext/state#interface"), nullptr);
+}
+
+// The precise tuner names a 440 Hz tone against its reference port: A at
+// 440 Hz, A# one hundredth sharp at 415 Hz.
+TEST_F(TunerLv2Plugin, ThePreciseTunerNamesTheNoteAgainstItsReferencePort)
+{
+    const LV2_Descriptor* precise = lv2test::findPlugin(library, tuner::lv2uri::kPreciseTuner);
+    ASSERT_NE(precise, nullptr);
+    for (const auto& [reference, note] : {std::pair{440.0f, 69.0f}, std::pair{415.0f, 70.0f}}) {
+        SCOPED_TRACE(reference);
+        TunerInstance instance(precise, 44100.0, kPortCountWithReference);
+        ASSERT_TRUE(instance.isValid());
+        instance.setControl(kReference, reference);
+        instance.activate();
+        runInBlocks(instance, lv2test::sine(440.0, 0.5f, 44100.0, 44100), {512});
+        EXPECT_EQ(instance.control(kStatus), float(DisplayStatus::Reading));
+        EXPECT_NEAR(instance.control(kFrequency), 440.0f, 0.1f);
+        EXPECT_EQ(instance.control(kNote), note);
+        instance.deactivate();
+    }
 }
 
 TEST_F(TunerLv2Plugin, PassesItsInputThroughBitForBitInPlaceOrNot)

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# lilv's tools find the tuner in the build tree's bundle (LV2_PATH) and
-# read its ports and UI from the Turtle files: lv2ls lists the URI, lv2info
-# the ten ports in order with their symbols, the two enumerations and the
-# X11 UI.
+# lilv's tools find the tuners in the build tree's bundle (LV2_PATH) and
+# read their ports and UI from the Turtle files: lv2ls lists both URIs,
+# lv2info the ten ports in order with their symbols, the two enumerations
+# and the X11 UI, and the precise tuner's reference input.
 #
 #   lilv_lists_tuner.sh BUNDLE_DIR
 #
@@ -44,4 +44,18 @@ $symbols"
 for point in '0 = "A"' '11 = "G#"' '1 = "No signal"' '4 = "Reading"'; do
     grep -qF "$point" <<<"$info" || fail "no scale point $point"
 done
+precise=https://tonewise.example/plugins/tuner-precise
+grep -qxF "$precise" <<<"$listed" || fail "lv2ls does not list $precise"
+info=$(lv2info "$precise")
+echo "$info"
+grep -qE '^\s+Name:\s+Tuner Precise$' <<<"$info" || fail "no name Tuner Precise"
+reference=$(awk '/^\tPort 10:/ { on = 1 } on && /^\t\t(Symbol|Minimum|Maximum|Default):/ { print $1, $2 }' <<<"$info")
+expected_reference="Symbol: reference
+Minimum: 400.000000
+Maximum: 480.000000
+Default: 440.000000"
+[[ $reference == "$expected_reference" ]] || fail "the reference port is not as expected:
+$reference"
+awk '/^\tPort 10:/ { on = 1 } on && /lv2core#InputPort/ { found = 1 } END { exit !found }' <<<"$info" ||
+    fail "the reference port is no input"
 echo "lv2ls and lv2info read the bundle"

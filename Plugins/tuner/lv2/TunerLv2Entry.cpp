@@ -21,10 +21,11 @@ struct TunerKind {
     const char* analysisName;
 };
 
-// The precise tuner joins as {lv2uri::kPreciseTuner, kPreciseAnalysisName};
-// its reference port is known by its URI (lv2uri::hasReferencePort).
+// The precise tuner's reference port is known by its URI
+// (lv2uri::hasReferencePort).
 constexpr TunerKind kTunerKinds[] = {
     {lv2uri::kStandardTuner, kStandardAnalysisName},
+    {lv2uri::kPreciseTuner, kPreciseAnalysisName},
 };
 
 // The analysis of kind, or null when there is no memory for it.
@@ -103,6 +104,7 @@ constexpr LV2_Descriptor descriptorOf(const TunerKind& kind)
 
 const LV2_Descriptor kDescriptors[] = {
     descriptorOf(kTunerKinds[0]),
+    descriptorOf(kTunerKinds[1]),
 };
 static_assert(std::size(kDescriptors) == std::size(kTunerKinds), "one descriptor per tuner");
 
