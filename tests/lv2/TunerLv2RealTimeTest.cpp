@@ -1,4 +1,4 @@
-// run() of tonewise.so, readouts included, allocates nothing and makes no
+// run() of both tuners of tonewise.so, readouts included, allocates nothing and makes no
 // system call (this program counts allocations, tonewise_test_allocation_hook).
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
@@ -15,12 +15,12 @@ namespace {
 using testsupport::AllocationCounter;
 using testsupport::runWithoutSystemCalls;
 
-class TunerLv2RealTime : public ::testing::Test {
+class TunerLv2RealTime : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(library.isLoaded()) << library.error();
-        descriptor = lv2test::findPlugin(library, tuner::lv2uri::kStandardTuner);
+        descriptor = lv2test::findPlugin(library, GetParam());
         ASSERT_NE(descriptor, nullptr);
         const LV2_Feature* const features[] = {nullptr};
         handle =
@@ -28,7 +28,7 @@ protected:
         ASSERT_NE(handle, nullptr);
         descriptor->connect_port(handle, 0, tone.data());
         descriptor->connect_port(handle, 1, output.data());
-        for (uint32_t port = 2; port < 10; ++port)
+        for (uint32_t port = 2; port < 11; ++port)
             descriptor->connect_port(handle, port, &controls[port]);
     }
 
@@ -57,10 +57,10 @@ protected:
     std::vector<float> tone = lv2test::sine(440.0, 0.5f, 48000.0, kFrames);
     std::vector<float> silence = std::vector<float>(kFrames, 0.0f);
     std::vector<float> output = std::vector<float>(kFrames);
-    float controls[10] = {};
+    float controls[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 440.0f};  // the last: a reference
 };
 
-TEST_F(TunerLv2RealTime, RunAllocatesNothingAfterActivation)
+TEST_P(TunerLv2RealTime, RunAllocatesNothingAfterActivation)
 {
     {
         AllocationCounter counter;
@@ -77,7 +77,7 @@ TEST_F(TunerLv2RealTime, RunAllocatesNothingAfterActivation)
     descriptor->deactivate(handle);
 }
 
-TEST_F(TunerLv2RealTime, RunMakesNoSystemCall)
+TEST_P(TunerLv2RealTime, RunMakesNoSystemCall)
 {
     ASSERT_EQ(runWithoutSystemCalls([] { (void)syscall(SYS_getppid); }), "killed by signal 9")
         << "the harness must catch a system call";
@@ -86,5 +86,10 @@ TEST_F(TunerLv2RealTime, RunMakesNoSystemCall)
     EXPECT_EQ(runWithoutSystemCalls([this] { runHalfSeconds(); }), "exited 0");
     descriptor->deactivate(handle);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2RealTime,
+                         ::testing::Values(tuner::lv2uri::kStandardTuner,
+                                           tuner::lv2uri::kPreciseTuner),
+                         [](const auto& info) { return info.index == 0 ? "Standard" : "Precise"; });
 
 }  // namespace
