@@ -70,6 +70,11 @@ CFrame::~CFrame()
         cairo_surface_destroy(backBuffer);
 }
 
+uintptr_t CFrame::getWindowHandle() const
+{
+    return window != nullptr ? window->nativeHandle() : 0;
+}
+
 bool CFrame::isValid() const
 {
     return backBuffer != nullptr && (!wantsWindow || window != nullptr);

@@ -57,7 +57,7 @@ void TunerEffect::createEditor()
 {
     TunerEditor* created = nullptr;
     try {
-        created = new (std::nothrow) TunerEditor(this);
+        created = new (std::nothrow) TunerEditor(this, &getAnalysis());
     } catch (...) {
         created = nullptr;
     }

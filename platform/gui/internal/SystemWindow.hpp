@@ -10,6 +10,7 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "gui/CColor.hpp"
@@ -33,6 +34,9 @@ public:
     virtual CRect processEvents() = 0;
     // False once the window was destroyed from outside, e.g. with its parent.
     virtual bool isAlive() const = 0;
+    // The window system's handle of the window (an X11 Window id), for a
+    // host that must know the window it embeds.
+    virtual uintptr_t nativeHandle() const = 0;
 };
 
 // Creates and shows a window of size.width() x size.height() device pixels

@@ -44,6 +44,7 @@ public:
     void present(cairo_surface_t* buffer, const CRect& area) override;
     CRect processEvents() override;
     bool isAlive() const override { return alive; }
+    uintptr_t nativeHandle() const override { return window; }
 
     Window getWindow() const { return window; }
 
