@@ -130,6 +130,7 @@ if grep -q '^/usr/lib/lv2/.*\.lv2$' "$work/files.txt"; then
     [[ -s $work/lv2-new.txt ]] || fail "lv2ls lists no new plug-in"
     while read -r uri; do
         bundle=$(env -u LV2_PATH lv2info "$uri" | sed -n 's|^[[:space:]]*Bundle:[[:space:]]*file://||p')
+        bundle=${bundle%%$'\n'*}  # the plug-in's; its UI's follows
         echo "$uri in $bundle"
         grep -qx "${bundle%/}" "$work/files.txt" || fail "$uri is not in the package's bundle"
     done <"$work/lv2-new.txt"
