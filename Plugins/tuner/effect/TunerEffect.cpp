@@ -69,11 +69,6 @@ void TunerEffect::createEditor()
     editorFailed = true;
 }
 
-ReadoutResult TunerEffect::runReadout(float inputLevel, float& shownFrequency)
-{
-    return getAnalysis().runReadout(inputLevel, shownFrequency);
-}
-
 TunerEditor* TunerEffect::tunerEditor()
 {
     // Only a TunerEditor ever registers with this effect.
