@@ -53,8 +53,8 @@ TEST_F(TunerLv2Plugin, TheBinaryDescribesTheStandardAndThePreciseTuner)
 {
     auto entry = reinterpret_cast<LV2_Descriptor_Function>(library.symbol("lv2_descriptor"));
     ASSERT_NE(entry, nullptr);
-    EXPECT_STREQ(entry(0)->URI, "https://tonewise.example/plugins/tuner");
-    EXPECT_STREQ(entry(1)->URI, "https://tonewise.example/plugins/tuner-precise");
+    EXPECT_STREQ(entry(0)->URI, "https://tonewise.org/plugins/tuner");
+    EXPECT_STREQ(entry(1)->URI, "https://tonewise.org/plugins/tuner-precise");
     EXPECT_EQ(entry(2), nullptr);
     EXPECT_EQ(entry(1000), nullptr);
     EXPECT_EQ(descriptor->extension_data("http://lv2plug.in/ns/ext/state#interface"), nullptr);

@@ -15,7 +15,7 @@ assert(session, "Session not created")
 local bus = session:new_audio_route(1, 1, nil, 1, "tuned", ARDOUR.PresentationInfo.Flag.AudioBus,
                                     ARDOUR.PresentationInfo.max_order):front()
 
-local uri = "https://tonewise.example/plugins/tuner"
+local uri = "https://tonewise.org/plugins/tuner"
 local plugin = ARDOUR.LuaAPI.new_plugin(session, uri, ARDOUR.PluginType.LV2, "")
 assert(not plugin:isnil(), "Tuner not instantiated")
 assert(bus:add_processor_by_index(plugin, 0, nil, true) == 0, "Tuner not added to the bus")

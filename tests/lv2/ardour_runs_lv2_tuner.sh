@@ -27,7 +27,7 @@ output=$(timeout 120 ardour7-lua "$here/ardour_runs_lv2_tuner.lua" 2>&1) || true
 echo "$output"
 
 fail() { echo "$*" >&2; exit 1; }
-grep -q '^TUNER INSTANTIATED Tuner https://tonewise.example/plugins/tuner$' <<<"$output" ||
+grep -q '^TUNER INSTANTIATED Tuner https://tonewise.org/plugins/tuner$' <<<"$output" ||
     fail "Ardour did not instantiate the LV2 tuner"
 peak=$(sed -n 's/^TUNER BUS PEAK \(.*\) dBFS$/\1/p' <<<"$output")
 awk -v p="${peak:-x}" 'BEGIN { exit !(p > -19 && p < -17) }' ||

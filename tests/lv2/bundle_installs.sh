@@ -22,7 +22,7 @@ expected="./lib/lv2/tonewise.lv2/manifest.ttl
 ./lib/lv2/tonewise.lv2/tonewise_ui.so"
 [[ $installed == "$expected" ]] || { echo "installed:" >&2; echo "$installed" >&2; exit 1; }
 
-info=$(LV2_PATH=$work/prefix/lib/lv2 lv2info https://tonewise.example/plugins/tuner)
+info=$(LV2_PATH=$work/prefix/lib/lv2 lv2info https://tonewise.org/plugins/tuner)
 grep -qF "Binary:            file://$bundle/tonewise.so" <<<"$info" ||
     { echo "$info" >&2; echo "lilv does not run the installed binary" >&2; exit 1; }
 grep -qF "Binary: file://$bundle/tonewise_ui.so" <<<"$info" ||

@@ -13,7 +13,7 @@ for program in lv2ls lv2info; do
 done
 # LV2_PATH names the directories that hold bundles.
 export LV2_PATH=$(cd "$(dirname "$1")" && pwd)
-uri=https://tonewise.example/plugins/tuner
+uri=https://tonewise.org/plugins/tuner
 
 fail() { echo "$*" >&2; exit 1; }
 
@@ -44,7 +44,7 @@ $symbols"
 for point in '0 = "A"' '11 = "G#"' '1 = "No signal"' '4 = "Reading"'; do
     grep -qF "$point" <<<"$info" || fail "no scale point $point"
 done
-precise=https://tonewise.example/plugins/tuner-precise
+precise=https://tonewise.org/plugins/tuner-precise
 grep -qxF "$precise" <<<"$listed" || fail "lv2ls does not list $precise"
 info=$(lv2info "$precise")
 echo "$info"

@@ -18,7 +18,7 @@ mkdir -p "$work"
 sox -V1 -r 44100 -n -c 1 -e floating-point -b 32 "$work/tone.wav" synth 1 sine 440 vol 0.5
 sox -V1 -r 44100 -n -c 1 -e floating-point -b 32 "$work/noise.wav" synth 1 whitenoise vol 0.5
 sox -V1 "$work/tone.wav" "$work/noise.wav" "$work/in.wav"
-lv2file -i "$work/in.wav" -o "$work/out.wav" https://tonewise.example/plugins/tuner
+lv2file -i "$work/in.wav" -o "$work/out.wav" https://tonewise.org/plugins/tuner
 
 # The samples alone: the headers may differ.
 sox -V1 "$work/in.wav" -t f32 "$work/in.f32"
