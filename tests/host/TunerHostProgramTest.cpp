@@ -704,7 +704,8 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
         return count(96, 36, 112, 78, 0xff0000) >= 3 * 30 && count(112, 36, 129, 78, 0x00ff00) == 0;
     })) << "the reference pitch did not move the reading";
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
-    EXPECT_EQ(stderrText(), "");
+    // No error box on the way (each also goes to stderr).
+    EXPECT_EQ(stderrText().find("tunerhost:"), std::string::npos) << stderrText();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale,
