@@ -26,8 +26,8 @@ PluginLibrary::PluginLibrary(const std::string& path)
         return;
     }
     for (const char* name : {"VSTPluginMain", "main"}) {
-        if (void* symbol = dlsym(handle, name)) {
-            entry = reinterpret_cast<vst2::VstPluginMainProc>(symbol);
+        if (vst2::VstPluginMainProc found = lookUp(name)) {
+            entry = found;
             entryName = name;
             return;
         }
@@ -39,6 +39,13 @@ PluginLibrary::~PluginLibrary()
 {
     if (handle != nullptr)
         dlclose(handle);
+}
+
+vst2::VstPluginMainProc PluginLibrary::lookUp(const char* name) const
+{
+    if (handle == nullptr)
+        return nullptr;
+    return reinterpret_cast<vst2::VstPluginMainProc>(dlsym(handle, name));
 }
 
 }  // namespace vst2test

@@ -1,4 +1,4 @@
-// The two names a VST 2.4 host looks up in tuner.so. Both create one
+// The two names a VST 2.4 host looks up in tuner.so (tuner.dll). Both create one
 // TunerEffect and answer its record, or null when the host is too old to
 // answer audioMasterVersion, when there is no memory, or when this effect's
 // editor cannot be created (the next call tries afresh).
@@ -11,7 +11,13 @@
 #include "tuner/effect/TunerEffect.hpp"
 #include "vst2/AEffect.hpp"
 
+// Exported by name: on Linux the only symbols of default visibility
+// (tuner.map), on Windows the names listed in tuner.def.
+#if defined(_WIN32)
+#define TUNER_EXPORT
+#else
 #define TUNER_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 
