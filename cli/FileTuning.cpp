@@ -96,12 +96,12 @@ int analyseFile(const Options& options)
     }
     std::unique_ptr<OutputFormat> output;
     if (options.json) {
-        output = std::make_unique<JsonOutput>(stdout);
+        output = std::make_unique<JsonOutput>(stdout, options.analysis, options.referenceHz);
     } else {
         output = std::make_unique<TextOutput>(stdout);
     }
     FileInput input(*source);
-    const bool readToTheEnd = runSession(input, options.idleMs, *output);
+    const bool readToTheEnd = runSession(input, options, *output);
     input.clearProgress();
     if (!readToTheEnd) {
         std::fflush(stdout);

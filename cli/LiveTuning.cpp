@@ -74,10 +74,10 @@ std::string chooseDevice(const std::string& given)
     return choice.pcmName;
 }
 
-std::unique_ptr<OutputFormat> liveOutput(bool json)
+std::unique_ptr<OutputFormat> liveOutput(const Options& options)
 {
-    if (json) {
-        return std::make_unique<JsonOutput>(stdout);
+    if (options.json) {
+        return std::make_unique<JsonOutput>(stdout, options.analysis, options.referenceHz);
     }
     if (isatty(STDOUT_FILENO) == 1) {
         return std::make_unique<TerminalLineOutput>(stdout);
@@ -191,9 +191,9 @@ int tuneLive(const Options& options)
 
     // Whole lines reach a pipe or file as they are made.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    const std::unique_ptr<OutputFormat> output = liveOutput(options.json);
+    const std::unique_ptr<OutputFormat> output = liveOutput(options);
     LiveInput input(capture, stopSignals);
-    runSession(input, options.idleMs, *output);
+    runSession(input, options, *output);
 
     const bool outputWritten = std::fflush(stdout) == 0;
     if (capture.getDroppedBlocks() > 0) {

@@ -11,7 +11,17 @@
 namespace cli {
 namespace {
 
-enum class OptionKind { Help, Version, Json, ListDevices, Channel, IdleMs, Device };
+enum class OptionKind {
+    Help,
+    Version,
+    Json,
+    ListDevices,
+    Channel,
+    IdleMs,
+    Device,
+    Analysis,
+    Reference
+};
 
 struct OptionRule {
     const char* name;
@@ -28,6 +38,8 @@ constexpr OptionRule kOptionRules[] = {
     {"--channel", nullptr, OptionKind::Channel, true},
     {"--idle-ms", nullptr, OptionKind::IdleMs, true},
     {"--device", nullptr, OptionKind::Device, true},
+    {"--analysis", nullptr, OptionKind::Analysis, true},
+    {"--reference", nullptr, OptionKind::Reference, true},
 };
 
 // What the arguments say, one by one, before they are checked together.
@@ -67,6 +79,32 @@ bool parseInteger(const std::string& text, long minimum, long maximum, int& valu
         return false;
     }
     value = static_cast<int>(parsed);
+    return true;
+}
+
+// A plain decimal number such as 442 or 442.5 within the reference range;
+// no exponent, sign, spaces or trailing characters.
+bool parseReference(const std::string& text, float& value)
+{
+    if (text.empty() || text.size() > 16 || text.front() == '.' || text.back() == '.') {
+        return false;
+    }
+    int points = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            ++points;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    if (points > 1) {
+        return false;
+    }
+    const float parsed = std::strtof(text.c_str(), nullptr);
+    if (!tuner::isReferencePitch(parsed)) {
+        return false;
+    }
+    value = parsed;
     return true;
 }
 
@@ -123,6 +161,17 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
         }
         options.idleMs = number;
         return std::nullopt;
+    case OptionKind::Analysis:
+        if (!tuner::isAnalysisName(value)) {
+            return "Invalid analysis '" + value + "': give standard or precise";
+        }
+        options.analysis = value;
+        return std::nullopt;
+    case OptionKind::Reference:
+        if (!parseReference(value, options.referenceHz)) {
+            return "Invalid reference '" + value + "': give A4 in Hz, from 400 to 480";
+        }
+        return std::nullopt;
     default:
         return std::nullopt;
     }
@@ -165,8 +214,10 @@ ParseResult checkArguments(const Arguments& arguments)
 
 std::string usageLine()
 {
-    return "Usage: tuner-cli [--json] [--channel N] [--idle-ms MS] FILE\n"
-           "       tuner-cli [--json] [--idle-ms MS] --device NAME\n"
+    return "Usage: tuner-cli [--json] [--analysis NAME] [--reference HZ] [--channel N]\n"
+           "                 [--idle-ms MS] FILE\n"
+           "       tuner-cli [--json] [--analysis NAME] [--reference HZ] [--idle-ms MS]\n"
+           "                 --device NAME\n"
            "       tuner-cli --list-devices";
 }
 
@@ -186,8 +237,14 @@ std::string helpText()
            "\n"
            "Options:\n"
            "  --json          one JSON object per line for every status and reading\n"
-           "                  (time, kind, firstLine, secondLine, meter; readings add\n"
-           "                  frequencyHz, note, octave, deviation and needle)\n"
+           "                  (time, analysis, reference, kind, firstLine, secondLine,\n"
+           "                  meter; readings add frequencyHz, note, octave, deviation\n"
+           "                  and needle)\n"
+           "  --analysis NAME standard (the plug-in's, the default) or precise (the\n"
+           "                  right octave and cent on low strings, B0 and up, no\n"
+           "                  reading on noise)\n"
+           "  --reference HZ  the pitch of A4 that notes are named against, 400 to 480\n"
+           "                  (default 440)\n"
            "  --channel N     analyse channel N of FILE only, counted from 1\n"
            "  --idle-ms MS    milliseconds of audio between two readouts, 1 to 3600000\n"
            "                  (default 100, the editor's timer)\n"
@@ -223,7 +280,7 @@ std::string helpText()
            "deviation, and the input level meter.\n"
            "In JSON, needle is the display's needle value: the hundredths above the\n"
            "semitone at or below the pitch, from 0 up to 100. A reading slightly flat\n"
-           "wraps to just under 100, e.g. deviation -0.393 with needle 99.607.\n"
+           "wraps to just under 100, e.g. deviation -0.4 with needle 99.607.\n"
            "Results go to stdout, messages to stderr; on a terminal, long files show\n"
            "their progress on stderr.\n"
            "\n"

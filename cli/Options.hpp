@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "tuner/analysis/AnalysisChoice.hpp"
+
 namespace cli {
 
 struct Options {
@@ -15,6 +17,10 @@ struct Options {
     // As given on the command line: 1-based. Empty: mix all channels.
     std::optional<int> channel;
     int idleMs = 100;
+    // --analysis: a name tuner::isAnalysisName accepts.
+    std::string analysis = tuner::kStandardAnalysisName;
+    // --reference: A4 in Hz, 400 to 480.
+    float referenceHz = tuner::kDefaultReferenceHz;
 };
 
 enum class ParseOutcome { Run, ListDevices, ShowHelp, ShowVersion, UsageError };

@@ -86,6 +86,12 @@ std::string trimmed(const char* name)
 
 }  // namespace
 
+JsonOutput::JsonOutput(std::FILE* out, std::string analysis, float referenceHz)
+    : out(out),
+      sessionFields(",\"analysis\":" + jsonString(analysis) +
+                    ",\"reference\":" + jsonNumber(referenceHz, 1))
+{}
+
 bool JsonOutput::write(const SessionOutcome& outcome)
 {
     const tuner::ReadoutResult& readout = outcome.readout;
@@ -93,7 +99,7 @@ bool JsonOutput::write(const SessionOutcome& outcome)
         return false;
     }
     const bool reading = readout.kind == tuner::ReadoutKind::Reading;
-    std::string line = "{\"time\":" + formatSeconds(outcome.timeMs) +
+    std::string line = "{\"time\":" + formatSeconds(outcome.timeMs) + sessionFields +
                        ",\"kind\":" + jsonString(reading ? "reading" : "status") +
                        ",\"firstLine\":" + jsonString(readout.firstLine) +
                        ",\"secondLine\":" + jsonString(readout.secondLine) +
@@ -103,7 +109,7 @@ bool JsonOutput::write(const SessionOutcome& outcome)
         line += ",\"frequencyHz\":" + jsonNumber(note.frequencyHz, 3) +
                 ",\"note\":" + jsonString(trimmed(note.noteName)) +
                 ",\"octave\":" + std::to_string(note.octave) +
-                ",\"deviation\":" + jsonNumber(note.deviation, 3) +
+                ",\"deviation\":" + jsonNumber(note.deviation, 1) +
                 ",\"needle\":" + jsonNumber(readout.needleValue, 3);
     }
     line += "}\n";

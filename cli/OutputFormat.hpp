@@ -4,11 +4,12 @@
 // or reading whose two lines differ from those shown:
 //     seconds<TAB>first line<TAB>second line
 // JSON: one object per line for every status and reading, e.g.
-//     {"time":2.300,"kind":"reading","firstLine":"F=439.9Hz",
-//      "secondLine":"A  (4) -0%","meter":0.8996,"frequencyHz":439.900,
-//      "note":"A","octave":4,"deviation":-0.393,"needle":99.607}
-// Times are the readout's audio time with three decimals; the meter has four
-// decimals, frequency, deviation and needle three. The needle is the
+//     {"time":2.300,"analysis":"standard","reference":440.0,"kind":"reading",
+//      "firstLine":"F=439.9Hz","secondLine":"A  (4) -0%","meter":0.8996,
+//      "frequencyHz":439.900,"note":"A","octave":4,"deviation":-0.4,
+//      "needle":99.607}
+// Times are the readout's audio time with three decimals; the reference and
+// the deviation have one decimal, the meter four, frequency and needle three. The needle is the
 // display's: hundredths above the semitone at or below the pitch, so a
 // reading slightly flat shows just under 100.
 #pragma once
@@ -43,11 +44,13 @@ private:
 
 class JsonOutput : public OutputFormat {
 public:
-    explicit JsonOutput(std::FILE* out) : out(out) {}
+    // analysis and referenceHz: what every line says the session runs.
+    JsonOutput(std::FILE* out, std::string analysis, float referenceHz);
     bool write(const SessionOutcome& outcome) override;
 
 private:
     std::FILE* out;
+    std::string sessionFields;  // ,"analysis":...,"reference":...
 };
 
 // "2.300" for 2300 ms.

@@ -1,15 +1,22 @@
 #include "SessionRun.hpp"
 
+#include <memory>
+#include <utility>
+
 #include "TunerSession.hpp"
+#include "tuner/analysis/AnalysisChoice.hpp"
 
 namespace cli {
 
-bool runSession(SessionInput& input, int idleMs, OutputFormat& output)
+bool runSession(SessionInput& input, const Options& options, OutputFormat& output)
 {
-    TunerSession session(input.sampleRateHz(), idleMs, [&](const SessionOutcome& outcome) {
+    std::unique_ptr<tuner::TunerAnalysis> analysis = tuner::createTunerAnalysis(options.analysis);
+    analysis->setReferencePitch(options.referenceHz);
+    const auto write = [&](const SessionOutcome& outcome) {
         input.beforeOutcome();
         output.write(outcome);
-    });
+    };
+    TunerSession session(std::move(analysis), input.sampleRateHz(), options.idleMs, write);
     const BlockConsumer take = [&](const float* frames, int32_t frameCount) {
         session.processBlock(frames, frameCount);
         input.blockTaken(session.getFramesDelivered());

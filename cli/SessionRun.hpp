@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "Options.hpp"
 #include "OutputFormat.hpp"
 
 namespace cli {
@@ -32,9 +33,10 @@ public:
     virtual void beforeOutcome() {}
 };
 
-// Feeds input through a TunerSession into output until the input ends, then
-// runs the readouts due by the end of the last block and finishes the
-// output. False, without those last readouts, when the input broke.
-bool runSession(SessionInput& input, int idleMs, OutputFormat& output);
+// Feeds input through a TunerSession (the analysis, reference and readout
+// period of options) into output until the input ends, then runs the
+// readouts due by the end of the last block and finishes the output. False,
+// without those last readouts, when the input broke.
+bool runSession(SessionInput& input, const Options& options, OutputFormat& output);
 
 }  // namespace cli

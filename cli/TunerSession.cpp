@@ -2,16 +2,16 @@
 
 #include <utility>
 
-#include "tuner/analysis/BlockFeed.hpp"
-
 namespace cli {
 
-TunerSession::TunerSession(int rateHz, int idleMilliseconds, OutcomeSink outcomeSink)
-    : sampleRateHz(rateHz),
+TunerSession::TunerSession(std::unique_ptr<tuner::TunerAnalysis> tunerAnalysis, int rateHz,
+                           int idleMilliseconds, OutcomeSink outcomeSink)
+    : analysis(std::move(tunerAnalysis)),
+      sampleRateHz(rateHz),
       idleMs(idleMilliseconds < 1 ? 1 : idleMilliseconds),
       sink(std::move(outcomeSink))
 {
-    analyzer.setSampleRate(static_cast<float>(rateHz));
+    analysis->setSampleRate(static_cast<float>(rateHz));
 }
 
 bool TunerSession::idleDueBy(int64_t index, int64_t frames) const
@@ -29,7 +29,7 @@ void TunerSession::runIdle()
 {
     SessionOutcome outcome;
     outcome.timeMs = nextIdle * idleMs;
-    outcome.readout = tuner::runPitchReadout(analyzer, inputLevel.take(), shownFrequency);
+    outcome.readout = analysis->runReadout(inputLevel.take(), shownFrequency);
     ++nextIdle;
     sink(outcome);
 }
@@ -44,7 +44,7 @@ void TunerSession::processBlock(const float* frames, int32_t count)
     while (sampleRateHz > 0 && idleFallsBefore(nextIdle, blockEnd)) {
         runIdle();
     }
-    inputLevel.report(tuner::feedBlock(analyzer, frames, count, nullptr));
+    inputLevel.report(analysis->feedBlock(frames, count, nullptr));
     framesDelivered = blockEnd;
 }
 

@@ -2,10 +2,9 @@
 // of mono frames go in as the effect receives them, and the readout runs as
 // the editor's timer would, on audio time.
 //
-// Per block, the plug-in's own audio path (tuner::feedBlock, without the
-// pass-through): every frame goes to an analyzer built with the plug-in's
-// level threshold, and the block's peak is reported to the input level
-// (a tuner::PeakHold, as the editor's). The readout k runs at k x idleMs
+// Per block, the plug-in's own audio path (the analysis's feedBlock, without
+// the pass-through): every frame goes to the analysis, and the block's peak
+// is reported to the input level (a tuner::PeakHold, as the editor's). The readout k runs at k x idleMs
 // milliseconds of audio and sees exactly the blocks that end at or before
 // that time; it takes the input level, which starts again from 0. Times are
 // integers in milliseconds, so the schedule has no rounding drift however
@@ -14,9 +13,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "tuner/analysis/PeakHold.hpp"
-#include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/analysis/TunerAnalysis.hpp"
 
 namespace cli {
 
@@ -29,9 +29,11 @@ class TunerSession {
 public:
     using OutcomeSink = std::function<void(const SessionOutcome&)>;
 
-    // sampleRateHz: the input's rate (an unusable rate leaves the analyzer
-    // inactive: the readouts then say "Not" / "Active"). idleMs >= 1.
-    TunerSession(int sampleRateHz, int idleMs, OutcomeSink sink);
+    // analysis: not null, idle. sampleRateHz: the input's rate (an unusable
+    // rate leaves the analysis inactive: the readouts then say "Not" /
+    // "Active"). idleMs >= 1.
+    TunerSession(std::unique_ptr<tuner::TunerAnalysis> analysis, int sampleRateHz, int idleMs,
+                 OutcomeSink sink);
 
     // One block of frames, any length (0 does nothing). The readouts due
     // before the block ends run first, then the block is delivered.
@@ -49,7 +51,7 @@ private:
     bool idleFallsBefore(int64_t index, int64_t frames) const;
     void runIdle();
 
-    tuner::PitchAnalyzer analyzer{tuner::kTunerLevelThreshold};
+    std::unique_ptr<tuner::TunerAnalysis> analysis;
     const int64_t sampleRateHz;
     const int64_t idleMs;
     OutcomeSink sink;

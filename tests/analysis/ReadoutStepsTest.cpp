@@ -98,6 +98,46 @@ TEST(NoteNaming, NamesTheNearestNoteWithOctaveAndDeviation)
     }
 }
 
+TEST(NoteNaming, NamesAgainstTheReferencePitch)
+{
+    struct Case {
+        float frequencyHz;
+        float referenceHz;
+        const char* noteLine;
+        float deviation;
+    };
+    const Case cases[] = {
+        {440.0f, 442.0f, "A  (4) -8%", -7.85f},     // the same string, 2 Hz sharper
+        {415.0f, 415.0f, "A  (4) +0%", 0.0f},       // baroque pitch
+        {440.0f, 415.0f, "A# (4) +1%", 1.27f},      // a semitone above it
+        {50.0f, 400.0f, "A  (1) +0%", 0.0f},        // the lowest reference
+        {1320.0f, 480.0f, "D# (5) -49%", -48.68f},  // the highest
+        {30.87f, 440.0f, "B  (0) +0%", 0.13f},      // a five-string bass's B0
+    };
+    for (const Case& c : cases) {
+        NoteReading note{};
+        float needle = -1.0f;
+        ASSERT_TRUE(nameNote(c.frequencyHz, note, needle, c.referenceHz)) << c.frequencyHz;
+        char line[32];
+        formatNoteLine(note, line, sizeof line);
+        EXPECT_STREQ(line, c.noteLine) << c.frequencyHz << " Hz against " << c.referenceHz;
+        EXPECT_NEAR(note.deviation, c.deviation, 0.02f) << c.frequencyHz << " Hz";
+    }
+}
+
+TEST(ReferencePitch, KeepsTheRangeOfFourHundredToFourHundredEighty)
+{
+    EXPECT_TRUE(isReferencePitch(400.0f));
+    EXPECT_TRUE(isReferencePitch(480.0f));
+    EXPECT_FALSE(isReferencePitch(399.9f));
+    EXPECT_FALSE(isReferencePitch(480.1f));
+    EXPECT_FALSE(isReferencePitch(kNaN));
+    EXPECT_FLOAT_EQ(clampReferencePitch(300.0f), 400.0f);
+    EXPECT_FLOAT_EQ(clampReferencePitch(kInfinity), 480.0f);
+    EXPECT_FLOAT_EQ(clampReferencePitch(kNaN), 440.0f);
+    EXPECT_FLOAT_EQ(clampReferencePitch(442.5f), 442.5f);
+}
+
 TEST(NoteNaming, NeedleIsTheUnfoldedPositionAboveTheLowerSemitone)
 {
     NoteReading note{};

@@ -237,6 +237,28 @@ TEST_F(Cli, JsonGivesEveryReadingWithItsNumbers)
     EXPECT_LT(std::stod(jsonField(lines[0], "deviation")), 0.0);
     EXPECT_NEAR(std::stod(jsonField(lines[0], "meter")), 1.0 + std::log10(0.5) / 3.0, 1e-3);
     EXPECT_EQ(jsonField(lines[9], "time"), "1.000");
+    EXPECT_EQ(jsonField(lines[0], "analysis"), "\"standard\"");
+    EXPECT_EQ(jsonField(lines[0], "reference"), "440.0");
+    EXPECT_EQ(jsonField(lines[0], "deviation"), "-0.4");
+}
+
+TEST_F(Cli, NamesNotesAgainstTheReferencePitch)
+{
+    const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    const ProgramRun text = run({"--reference", "442", file});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(linesOf(text.out).at(0), "0.100\tF=439.9Hz\tA  (4) -8%");
+
+    const ProgramRun json = run({"--json", "--reference=442", "--analysis", "standard", file});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const std::string first = linesOf(json.out).at(0);
+    EXPECT_EQ(jsonField(first, "analysis"), "\"standard\"") << first;
+    EXPECT_EQ(jsonField(first, "reference"), "442.0") << first;
+    EXPECT_EQ(jsonField(first, "note"), "\"A\"") << first;
+    EXPECT_EQ(jsonField(first, "octave"), "4") << first;
+    // 439.9 Hz, the standard analysis's reading of the sine, is 8.2
+    // hundredths below A 442; 440 Hz itself would be 7.9.
+    EXPECT_EQ(jsonField(first, "deviation"), "-8.2") << first;
 }
 
 TEST_F(Cli, ShowsStatusesForSilenceAndForAConstant)
@@ -389,6 +411,13 @@ TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy)
         {{"--list-devices", file}, "'--list-devices' takes no other"},
         {{"--list-devices", "--device", "alpha"}, "'--list-devices' takes no other"},
         {{"--json", "--list-devices"}, "'--list-devices' takes no other"},
+        {{"--analysis", "fast", file}, "Invalid analysis 'fast'"},
+        {{"--analysis=", file}, "Invalid analysis ''"},
+        {{"--reference", "399.9", file}, "Invalid reference '399.9'"},
+        {{"--reference", "480.01", file}, "Invalid reference '480.01'"},
+        {{"--reference", "4.4e2", file}, "Invalid reference '4.4e2'"},
+        {{"--reference", "nan", file}, "Invalid reference 'nan'"},
+        {{"--reference", "440.", file}, "Invalid reference '440.'"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);

@@ -9,6 +9,15 @@ namespace {
 const char* const kNoteNames[kNotesPerOctave] = {"A ", "A#", "B ", "C ", "C#", "D ",
                                                  "D#", "E ", "F ", "F#", "G ", "G#"};
 
+// 1 / (A in octave 0) for a reference A4. The default keeps the constant the
+// tuner has always named notes with, to the last bit.
+double referenceMultiplier(float referenceHz)
+{
+    if (referenceHz == kDefaultReferenceHz)
+        return kReferenceMultiplier;
+    return 16.0 / static_cast<double>(referenceHz);
+}
+
 }  // namespace
 
 const char* noteName(int noteIndex)
@@ -17,15 +26,17 @@ const char* noteName(int noteIndex)
     return kNoteNames[wrapped];
 }
 
-bool scalePositionOf(float frequencyHz, ScalePosition& position)
+bool scalePositionOf(float frequencyHz, ScalePosition& position, float referenceHz)
 {
     if (!(frequencyHz > 0.0f) || !std::isfinite(frequencyHz)) {
         return false;
     }
-    // Octaves above A at 27.5 Hz; between about -154 and +124 for any
-    // positive finite float, so the conversions below are always in range.
+    // Octaves above A in octave 0; between about -154 and +124 for any
+    // positive finite float and reference, so the conversions below are
+    // always in range.
     const double octaves =
-        std::log10(static_cast<double>(frequencyHz) * kReferenceMultiplier) / std::log10(2.0);
+        std::log10(static_cast<double>(frequencyHz) * referenceMultiplier(referenceHz)) /
+        std::log10(2.0);
     const double octaveFloor = std::floor(octaves);
     const double semitones = (octaves - octaveFloor) * kNotesPerOctave;
     const double semitoneFloor = std::floor(semitones);
@@ -58,10 +69,10 @@ void nearestNote(const ScalePosition& position, NoteReading& reading)
     reading.deviation = deviation;
 }
 
-bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue)
+bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue, float referenceHz)
 {
     ScalePosition position{};
-    if (!scalePositionOf(frequencyHz, position)) {
+    if (!scalePositionOf(frequencyHz, position, referenceHz)) {
         return false;
     }
     reading.frequencyHz = frequencyHz;

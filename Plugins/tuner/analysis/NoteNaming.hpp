@@ -1,5 +1,6 @@
 // Naming a frequency: the nearest note of the twelve-tone scale tuned to
-// A = 27.5 Hz x 2^k, its octave (counted from A: the number goes up at every
+// A = 27.5 Hz x 2^k (A4 = 440 Hz; another reference pitch moves the whole
+// scale, A = reference / 16 x 2^k), its octave (counted from A: the number goes up at every
 // A, so A 440 Hz is octave 4 and the C just below it is octave 3), and the
 // deviation in hundredths of a semitone, from -50 to below +50.
 //
@@ -9,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+
+#include "tuner/analysis/ReferencePitch.hpp"
 
 namespace tuner {
 
@@ -36,9 +39,11 @@ struct ScalePosition {
 // Names of the semitones from A: "A ", "A#", "B ", ... "G#".
 const char* noteName(int noteIndex);  // index taken modulo 12
 
-// The position of frequencyHz; false for a frequency that is not a positive
+// The position of frequencyHz on the scale of referenceHz (A4; any value
+// isReferencePitch accepts); false for a frequency that is not a positive
 // finite number.
-bool scalePositionOf(float frequencyHz, ScalePosition& position);
+bool scalePositionOf(float frequencyHz, ScalePosition& position,
+                     float referenceHz = kDefaultReferenceHz);
 
 // The nearest note to a position: from 50 hundredths on, the next semitone
 // (wrapping into the next octave after G#) with the deviation counted down
@@ -49,7 +54,9 @@ void nearestNote(const ScalePosition& position, NoteReading& reading);
 // Names frequencyHz. False, leaving the outputs alone, when the frequency
 // is not a positive finite number. needleValue receives the unfolded
 // position above the semitone at or below the frequency, 0 <= c < 100.
-bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue);
+// referenceHz as for scalePositionOf.
+bool nameNote(float frequencyHz, NoteReading& reading, float& needleValue,
+              float referenceHz = kDefaultReferenceHz);
 
 // "F=%1.1fHz" and "%s (%d) %s%1.0f%%" (name, octave, sign, |deviation|).
 void formatFrequencyLine(float frequencyHz, char* line, size_t lineSize);

@@ -17,7 +17,8 @@ void showStatus(ReadoutResult& result, float& shownFrequency, const char* firstW
 }
 
 // The analyzer is Ready: search its function, then give the buffer back.
-void readPitch(PitchAnalyzer& analyzer, ReadoutResult& result, float& shownFrequency)
+void readPitch(PitchAnalyzer& analyzer, ReadoutResult& result, float& shownFrequency,
+               float referenceHz)
 {
     int32_t lagCount = 0;
     float maxAbs = 0.0f;
@@ -41,7 +42,7 @@ void readPitch(PitchAnalyzer& analyzer, ReadoutResult& result, float& shownFrequ
 
     const float measuredHz = frequencyFromWalk(sampleRate, walk);
     const float shownHz = smoothShownFrequency(measuredHz, shownFrequency);
-    if (setReading(result, shownHz)) {
+    if (setReading(result, shownHz, referenceHz)) {
         shownFrequency = shownHz;
     } else {
         shownFrequency = 0.0f;
@@ -59,11 +60,11 @@ void setStatus(ReadoutResult& result, const char* firstWord, const char* secondW
     result.note = NoteReading{};
 }
 
-bool setReading(ReadoutResult& result, float shownFrequencyHz)
+bool setReading(ReadoutResult& result, float shownFrequencyHz, float referenceHz)
 {
     NoteReading note{};
     float needle = 0.0f;
-    if (!nameNote(shownFrequencyHz, note, needle)) {
+    if (!nameNote(shownFrequencyHz, note, needle, referenceHz)) {
         setStatus(result, "Not", "Detected");
         return false;
     }
@@ -75,7 +76,8 @@ bool setReading(ReadoutResult& result, float shownFrequencyHz)
     return true;
 }
 
-ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& shownFrequency)
+ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& shownFrequency,
+                              float referenceHz)
 {
     ReadoutResult result;
     result.meterValue = meterValueForLevel(inputLevel);
@@ -94,7 +96,7 @@ ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& 
         analyzer.restart();
         return result;
     }
-    readPitch(analyzer, result, shownFrequency);
+    readPitch(analyzer, result, shownFrequency, referenceHz);
     return result;
 }
 

@@ -37,14 +37,18 @@ struct ReadoutResult {
 // shownFrequency to 0. The caller resets its own inputLevel afterwards.
 // Allocates nothing; at most one analysis per call. Every analysis ends with
 // the analyzer collecting the next block.
-ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& shownFrequency);
+// Notes are named against referenceHz (A4, see ReferencePitch.hpp).
+ReadoutResult runPitchReadout(PitchAnalyzer& analyzer, float inputLevel, float& shownFrequency,
+                              float referenceHz = kDefaultReferenceHz);
 
 // --- Display helpers ---
 // A status pair; kind Status, needle and note cleared.
 void setStatus(ReadoutResult& result, const char* firstWord, const char* secondWord);
 // A reading of the shown frequency: both lines, needle and note; kind
-// Reading. A frequency without a name (not positive and finite) gives the
-// status "Not" / "Detected" instead and returns false.
-bool setReading(ReadoutResult& result, float shownFrequencyHz);
+// Reading, named against referenceHz. A frequency without a name (not
+// positive and finite) gives the status "Not" / "Detected" instead and
+// returns false.
+bool setReading(ReadoutResult& result, float shownFrequencyHz,
+                float referenceHz = kDefaultReferenceHz);
 
 }  // namespace tuner

@@ -186,8 +186,8 @@ void TunerEditor::idle()
     if (!opened || effect == nullptr)
         return;
     // Only a TunerEffect creates this editor.
-    PitchAnalyzer& analyzer = static_cast<TunerEffect*>(effect)->getAnalyzer();
-    showReadout(runPitchReadout(analyzer, inputLevel.take(), shownFrequency));
+    TunerEffect* tunerEffect = static_cast<TunerEffect*>(effect);
+    showReadout(tunerEffect->runReadout(inputLevel.take(), shownFrequency));
 }
 
 // One readout, one picture: the meter, the needle and the two lines are

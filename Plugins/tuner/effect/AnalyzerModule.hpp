@@ -1,37 +1,34 @@
-// The tuner's analyzer as the effect holds it: a switch parameter (kept for
-// the effect's program layout; nothing reads its value) that also carries
-// the PitchAnalyzer and forwards the effect's calls to it.
+// The tuner's analysis as the effect holds it: a switch parameter (kept for
+// the effect's program layout; nothing reads its value) that also owns the
+// effect's TunerAnalysis and forwards the effect's calls to it.
 #pragma once
 
-#include "tuner/analysis/PitchAnalyzer.hpp"
+#include <memory>
+
 #include "tuner/effect/SwitchParameter.hpp"
 
 namespace tuner {
 
+class TunerAnalysis;
+
 class AnalyzerModule : public SwitchParameter<1> {
 public:
-    // presets: one switch value, owned by the caller. The analyzer is
-    // constructed idle, with levelThreshold in linear full-scale units.
-    AnalyzerModule(const SwitchValue* presets, float levelThreshold);
+    // presets: one switch value, owned by the caller. analysis: not null,
+    // constructed idle.
+    AnalyzerModule(const SwitchValue* presets, std::unique_ptr<TunerAnalysis> analysis);
+    ~AnalyzerModule();
 
-    // Control thread. The analyzer restarts when the rate differs from its own.
-    void setAnalyzerSampleRate(float sampleRateHz) { analyzer.setSampleRate(sampleRateHz); }
+    // Control thread. The analysis restarts when the rate differs from its own.
+    void setAnalyzerSampleRate(float sampleRateHz);
     // Control thread. Restarts collection with an empty buffer; may allocate.
-    void startAnalyzer() { analyzer.start(); }
-    // Control thread. Releases the analyzer's buffers.
-    void stopAnalyzer() { analyzer.stop(); }
+    void startAnalyzer();
+    // Control thread. Releases the analysis's buffers.
+    void stopAnalyzer();
 
-    // Audio thread: hands one sample to the analyzer and answers it unchanged.
-    float processSample(float x)
-    {
-        analyzer.pushSample(x);
-        return x;
-    }
-
-    PitchAnalyzer& getAnalyzer() { return analyzer; }
+    TunerAnalysis& getAnalysis() { return *analysis; }
 
 private:
-    PitchAnalyzer analyzer;
+    std::unique_ptr<TunerAnalysis> analysis;
 };
 
 }  // namespace tuner

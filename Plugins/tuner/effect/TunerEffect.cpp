@@ -1,23 +1,41 @@
 #include "tuner/effect/TunerEffect.hpp"
 
 #include <new>
+#include <utility>
 
-#include "tuner/analysis/BlockFeed.hpp"
+#include "tuner/analysis/StandardAnalysis.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/effect/ModuleState.hpp"
 #include "vst2/VstStrings.hpp"
 
 namespace tuner {
 
+namespace {
+
+std::unique_ptr<StandardAnalysis> makeStandardAnalysis()
+{
+    return std::make_unique<StandardAnalysis>(kTunerLevelThreshold);
+}
+
+}  // namespace
+
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster)
-    : ParameterMap(audioMaster, kProgramCount, 0),
-      analyzerModule(switchPresets, kTunerLevelThreshold)
+    : TunerEffect(audioMaster, Identity{kUniqueId, "Tuner", 0}, makeStandardAnalysis())
+{
+    standardAnalyzer = &static_cast<StandardAnalysis&>(getAnalysis()).getAnalyzer();
+}
+
+TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
+                         std::unique_ptr<TunerAnalysis> analysis)
+    : ParameterMap(audioMaster, kProgramCount, identity.parameterCount),
+      identity(identity),
+      analyzerModule(switchPresets, std::move(analysis))
 {
     createEditor();
     chunk = nullptr;
     setNumInputs(1);
     setNumOutputs(1);
-    setUniqueID(kUniqueId);
+    setUniqueID(identity.uniqueId);
     canProcessReplacing(true);
     setProgram(0);
     analyzerModule.setAnalyzerSampleRate(getSampleRate());
@@ -51,6 +69,11 @@ void TunerEffect::createEditor()
     editorFailed = true;
 }
 
+ReadoutResult TunerEffect::runReadout(float inputLevel, float& shownFrequency)
+{
+    return getAnalysis().runReadout(inputLevel, shownFrequency);
+}
+
 TunerEditor* TunerEffect::tunerEditor()
 {
     // Only a TunerEditor ever registers with this effect.
@@ -75,7 +98,7 @@ void TunerEffect::processReplacing(float** inputs, float** outputs, int32_t samp
     float* output = outputs != nullptr ? outputs[0] : nullptr;
     const int32_t frames = input != nullptr && output != nullptr ? sampleFrames : 0;
 
-    blockPeak = feedBlock(analyzerModule.getAnalyzer(), input, frames, output);
+    blockPeak = getAnalysis().feedBlock(input, frames, output);
     if (TunerEditor* editorOfEffect = tunerEditor())
         editorOfEffect->reportInputLevel(blockPeak);
 }
@@ -143,7 +166,7 @@ bool TunerEffect::getProgramNameIndexed(int32_t, int32_t index, char* text)
 
 bool TunerEffect::getEffectName(char* name)
 {
-    vst2::copyString(name, "Tuner", vst2::kVstMaxEffectNameLen);
+    vst2::copyString(name, identity.effectName, vst2::kVstMaxEffectNameLen);
     return true;
 }
 

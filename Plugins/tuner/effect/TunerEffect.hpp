@@ -1,7 +1,10 @@
 // The VST 2.4 effect "Tuner": one input, one output, passes its input
 // through unchanged, measures each block's peak for the editor's level meter
-// and hands every input sample to its PitchAnalyzer (feedBlock). The editor
-// is created with the effect and reads the analyzer through getAnalyzer.
+// and hands every input sample to its analysis (feedBlock). The editor is
+// created with the effect and shows the analysis through runReadout.
+//
+// "Tuner" runs the StandardAnalysis; a derived effect may run another
+// analysis under an identity of its own (PreciseTunerEffect).
 //
 // Threads: processReplacing on the host's audio thread; everything else on
 // its dispatching thread, never at the same time as processReplacing while
@@ -9,13 +12,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "tuner/effect/AnalyzerModule.hpp"
 #include "tuner/effect/ParameterMap.hpp"
 
 namespace tuner {
 
+class PitchAnalyzer;
+class TunerAnalysis;
 class TunerEditor;
+struct ReadoutResult;
 
 class TunerEffect : public ParameterMap {
 public:
@@ -54,15 +61,34 @@ public:
     int32_t getVendorVersion() override;
     int32_t getPlugCategory() override;
 
-    // For the editor, on the user-interface thread.
-    PitchAnalyzer& getAnalyzer() { return analyzerModule.getAnalyzer(); }
+    // For the editor, on the user-interface thread: one readout of the
+    // effect's analysis (TunerAnalysis::runReadout).
+    ReadoutResult runReadout(float inputLevel, float& shownFrequency);
+    TunerAnalysis& getAnalysis() { return analyzerModule.getAnalysis(); }
+    // The StandardAnalysis's analyzer. Only "Tuner" itself has one: call it
+    // on an effect made by the public constructor only.
+    PitchAnalyzer& getAnalyzer() { return *standardAnalyzer; }
+
+protected:
+    // What tells one tuner effect from another in a host.
+    struct Identity {
+        int32_t uniqueId;
+        const char* effectName;
+        int32_t parameterCount;
+    };
+
+    // analysis: not null; the effect runs it for its whole life.
+    TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
+                std::unique_ptr<TunerAnalysis> analysis);
 
 private:
     void createEditor();
     TunerEditor* tunerEditor();
 
     char* chunk = nullptr;  // never filled: the effect has no chunk format
+    const Identity identity;
     AnalyzerModule analyzerModule;
+    PitchAnalyzer* standardAnalyzer = nullptr;
     float blockPeak = 0.0f;
     bool editorFailed = false;
 };

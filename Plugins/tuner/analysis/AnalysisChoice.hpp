@@ -1,0 +1,22 @@
+// The analyses a front end can offer, by the names users type and see:
+// "standard", the tuner's own (and the default everywhere), and "precise".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tuner/analysis/TunerAnalysis.hpp"
+
+namespace tuner {
+
+inline constexpr const char* kStandardAnalysisName = "standard";
+inline constexpr const char* kPreciseAnalysisName = "precise";
+
+// True for a name createTunerAnalysis knows.
+bool isAnalysisName(const std::string& name);
+
+// A new, idle analysis of that name built with the tuner's level threshold;
+// null for a name that is not one of the above. May throw std::bad_alloc.
+std::unique_ptr<TunerAnalysis> createTunerAnalysis(const std::string& name);
+
+}  // namespace tuner

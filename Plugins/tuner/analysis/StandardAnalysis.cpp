@@ -1,0 +1,17 @@
+#include "tuner/analysis/StandardAnalysis.hpp"
+
+#include "tuner/analysis/BlockFeed.hpp"
+
+namespace tuner {
+
+float StandardAnalysis::feedBlock(const float* block, int32_t frames, float* passThrough)
+{
+    return tuner::feedBlock(analyzer, block, frames, passThrough);
+}
+
+ReadoutResult StandardAnalysis::runReadout(float inputLevel, float& shownFrequency)
+{
+    return runPitchReadout(analyzer, inputLevel, shownFrequency, getReferencePitch());
+}
+
+}  // namespace tuner
