@@ -1,12 +1,18 @@
 // Draws tunerhost's application icon, 32 x 32 pixels: a tuner's dial on a
 // dark rounded square, its scale ticks, and a green needle standing in tune.
-// Run by the build; the PNG it writes is compiled into tunerhost and installed.
+// Run by the build; the PNG it writes is compiled into tunerhost and
+// installed. Given a second file, it also writes the icon as a 256-colour
+// .ico, the Windows build's icon resource (host/resources/tunerhost.ico,
+// committed: the cross build cannot run this program).
 //
-//   tunerhost-make-icon OUTPUT.png
+//   tunerhost-make-icon OUTPUT.png [OUTPUT.ico]
 #include <cairo.h>
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+#include "IconFile.hpp"
 
 namespace {
 
@@ -67,12 +73,26 @@ void DrawIcon(cairo_t* cr)
     cairo_fill(cr);
 }
 
+bool WriteIco(cairo_surface_t* surface, const char* path)
+{
+    const std::vector<unsigned char> ico = host::EncodeIco256(surface);
+    FILE* file = std::fopen(path, "wb");
+    if (ico.empty() || file == nullptr) {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        return false;
+    }
+    const bool written = std::fwrite(ico.data(), 1, ico.size(), file) == ico.size();
+    return std::fclose(file) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "Usage: tunerhost-make-icon OUTPUT.png\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "Usage: tunerhost-make-icon OUTPUT.png [OUTPUT.ico]\n");
         return 2;
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSidePx, kSidePx);
@@ -80,10 +100,15 @@ int main(int argc, char** argv)
     DrawIcon(cr);
     cairo_destroy(cr);
     const cairo_status_t status = cairo_surface_write_to_png(surface, argv[1]);
+    const bool icoWritten = argc < 3 || WriteIco(surface, argv[2]);
     cairo_surface_destroy(surface);
     if (status != CAIRO_STATUS_SUCCESS) {
         std::fprintf(stderr, "Cannot write icon \"%s\": %s\n", argv[1],
                      cairo_status_to_string(status));
+        return 1;
+    }
+    if (!icoWritten) {
+        std::fprintf(stderr, "Cannot write icon \"%s\"\n", argv[2]);
         return 1;
     }
     return 0;
