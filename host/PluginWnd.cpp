@@ -1,6 +1,7 @@
 #include "host/PluginWnd.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 
 #include "audio/StereoMix.hpp"
@@ -163,6 +164,16 @@ void CPluginWnd::IdleEditor()
     if (m_bEditorOpen) {
         Dispatch(vst2::effEditIdle);
     }
+}
+
+bool CPluginWnd::SetParameterText(int32_t index, const char* text)
+{
+    if (m_pEffect == nullptr || index < 0 || index >= m_pEffect->numParams) {
+        return false;
+    }
+    char copy[32];
+    std::snprintf(copy, sizeof copy, "%s", text);
+    return m_pEffect->dispatcher(m_pEffect, vst2::effString2Parameter, index, 0, copy, 0.0f) != 0;
 }
 
 void CPluginWnd::Suspend()

@@ -59,6 +59,10 @@ public:
     // Sends effEditIdle when the editor is open.
     void IdleEditor();
 
+    // Hands text such as "442.0" to parameter index (effString2Parameter),
+    // the plug-in's own parsing and mapping. True when the plug-in took it.
+    bool SetParameterText(int32_t index, const char* text);
+
     // Sends effMainsChanged 0 (whenever a plug-in is loaded) and frees the
     // blocks. Only while no Process call can run.
     void Suspend();

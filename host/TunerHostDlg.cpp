@@ -6,6 +6,7 @@
 
 #include "host/AboutDlg.hpp"
 #include "host/DialogLayout.hpp"
+#include "host/ReferencePitchDlg.hpp"
 #include "host/TunerHostApp.hpp"
 #include "host/internal/AppIcon.hpp"
 #include "host/internal/EditorWindowGtk.hpp"
@@ -14,7 +15,11 @@
 namespace host {
 namespace {
 
+// The standard tuner, which the program starts with, and the precise one,
+// which its menu switches to; both from the program's own directory.
 constexpr char kPluginFileName[] = "tuner.so";
+constexpr char kPrecisePluginFileName[] = "tuner-precise.so";
+constexpr int32_t kReferenceParameter = 0;
 constexpr char kWindowTitle[] = "Tonewise";
 constexpr guint kTickMs = 100;
 constexpr float kCaptureSampleRateHz = static_cast<float>(audio::kSampleRateHz);
@@ -58,6 +63,10 @@ CTunerHostDlg::CTunerHostDlg()
       m_capture(static_cast<audio::CaptureSink&>(*this)),
       m_bCapturing(false),
       m_nTimer(0),
+      m_nEditorX(0),
+      m_nEditorY(0),
+      m_bPrecise(false),
+      m_referenceHz(kDefaultReferenceHz),
       m_pWindow(nullptr),
       m_pClient(nullptr),
       m_pCombo(nullptr),
@@ -65,6 +74,7 @@ CTunerHostDlg::CTunerHostDlg()
       m_pLoop(g_main_loop_new(nullptr, FALSE)),
       m_bEnded(false),
       m_bFillingCombo(false),
+      m_bSyncingMenus(false),
       m_nPopupRow(-1),
       m_pFailureNotice(nullptr),
       m_nCaptureError(0)
@@ -137,6 +147,16 @@ void CTunerHostDlg::BuildWindow()
 GtkWidget* CTunerHostDlg::NewAppMenu()
 {
     GtkWidget* menu = gtk_menu_new();
+    GtkWidget* preciseItem = gtk_check_menu_item_new_with_mnemonic("_Precise analysis");
+    g_signal_connect(preciseItem, "toggled", G_CALLBACK(PreciseToggledThunk), this);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), preciseItem);
+    m_preciseItems.push_back(preciseItem);
+    GtkWidget* referenceItem = gtk_menu_item_new_with_mnemonic("_Reference pitch...");
+    g_signal_connect(referenceItem, "activate", G_CALLBACK(ReferencePitchThunk), this);
+    gtk_widget_set_sensitive(referenceItem, FALSE);  // with the precise analysis only
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), referenceItem);
+    m_referenceItems.push_back(referenceItem);
+    gtk_menu_shell_append(GTK_MENU_SHELL(menu), gtk_separator_menu_item_new());
     GtkWidget* aboutItem = gtk_menu_item_new_with_mnemonic("_About tunerhost...");
     g_signal_connect(aboutItem, "activate", G_CALLBACK(AboutThunk), this);
     gtk_menu_shell_append(GTK_MENU_SHELL(menu), aboutItem);
@@ -155,10 +175,8 @@ void CTunerHostDlg::OnInitDialog()
         return;
     }
 
-    int editorX = 0;
-    int editorY = 0;
-    LayOutAroundEditor(m_pluginWnd.GetEditorSize(), editorX, editorY);
-    if (!m_pluginWnd.OpenEditor(*this, editorX, editorY)) {
+    LayOutAroundEditor(m_pluginWnd.GetEditorSize(), m_nEditorX, m_nEditorY);
+    if (!m_pluginWnd.OpenEditor(*this, m_nEditorX, m_nEditorY)) {
         ShowError("Unable to display tuner module");
         m_pluginWnd.UnloadPlugin();
         EndDialog();
@@ -215,7 +233,7 @@ void CTunerHostDlg::StartCapture(const audio::CaptureDevice& device)
         StopCapture();
     }
     DisposeFailureNotice();  // left by a start that made no thread
-    m_captureDescription = device.description;
+    m_captureDevice = device;
     m_nCaptureError.store(0, std::memory_order_relaxed);
     m_pFailureNotice = g_idle_source_new();
     g_source_set_callback(m_pFailureNotice, &CaptureFailureThunk, this, nullptr);
@@ -251,7 +269,7 @@ void CTunerHostDlg::ReportOverruns()
     const std::uint64_t overruns = m_capture.OverrunCount();
     if (overruns > 0) {
         std::fprintf(stderr, "%s: Audio device \"%s\" overran %llu %s: audio was lost\n",
-                     CTunerHostApp::ProgramName().c_str(), m_captureDescription.c_str(),
+                     CTunerHostApp::ProgramName().c_str(), m_captureDevice.description.c_str(),
                      static_cast<unsigned long long>(overruns), overruns == 1 ? "time" : "times");
     }
 }
@@ -282,7 +300,7 @@ void CTunerHostDlg::OnCaptureFailed(int error)
 void CTunerHostDlg::OnCaptureFailure()
 {
     const int error = m_nCaptureError.load(std::memory_order_relaxed);
-    const std::string description = m_captureDescription;
+    const std::string description = m_captureDevice.description;
     StopCapture();
     OfferDevicesAgain();
     ShowError("Audio device \"" + description +
@@ -361,6 +379,80 @@ void CTunerHostDlg::OnTick()
         m_pluginWnd.Resume(audio::kBlockFrames, kCaptureSampleRateHz);
     }
     m_pluginWnd.IdleEditor();
+}
+
+void CTunerHostDlg::OnPreciseToggled(GtkCheckMenuItem* item)
+{
+    if (m_bSyncingMenus) {
+        return;
+    }
+    const bool precise = gtk_check_menu_item_get_active(item) != FALSE;
+    if (precise != m_bPrecise && !SwitchTuner(precise)) {
+        // The module cannot be used: back to the one that was running.
+        SwitchTuner(!precise);
+    }
+    ShowAnalysisInMenus();
+}
+
+// Exchanges the plug-in for the other tuner of the program's directory. The
+// device goes on recording into the new one: the capture is stopped only for
+// the exchange (the plug-in must not be processing while it goes) and started
+// again on the same device.
+bool CTunerHostDlg::SwitchTuner(bool precise)
+{
+    const bool recording = m_capture.HasThread() && m_bCapturing.load(std::memory_order_relaxed);
+    const audio::CaptureDevice device = m_captureDevice;
+    if (m_capture.HasThread()) {
+        StopCapture();
+    }
+    m_pluginWnd.UnloadPlugin();
+    m_bPrecise = precise;
+
+    const std::string pluginPath =
+        CTunerHostApp::GetAppDirectory() + (precise ? kPrecisePluginFileName : kPluginFileName);
+    bool usable = m_pluginWnd.LoadPlugin(pluginPath.c_str());
+    if (!usable) {
+        ShowError("Could not load tuner module");
+    } else if (!m_pluginWnd.OpenEditor(*this, m_nEditorX, m_nEditorY)) {
+        ShowError("Unable to display tuner module");
+        m_pluginWnd.UnloadPlugin();
+        usable = false;
+    }
+    if (usable && precise) {
+        ApplyReferencePitch();
+    }
+    if (usable && recording) {
+        StartCapture(device);
+    }
+    return usable;
+}
+
+void CTunerHostDlg::ApplyReferencePitch()
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(m_referenceHz));
+    m_pluginWnd.SetParameterText(kReferenceParameter, text);
+}
+
+void CTunerHostDlg::ShowAnalysisInMenus()
+{
+    m_bSyncingMenus = true;
+    for (GtkWidget* item : m_preciseItems) {
+        gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), m_bPrecise ? TRUE : FALSE);
+    }
+    for (GtkWidget* item : m_referenceItems) {
+        gtk_widget_set_sensitive(item, m_bPrecise ? TRUE : FALSE);
+    }
+    m_bSyncingMenus = false;
+}
+
+void CTunerHostDlg::OnReferencePitch()
+{
+    CReferencePitchDlg dialog(m_referenceHz);
+    if (dialog.DoModal(GTK_WINDOW(m_pWindow))) {
+        m_referenceHz = dialog.GetReferenceHz();
+        ApplyReferencePitch();
+    }
 }
 
 void CTunerHostDlg::OnAbout()
@@ -462,6 +554,16 @@ gboolean CTunerHostDlg::ButtonPressThunk(GtkWidget*, GdkEventButton* event, gpoi
     auto* dialog = static_cast<CTunerHostDlg*>(self);
     gtk_menu_popup_at_pointer(GTK_MENU(dialog->m_pContextMenu), reinterpret_cast<GdkEvent*>(event));
     return TRUE;
+}
+
+void CTunerHostDlg::PreciseToggledThunk(GtkCheckMenuItem* item, gpointer self)
+{
+    static_cast<CTunerHostDlg*>(self)->OnPreciseToggled(item);
+}
+
+void CTunerHostDlg::ReferencePitchThunk(GtkMenuItem*, gpointer self)
+{
+    static_cast<CTunerHostDlg*>(self)->OnReferencePitch();
 }
 
 void CTunerHostDlg::AboutThunk(GtkMenuItem*, gpointer self)

@@ -4,6 +4,10 @@
 // records from the chosen device on a capture thread, hands every block to
 // the plug-in and idles the editor every 100 ms.
 //
+// It starts with the standard tuner (tuner.so). Its menu switches to the
+// precise tuner (tuner-precise.so) and back, and sets the precise tuner's
+// reference pitch; nothing of this is kept from one run to the next.
+//
 // Threads: everything here runs on the GTK thread except OnCaptureBlock and
 // OnCaptureFailed, which the capture thread calls.
 #pragma once
@@ -42,7 +46,7 @@ public:
 
 private:
     void BuildWindow();
-    GtkWidget* NewAppMenu();  // the menu with "_About tunerhost..."
+    GtkWidget* NewAppMenu();  // "_Precise analysis", "_Reference pitch...", "_About tunerhost..."
     void OnInitDialog();
     void LayOutAroundEditor(const EditorSize& editor, int& editorX, int& editorY);
     void FillDeviceBox(const DeviceMenu& menu);
@@ -62,6 +66,16 @@ private:
     void OnTick();
     void OnCaptureFailure();
     void OnAbout();
+    void OnPreciseToggled(GtkCheckMenuItem* item);
+    void OnReferencePitch();
+    // Loads and shows the precise or the standard tuner in place of the one
+    // running, recording on from the same device. False, with an error box
+    // and no plug-in loaded, when the module cannot be loaded or shown.
+    bool SwitchTuner(bool precise);
+    void ApplyReferencePitch();  // m_referenceHz to the precise tuner's parameter
+    void ShowAnalysisInMenus();  // both menus' check item and reference entry
+    static void PreciseToggledThunk(GtkCheckMenuItem* item, gpointer self);
+    static void ReferencePitchThunk(GtkMenuItem*, gpointer self);
     static void DeviceSelectedThunk(GtkComboBox*, gpointer self);
     static void PopupShownThunk(GObject*, GParamSpec*, gpointer self);
     static void PopupRowActivatedThunk(GtkMenuItem*, gpointer self);
@@ -87,6 +101,10 @@ private:
     // that arrive while it is clear are not processed.
     std::atomic<bool> m_bCapturing;
     guint m_nTimer;
+    int m_nEditorX;  // where the editor sits in the client area
+    int m_nEditorY;
+    bool m_bPrecise;      // the precise tuner is the one loaded
+    float m_referenceHz;  // A4 for the precise tuner, as last chosen
 
     GtkWidget* m_pWindow;
     GtkWidget* m_pClient;  // GtkFixed: the client area
@@ -95,10 +113,13 @@ private:
     GMainLoop* m_pLoop;
     bool m_bEnded;
     bool m_bFillingCombo;
+    bool m_bSyncingMenus;                      // menu items set by the program, not by the user
+    std::vector<GtkWidget*> m_preciseItems;    // in the header bar's menu and the context menu
+    std::vector<GtkWidget*> m_referenceItems;  // likewise
     int m_nPopupRow;  // the active row when the popup last opened, until a row is chosen
 
     std::vector<audio::CaptureDevice> m_devices;  // the suitable devices, as listed
-    std::string m_captureDescription;             // the device now recording, for messages
+    audio::CaptureDevice m_captureDevice;  // the device last started, for messages and restarts
     // Made for each capture on the GTK thread; the capture thread attaches it
     // to the main context when the device fails, and StopCapture disposes of it.
     GSource* m_pFailureNotice;

@@ -261,6 +261,30 @@ TEST_F(Cli, NamesNotesAgainstTheReferencePitch)
     EXPECT_EQ(jsonField(first, "deviation"), "-8.2") << first;
 }
 
+TEST_F(Cli, RunsThePreciseAnalysisOnRequest)
+{
+    const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    const ProgramRun json = run({"--json", "--analysis", "precise", file});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const std::vector<std::string> lines = linesOf(json.out);
+    ASSERT_EQ(lines.size(), 10u);
+    for (const std::string& line : lines) {
+        EXPECT_EQ(jsonField(line, "analysis"), "\"precise\"") << line;
+        EXPECT_EQ(jsonField(line, "kind"), "\"reading\"") << line;
+        EXPECT_EQ(jsonField(line, "note"), "\"A\"") << line;
+        EXPECT_EQ(jsonField(line, "octave"), "4") << line;
+        // Where the standard analysis reads 439.9 Hz.
+        EXPECT_NEAR(std::stod(jsonField(line, "frequencyHz")), 440.0, 0.01) << line;
+    }
+    // Named against A4 = 442 Hz, 440 Hz is 7.9 hundredths flat.
+    const ProgramRun tuned = run({"--json", "--analysis=precise", "--reference", "442", file});
+    ASSERT_EQ(tuned.exitCode, 0) << tuned.err;
+    const std::string last = linesOf(tuned.out).back();
+    EXPECT_EQ(jsonField(last, "reference"), "442.0") << last;
+    EXPECT_EQ(jsonField(last, "secondLine"), "\"A  (4) -8%\"") << last;
+    EXPECT_EQ(jsonField(last, "deviation"), "-7.9") << last;
+}
+
 TEST_F(Cli, ShowsStatusesForSilenceAndForAConstant)
 {
     struct Case {

@@ -16,7 +16,7 @@ ardour_require() {  # [PROGRAM...]
     done
 }
 
-# Lays out WORK afresh: plugins/tuner.so, a copy of PLUGIN (ardour_plugin
+# Lays out WORK afresh: plugins/NAME.so, a copy of PLUGIN (ardour_plugin
 # names it), and home/, which HOME and XDG_* point at from then on, so that
 # no configuration or cache of the machine's is used. Ardour honours
 # LXVST_PATH only with such a fresh configuration.
@@ -24,7 +24,7 @@ ardour_prepare() {  # PLUGIN WORK
     local work=$2
     rm -rf "$work"
     mkdir -p "$work/plugins" "$work/home"
-    ardour_plugin=$work/plugins/tuner.so
+    ardour_plugin=$work/plugins/$(basename "$1")
     cp "$1" "$ardour_plugin"
     # Ardour skips a file written within the second of its scan: give the
     # copy an older modification time.

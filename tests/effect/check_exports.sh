@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# tuner.so as a host finds it: no lib prefix, exactly the two VST 2.4 entry
-# points exported, no GNU unique symbols (they keep a module from unloading),
-# nothing left undefined that no library it needs provides.
+# A tuner module as a host finds it: named as given (tuner.so unless another
+# name is), no lib prefix, exactly the two VST 2.4 entry points exported, no
+# GNU unique symbols (they keep a module from unloading), nothing left
+# undefined that no library it needs provides.
 #
-#   check_exports.sh PATH/tuner.so
+#   check_exports.sh PATH/MODULE.so [FILE_NAME]
 set -euo pipefail
 plugin=$1
+file_name=${2:-tuner.so}
 status=0
 
-if [[ $(basename "$plugin") != tuner.so ]]; then
-    echo "Plug-in file is named $(basename "$plugin"), not tuner.so" >&2
+if [[ $(basename "$plugin") != "$file_name" ]]; then
+    echo "Plug-in file is named $(basename "$plugin"), not $file_name" >&2
     status=1
 fi
 

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# tuner.dll as a Windows host finds it: named tuner.dll, exactly the two
-# VST 2.4 entry points exported, and nothing imported but DLLs every
-# Windows has (the C++ runtime and winpthread are linked in).
+# A tuner module as a Windows host finds it: named as given (tuner.dll
+# unless another name is), exactly the two VST 2.4 entry points exported,
+# and nothing imported but DLLs every Windows has (the C++ runtime and
+# winpthread are linked in).
 #
-#   check_exports_windows.sh PATH/tuner.dll
+#   check_exports_windows.sh PATH/MODULE.dll [FILE_NAME]
 set -euo pipefail
 plugin=$1
+file_name=${2:-tuner.dll}
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 status=0
 
-if [[ $(basename "$plugin") != tuner.dll ]]; then
-    echo "Plug-in file is named $(basename "$plugin"), not tuner.dll" >&2
+if [[ $(basename "$plugin") != "$file_name" ]]; then
+    echo "Plug-in file is named $(basename "$plugin"), not $file_name" >&2
     status=1
 fi
 

@@ -487,10 +487,10 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
         return m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) &&
                m_x->Screenshot().at(editor.x + 1, editor.y + 1) == kMagenta;
     }));
-    // A right click beside the combo box, then the menu's only entry.
+    // A right click beside the combo box, then the menu's last entry.
     EXPECT_EQ(RunXdotool(m_xvfb.display(),
                          {"mousemove", std::to_string(editor.x + 2), std::to_string(editor.y - 45),
-                          "click", "3", "sleep", "0.3", "key", "Down", "Return"}),
+                          "click", "3", "sleep", "0.3", "key", "Up", "Return"}),
               0);
     const unsigned long about = WaitForWindow("About Tuner");
     ASSERT_NE(about, 0u);
@@ -636,6 +636,75 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
                       whole);
     }
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+}
+
+// The menu switches to the precise tuner while the device records on, and
+// its reference pitch moves the reading: a 440 Hz tone named against A4 =
+// 442 Hz is 7.9 hundredths flat, outside the green band.
+TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain)
+{
+    if (std::string(TONEWISE_REAL_PLUGIN).empty()) {
+        GTEST_SKIP() << "tuner.so is not part of this build";
+    }
+    auto program = StartWithOneDevice(TONEWISE_REAL_PLUGIN);
+    testsupport::CopyFile(TONEWISE_REAL_PRECISE_PLUGIN, m_dir.file("app/tuner-precise.so"), false);
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    X11TestClient::Rect editor;
+    X11TestClient::Image shot;
+    auto count = [&](int left, int top, int right, int bottom, uint32_t colour) {
+        return CountInEditor(shot, editor, left, top, right, bottom,
+                             [colour](uint32_t p) { return p == colour; });
+    };
+    auto frequencyLine = [&] {
+        std::vector<uint32_t> pixels;
+        for (int y = 86; y < 104; ++y) {
+            for (int x = 11; x < 110; ++x) {
+                pixels.push_back(shot.at(editor.x + x, editor.y + y));
+            }
+        }
+        return pixels;
+    };
+    auto greenNeedleAtCentre = [&] {
+        shot = m_x->Screenshot();
+        return m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) &&
+               count(112, 36, 129, 78, 0x00ff00) >= 3 * 30;
+    };
+    ASSERT_TRUE(WaitUntil(greenNeedleAtCentre)) << "the standard tuner shows no reading";
+    const std::vector<uint32_t> standardLine = frequencyLine();
+
+    // The menu's first entry; the combo box keeps its device all along.
+    auto openMenu = [&](std::vector<std::string> keys) {
+        std::vector<std::string> arguments{"mousemove",
+                                           std::to_string(editor.x + 2),
+                                           std::to_string(editor.y - 45),
+                                           "click",
+                                           "3",
+                                           "sleep",
+                                           "0.3"};
+        arguments.push_back("key");
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        return RunXdotool(m_xvfb.display(), arguments);
+    };
+    ASSERT_EQ(openMenu({"Down", "Return"}), 0);
+    EXPECT_TRUE(WaitUntil([&] { return greenNeedleAtCentre() && frequencyLine() != standardLine; }))
+        << "the precise tuner shows no reading of its own (F=440.0Hz, not F=439.9Hz)";
+
+    ASSERT_EQ(openMenu({"Down", "Down", "Return"}), 0);
+    const unsigned long dialog = WaitForWindow("Reference pitch");
+    ASSERT_NE(dialog, 0u) << "no reference pitch dialog";
+    ASSERT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", std::to_string(dialog), "key",
+                                            "ctrl+a", "type", "442"}),
+              0);
+    ASSERT_EQ(PressKey(dialog, "Return"), 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("Reference pitch").empty(); }));
+    // -7.9 hundredths: a red needle about 16 pixels left of the centre.
+    EXPECT_TRUE(WaitUntil([&] {
+        shot = m_x->Screenshot();
+        return count(96, 36, 112, 78, 0xff0000) >= 3 * 30 && count(112, 36, 129, 78, 0x00ff00) == 0;
+    })) << "the reference pitch did not move the reading";
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    EXPECT_EQ(stderrText(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale,

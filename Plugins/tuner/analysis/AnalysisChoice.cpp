@@ -1,18 +1,21 @@
 #include "tuner/analysis/AnalysisChoice.hpp"
 
+#include "tuner/analysis/PreciseAnalysis.hpp"
 #include "tuner/analysis/StandardAnalysis.hpp"
 
 namespace tuner {
 
 bool isAnalysisName(const std::string& name)
 {
-    return name == kStandardAnalysisName;
+    return name == kStandardAnalysisName || name == kPreciseAnalysisName;
 }
 
 std::unique_ptr<TunerAnalysis> createTunerAnalysis(const std::string& name)
 {
     if (name == kStandardAnalysisName)
         return std::make_unique<StandardAnalysis>(kTunerLevelThreshold);
+    if (name == kPreciseAnalysisName)
+        return std::make_unique<PreciseAnalysis>(kTunerLevelThreshold);
     return nullptr;
 }
 

@@ -1,13 +1,13 @@
-// The two names a VST 2.4 host looks up in tuner.so (tuner.dll). Both create one
-// TunerEffect and answer its record, or null when the host is too old to
-// answer audioMasterVersion, when there is no memory, or when this effect's
-// editor cannot be created (the next call tries afresh).
+// The two names a VST 2.4 host looks up in a tuner module. Both create the
+// module's effect (createModuleEffect) and answer its record, or null when
+// the host is too old to answer audioMasterVersion, when there is no memory,
+// or when this effect's editor cannot be created (the next call tries
+// afresh).
 //
 // This file must be a source of the module itself: as a member of a static
 // library nothing would reference it, and the linker would drop it.
 
-#include <new>
-
+#include "tuner/effect/ModuleEffect.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 #include "vst2/AEffect.hpp"
 
@@ -38,7 +38,7 @@ vst2::AEffect* createEffect(vst2::audioMasterCallback audioMaster)
     if (audioMaster(nullptr, vst2::audioMasterVersion, 0, 0, nullptr, 0.0f) == 0)
         return nullptr;
 
-    tuner::TunerEffect* effect = new (std::nothrow) tuner::TunerEffect(audioMaster);
+    tuner::TunerEffect* effect = tuner::createModuleEffect(audioMaster);
     if (effect == nullptr)
         return nullptr;
     if (effect->editorCreationFailed()) {

@@ -1,0 +1,83 @@
+#include "tuner/analysis/HarmonicFit.hpp"
+
+#include <cmath>
+
+namespace tuner {
+namespace {
+
+// The weight of a partial: its amplitude, or 0 when it is not usable.
+double weightOf(const Partial& partial, double loudest)
+{
+    if (!(partial.frequency > 0.0) || !(partial.amplitude >= kQuietestPartialRatio * loudest)) {
+        return 0.0;
+    }
+    return partial.amplitude;
+}
+
+double loudestOf(const Partial* partials, int32_t count)
+{
+    double loudest = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        loudest = std::fmax(loudest, partials[i].amplitude);
+    }
+    return loudest;
+}
+
+}  // namespace
+
+double partialFrequency(double firstHz, double inharmonicity, int32_t n)
+{
+    const double b = inharmonicity;
+    return n * firstHz * std::sqrt((1.0 + b * n * n) / (1.0 + b));
+}
+
+double fitInharmonicity(const Partial* partials, int32_t count)
+{
+    const double loudest = loudestOf(partials, count);
+    double sw = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Partial& p = partials[i];
+        const double w = weightOf(p, loudest);
+        const double x = static_cast<double>(p.number) * p.number;
+        const double perHarmonic = p.frequency / p.number;
+        const double y = perHarmonic * perHarmonic;
+        sw += w;
+        sx += w * x;
+        sy += w * y;
+        sxx += w * x * x;
+        sxy += w * x * y;
+    }
+    if (!(sw > 0.0)) {
+        return 0.0;
+    }
+    const double meanX = sx / sw;
+    const double meanY = sy / sw;
+    const double spread = sxx / sw - meanX * meanX;
+    if (!(spread > 1e-9 * meanX * meanX)) {
+        return 0.0;
+    }
+    const double slope = (sxy / sw - meanX * meanY) / spread;
+    const double intercept = meanY - slope * meanX;  // f0^2
+    if (!(slope > 0.0) || !(intercept > 0.0)) {
+        return 0.0;
+    }
+    return slope / intercept;
+}
+
+double firstPartialOf(const Partial* partials, int32_t count, double inharmonicity)
+{
+    const double loudest = loudestOf(partials, count);
+    double sw = 0.0;
+    double sum = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const Partial& p = partials[i];
+        const double w = weightOf(p, loudest);
+        const double n = p.number;
+        sum +=
+            w * p.frequency / n * std::sqrt((1.0 + inharmonicity) / (1.0 + inharmonicity * n * n));
+        sw += w;
+    }
+    return sw > 0.0 ? sum / sw : 0.0;
+}
+
+}  // namespace tuner

@@ -1,0 +1,34 @@
+#include "tuner/effect/PreciseTunerEffect.hpp"
+
+#include "tuner/analysis/AnalysisChoice.hpp"
+
+namespace tuner {
+
+PreciseTunerEffect::PreciseTunerEffect(vst2::audioMasterCallback audioMaster)
+    : TunerEffect(audioMaster, Identity{kUniqueId, "Tuner Precise", 1},
+                  createTunerAnalysis(kPreciseAnalysisName)),
+      reference(getAnalysis())
+{
+    reference.mapIndex(kReferenceIndex, 0);
+    registry[kReferenceIndex] = &reference;
+    parameterList.push_back(&reference);
+}
+
+void PreciseTunerEffect::getParameterName(int32_t index, char* text)
+{
+    if (Parameter* parameter = findParameter(index))
+        parameter->getName(index, text);
+}
+
+bool PreciseTunerEffect::canParameterBeAutomated(int32_t index)
+{
+    return findParameter(index) != nullptr;
+}
+
+bool PreciseTunerEffect::string2parameter(int32_t index, char* text)
+{
+    Parameter* parameter = findParameter(index);
+    return parameter != nullptr && parameter->string2parameter(index, text) != 0;
+}
+
+}  // namespace tuner

@@ -1,0 +1,149 @@
+"""Scores of one analysis over the corpus, from its readouts and the manifest.
+
+Per note, over the readouts in its steady part (readout time T from 150 ms
+after the pluck to 30 dB of decay): whether a frequency is shown, and its
+error in cents against the truth track at T - 50 ms (the middle of the
+last 100 ms, which the readout has just heard). A reading more than 50
+cents off is gross; a gross reading within 50 cents of 2, 3, 4, 5 or 6
+times the truth or of 1/2 ... 1/6 of it is an octave (or harmonic) error.
+The time to a good reading is from the pluck to the first readout within
+5 cents of the truth.
+
+A no-pitch readout is one whose last 250 ms lie wholly in silence, DC or
+noise alone: a no-pitch input, or the silence between two notes (of the
+clean and quiet takes; the pauses of the noisy takes are noise alone and
+are counted apart).
+"""
+from dataclasses import dataclass, field
+
+import numpy as np
+
+import truth
+
+GROSS_CENTS = 50.0
+GOOD_CENTS = 5.0
+HEARD_S = 0.05
+NO_PITCH_LOOKBACK_S = 0.25
+HARMONIC_RATIOS = tuple(k for n in range(2, 7) for k in (n, 1.0 / n))
+
+
+def error_cents(hz, truth_hz):
+    return 1200.0 * np.log2(hz / truth_hz)
+
+
+def is_octave_error(hz, truth_hz):
+    return any(abs(error_cents(hz, truth_hz * r)) <= GROSS_CENTS for r in HARMONIC_RATIOS)
+
+
+@dataclass
+class NoteScore:
+    take: dict
+    note: dict
+    steady_readouts: int = 0
+    readings: int = 0
+    gross: int = 0
+    octave: int = 0
+    errors: list = field(default_factory=list)  # cents, signed, of the non-gross readings
+    shown_hz: list = field(default_factory=list)
+    good_after_ms: float = None  # pluck to the first reading within 5 cents
+
+    @property
+    def condition(self):
+        return self.take["condition"]
+
+
+def score_note(take, note, track):
+    score = NoteScore(take, note)
+    pluck = note["pluck"]
+    start, end = note["steady"]
+    for t, hz in track:
+        if t < pluck or t > end + 1e-9:
+            continue
+        truth_hz = truth.truth_at(note, t - HEARD_S)
+        if (score.good_after_ms is None and hz is not None and
+                abs(error_cents(hz, truth_hz)) <= GOOD_CENTS):
+            score.good_after_ms = (t - pluck) * 1000.0
+        if t < start - 1e-9:
+            continue
+        score.steady_readouts += 1
+        if hz is None:
+            continue
+        score.readings += 1
+        score.shown_hz.append(hz)
+        error = error_cents(hz, truth_hz)
+        if abs(error) > GROSS_CENTS:
+            score.gross += 1
+            score.octave += is_octave_error(hz, truth_hz)
+        else:
+            score.errors.append(error)
+    return score
+
+
+def no_pitch_readouts(take, track):
+    """(readouts, readouts with a frequency shown) in the take's silent stretches."""
+    total = shown = 0
+    for t, hz in track:
+        if any(a <= t - NO_PITCH_LOOKBACK_S + 1e-9 and t <= b + 1e-9 for a, b in take["gaps"]):
+            total += 1
+            shown += hz is not None
+    return total, shown
+
+
+@dataclass
+class Summary:
+    """Totals over a group of notes."""
+    notes: int = 0
+    steady_readouts: int = 0
+    readings: int = 0
+    gross: int = 0
+    octave: int = 0
+    errors: list = field(default_factory=list)
+    good_after_ms: list = field(default_factory=list)
+    never_good: int = 0
+
+    def add(self, score):
+        self.notes += 1
+        self.steady_readouts += score.steady_readouts
+        self.readings += score.readings
+        self.gross += score.gross
+        self.octave += score.octave
+        self.errors += [abs(e) for e in score.errors]
+        if score.good_after_ms is None:
+            self.never_good += 1
+        else:
+            self.good_after_ms.append(score.good_after_ms)
+        return self
+
+    def reading_percent(self):
+        return percent(self.readings, self.steady_readouts)
+
+    def gross_percent(self):
+        return percent(self.gross, self.readings)
+
+    def octave_percent(self):
+        return percent(self.octave, self.readings)
+
+    def median_error(self):
+        return float(np.median(self.errors)) if self.errors else None
+
+    def p95_error(self):
+        return float(np.percentile(self.errors, 95)) if self.errors else None
+
+
+def percent(part, whole):
+    return 100.0 * part / whole if whole else None
+
+
+def summarise(scores, keep=lambda s: True):
+    summary = Summary()
+    for score in scores:
+        if keep(score):
+            summary.add(score)
+    return summary
+
+
+def note_badness(score):
+    """Ranks notes from worst: missing or gross readings first, then the median error."""
+    missed = score.steady_readouts - score.readings
+    median = float(np.median(np.abs(score.errors))) if score.errors else 0.0
+    return (score.gross + missed) / max(score.steady_readouts, 1), median

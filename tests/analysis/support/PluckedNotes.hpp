@@ -1,0 +1,80 @@
+// Plucked-string notes for the precise analysis's tests: partials at
+// n f0 sqrt(1 + B n^2) with amplitudes about 1/n (a fixed random spread),
+// each decaying faster the higher it is, a short noise burst at the pluck,
+// optionally a weak fundamental and white noise at a given SNR. All seeded,
+// so every run sees the same samples.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "support/TestSignals.hpp"
+
+namespace tuner::testing {
+
+struct PluckSpec {
+    double fundamentalHz = 82.407;  // f0 of the stiff string
+    double inharmonicity = 1e-4;    // B
+    double seconds = 1.5;
+    double decay30dbSeconds = 3.0;  // the fundamental's
+    double weakFundamentalDb = 0;   // > 0: the fundamental that far under partial 2
+    double snrDb = 0;               // > 0: white noise at this SNR (over the note)
+    double peak = 0.4;
+    uint64_t seed = 7;
+
+    // The first partial, the pitch the note is tuned by.
+    double firstPartialHz() const { return fundamentalHz * std::sqrt(1.0 + inharmonicity); }
+};
+
+inline std::vector<float> pluckedNote(const PluckSpec& spec, double sampleRate)
+{
+    const auto count = static_cast<size_t>(spec.seconds * sampleRate);
+    std::vector<double> note(count, 0.0);
+    NoiseSource random(spec.seed);
+    const double decay = 30.0 / 20.0 * std::log(10.0) / spec.decay30dbSeconds;
+    const int partials = static_cast<int>(std::min(40.0, 0.45 * sampleRate / spec.fundamentalHz));
+    std::vector<double> amplitudes;
+    for (int k = 1; k <= partials; ++k) {
+        amplitudes.push_back((1.0 + 0.5 * random.next()) / k);
+    }
+    if (spec.weakFundamentalDb > 0 && partials > 1) {
+        amplitudes[0] = amplitudes[1] * std::pow(10.0, -spec.weakFundamentalDb / 20.0);
+    }
+    for (int k = 1; k <= partials; ++k) {
+        const double f = k * spec.fundamentalHz * std::sqrt(1.0 + spec.inharmonicity * k * k);
+        if (f > 0.45 * sampleRate) {
+            break;
+        }
+        const double phase = kTwoPi * 0.5 * (random.next() + 1.0);
+        const double rate = decay * (1.0 + 0.3 * (k - 1));
+        for (size_t i = 0; i < count; ++i) {
+            const double t = static_cast<double>(i) / sampleRate;
+            note[i] += amplitudes[k - 1] * std::exp(-rate * t) * std::sin(kTwoPi * f * t + phase);
+        }
+    }
+    const auto burst = static_cast<size_t>(0.01 * sampleRate);
+    for (size_t i = 0; i < burst && i < count; ++i) {
+        note[i] += 0.3 * random.next() * (1.0 - static_cast<double>(i) / burst);
+    }
+    double largest = 0.0;
+    double power = 0.0;
+    for (double x : note) {
+        largest = std::max(largest, std::fabs(x));
+        power += x * x;
+    }
+    const double scale = spec.peak / largest;
+    const double noiseRms =
+        spec.snrDb > 0 ? std::sqrt(power / count * std::pow(10.0, -spec.snrDb / 10.0)) * scale
+                       : 0.0;
+    std::vector<float> samples(count);
+    for (size_t i = 0; i < count; ++i) {
+        // Uniform noise of variance 1/3, scaled to the noise's RMS.
+        samples[i] =
+            static_cast<float>(note[i] * scale + noiseRms * std::sqrt(3.0) * random.next());
+    }
+    return samples;
+}
+
+}  // namespace tuner::testing
