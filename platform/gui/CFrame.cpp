@@ -59,6 +59,11 @@ CFrame::~CFrame()
     backBuffer.reset();
 }
 
+uintptr_t CFrame::getWindowHandle() const
+{
+    return window != nullptr ? window->nativeHandle() : 0;
+}
+
 bool CFrame::isValid() const
 {
     return backBuffer != nullptr && (!wantsWindow || window != nullptr);

@@ -17,6 +17,7 @@
 // pumps it through idle().
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
     // was made. A frame that is not valid paints nothing.
     bool isValid() const;
     bool hasWindow() const { return window != nullptr; }
+    // The frame's own window as the window system's handle (an X11 Window
+    // id, an HWND), 0 for a headless frame. A host that embeds the frame's window
+    // (an LV2 UI's widget) needs it.
+    uintptr_t getWindowHandle() const;
     AEffGUIEditor* getEditor() const { return editor; }
     int32_t getScale() const { return scale; }
 

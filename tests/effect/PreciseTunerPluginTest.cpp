@@ -11,7 +11,7 @@
 
 #include "PluginLoader.hpp"
 #include "TunerPluginFixture.hpp"
-#include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/analysis/TunerAnalysis.hpp"
 #include "tuner/effect/PreciseTunerEffect.hpp"
 
 namespace {
@@ -166,7 +166,7 @@ TEST(PreciseTunerEffect, NamesA440HzToneAgainstTheReferenceParameter)
                     0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * frame++ / 44100.0));
             record->processReplacing(record, inputs, outputs, static_cast<int32_t>(block.size()));
         }
-        const tuner::ReadoutResult result = effect->runReadout(0.5f, shownHz);
+        const tuner::ReadoutResult result = effect->getAnalysis().runReadout(0.5f, shownHz);
         if (result.kind != tuner::ReadoutKind::Nothing)
             last = result;
     }

@@ -9,8 +9,8 @@
 #include "gui/CTextEdit.hpp"
 #include "gui/CVuMeter.hpp"
 #include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/analysis/TunerAnalysis.hpp"
 #include "tuner/editor/CNeedleMeter.hpp"
-#include "tuner/effect/TunerEffect.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 #include "tuner/resources/TunerResources.hpp"
 
@@ -47,7 +47,8 @@ void release(gui::CBitmap* bitmap)
 
 }  // namespace
 
-TunerEditor::TunerEditor(vst2::AudioEffect* effect) : gui::AEffGUIEditor(effect)
+TunerEditor::TunerEditor(vst2::AudioEffect* effect, TunerAnalysis* analysis)
+    : gui::AEffGUIEditor(effect), analysis(analysis)
 {
     backgroundBitmap = loadBitmap(kBackgroundBitmap);
     if (backgroundBitmap != nullptr) {
@@ -183,11 +184,9 @@ void TunerEditor::idle()
 {
     // Events, and whatever else wants repainting (an uncovered area).
     gui::AEffGUIEditor::idle();
-    if (!opened || effect == nullptr)
+    if (!opened || analysis == nullptr)
         return;
-    // Only a TunerEffect creates this editor.
-    TunerEffect* tunerEffect = static_cast<TunerEffect*>(effect);
-    showReadout(tunerEffect->runReadout(inputLevel.take(), shownFrequency));
+    showReadout(analysis->runReadout(inputLevel.take(), shownFrequency));
 }
 
 // One readout, one picture: the meter, the needle and the two lines are
@@ -195,6 +194,8 @@ void TunerEditor::idle()
 // needle never stands beside the lines of another readout.
 void TunerEditor::showReadout(const ReadoutResult& result)
 {
+    if (!opened)
+        return;
     levelMeter->setValue(result.meterValue);
     levelMeter->setDirty(true);
     gui::CDrawContext context(frame);

@@ -13,6 +13,10 @@
 // and gives the editor its size. An editor whose background could not be
 // loaded is not usable (isUsable): the effect does not keep it.
 //
+// An editor made without an analysis (null) runs no readout of its own: it
+// shows what its owner hands it through showReadout, e.g. an LV2 UI that
+// rebuilds the readout from the plug-in's output ports.
+//
 // Threads: everything but reportInputLevel runs on the host's
 // user-interface thread.
 #pragma once
@@ -33,14 +37,16 @@ class CVuMeter;
 namespace tuner {
 
 class CNeedleMeter;
+class TunerAnalysis;
 struct ReadoutResult;
 
 class TunerEditor : public gui::AEffGUIEditor, public gui::CControlListener {
 public:
     // Registers the editor with effect (which sets effFlagsHasEditor) and
-    // loads the background. effect is the TunerEffect whose analyzer the
-    // window shows.
-    explicit TunerEditor(vst2::AudioEffect* effect);
+    // loads the background. analysis is the effect's, whose readouts the
+    // window shows at every idle; both are null for an editor fed through
+    // showReadout.
+    TunerEditor(vst2::AudioEffect* effect, TunerAnalysis* analysis);
     // Releases the background. A window still open goes with the frame.
     ~TunerEditor() override;
 
@@ -55,13 +61,21 @@ public:
     bool open(void* parentWindow) override;
     // Destroys the window and its controls; the editor stays usable.
     void close() override;
-    // Repaints what changed, then, while open, shows the input level and
-    // applies one pitch readout.
+    // Repaints what changed, then, while open and with an analysis, shows
+    // the input level and applies one pitch readout of the analysis.
     void idle() override;
     // Host parameter changes: the tuner has no parameter to show.
     void setParameter(int32_t index, float value) override;
     // The text lines take no input; nothing reaches the editor through here.
     void valueChanged(gui::CDrawContext* context, gui::CControl* control) override;
+
+    // Shows one readout while open: the level meter, and the status or the
+    // reading it holds (nothing more for ReadoutKind::Nothing). The meter,
+    // the needle and the lines reach the screen together. The idle of an
+    // editor with an analysis calls it with the analysis's readout; an owner
+    // of an editor without one calls it in its own rhythm (each call lets the
+    // level meter fall by a tenth of its range, as each idle does).
+    void showReadout(const ReadoutResult& result);
 
     // Takes the needle away and shows a two-word status in the text lines
     // ("No" / "Signal"); the next reading is then shown unsmoothed.
@@ -86,7 +100,8 @@ protected:
     gui::CTextEdit* frequencyLine = nullptr;
     gui::CTextEdit* noteLine = nullptr;
     gui::CVuMeter* levelMeter = nullptr;
-    float shownFrequency = 0.0f;  // Hz; the readout's smoothing state
+    TunerAnalysis* const analysis;  // the effect's, or null
+    float shownFrequency = 0.0f;    // Hz; the readout's smoothing state
     // Raised by the audio thread (reportInputLevel), taken by the idle of
     // the open editor on the user-interface thread.
     PeakHold inputLevel;
@@ -96,7 +111,6 @@ private:
     bool addLevelMeter();
     bool addNeedleMeter();
     gui::CTextEdit* addTextLine(const gui::CRect& size);
-    void showReadout(const ReadoutResult& result);
     void showReading(gui::CDrawContext* context, const char* frequencyText, float needleValueCents,
                      const char* noteText);
     void showStatus(gui::CDrawContext* context, const char* firstWord, const char* secondWord);

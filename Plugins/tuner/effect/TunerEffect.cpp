@@ -57,7 +57,7 @@ void TunerEffect::createEditor()
 {
     TunerEditor* created = nullptr;
     try {
-        created = new (std::nothrow) TunerEditor(this);
+        created = new (std::nothrow) TunerEditor(this, &getAnalysis());
     } catch (...) {
         created = nullptr;
     }
@@ -67,11 +67,6 @@ void TunerEffect::createEditor()
         setEditor(nullptr);
     delete created;
     editorFailed = true;
-}
-
-ReadoutResult TunerEffect::runReadout(float inputLevel, float& shownFrequency)
-{
-    return getAnalysis().runReadout(inputLevel, shownFrequency);
 }
 
 TunerEditor* TunerEffect::tunerEditor()

@@ -1,7 +1,7 @@
 // The VST 2.4 effect "Tuner": one input, one output, passes its input
 // through unchanged, measures each block's peak for the editor's level meter
 // and hands every input sample to its analysis (feedBlock). The editor is
-// created with the effect and shows the analysis through runReadout.
+// created with the effect and runs the analysis's readouts.
 //
 // "Tuner" runs the StandardAnalysis; a derived effect may run another
 // analysis under an identity of its own (PreciseTunerEffect).
@@ -22,7 +22,6 @@ namespace tuner {
 class PitchAnalyzer;
 class TunerAnalysis;
 class TunerEditor;
-struct ReadoutResult;
 
 class TunerEffect : public ParameterMap {
 public:
@@ -61,9 +60,6 @@ public:
     int32_t getVendorVersion() override;
     int32_t getPlugCategory() override;
 
-    // For the editor, on the user-interface thread: one readout of the
-    // effect's analysis (TunerAnalysis::runReadout).
-    ReadoutResult runReadout(float inputLevel, float& shownFrequency);
     TunerAnalysis& getAnalysis() { return analyzerModule.getAnalysis(); }
     // The StandardAnalysis's analyzer. Only "Tuner" itself has one: call it
     // on an effect made by the public constructor only.

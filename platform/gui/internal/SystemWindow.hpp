@@ -9,6 +9,7 @@
 // installs no process-wide handler.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "gui/CColor.hpp"
@@ -36,6 +37,9 @@ public:
     virtual CRect processEvents() = 0;
     // False once the window was destroyed from outside, e.g. with its parent.
     virtual bool isAlive() const = 0;
+    // The window system's handle of the window (an X11 Window id, an
+    // HWND), for a host that must know the window it embeds.
+    virtual uintptr_t nativeHandle() const = 0;
 };
 
 // Creates and shows a window of size.width() x size.height() device pixels

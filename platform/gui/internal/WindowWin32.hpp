@@ -31,6 +31,7 @@ public:
     // The system sends WM_PAINT to the window itself: nothing to hand back.
     CRect processEvents() override { return CRect(); }
     bool isAlive() const override { return window != nullptr; }
+    uintptr_t nativeHandle() const override { return reinterpret_cast<uintptr_t>(window); }
 
     HWND getWindow() const { return window; }
 

@@ -43,6 +43,7 @@ public:
     void present(const PixelImage& buffer, const CRect& area) override;
     CRect processEvents() override;
     bool isAlive() const override { return alive; }
+    uintptr_t nativeHandle() const override { return window; }
 
     Window getWindow() const { return window; }
 

@@ -1,0 +1,117 @@
+// The entry point of the bundle's plug-in binary: one LV2 descriptor per
+// tuner, each a URI and the name of the analysis it runs (AnalysisChoice).
+// Adding a tuner is adding a row here and its block to the Turtle files
+// (TONEWISE_LV2_TUNERS in CMakeLists.txt).
+#include <lv2/core/lv2.h>
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <new>
+
+#include "tuner/analysis/AnalysisChoice.hpp"
+#include "tuner/lv2/TunerLv2Plugin.hpp"
+#include "tuner/lv2/TunerUris.hpp"
+
+namespace tuner {
+namespace {
+
+struct TunerKind {
+    const char* uri;
+    const char* analysisName;
+};
+
+// The precise tuner's reference port is known by its URI
+// (lv2uri::hasReferencePort).
+constexpr TunerKind kTunerKinds[] = {
+    {lv2uri::kStandardTuner, kStandardAnalysisName},
+    {lv2uri::kPreciseTuner, kPreciseAnalysisName},
+};
+
+// The analysis of kind, or null when there is no memory for it.
+std::unique_ptr<TunerAnalysis> makeAnalysis(const TunerKind& kind)
+{
+    try {
+        return createTunerAnalysis(kind.analysisName);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+const TunerKind* kindOf(const char* uri)
+{
+    for (const TunerKind& kind : kTunerKinds) {
+        if (std::strcmp(kind.uri, uri) == 0)
+            return &kind;
+    }
+    return nullptr;
+}
+
+TunerLv2Plugin* pluginOf(LV2_Handle instance)
+{
+    return static_cast<TunerLv2Plugin*>(instance);
+}
+
+LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRateHz, const char*,
+                       const LV2_Feature* const*)
+{
+    const TunerKind* kind = kindOf(descriptor->URI);
+    if (kind == nullptr || !(sampleRateHz > 0.0))
+        return nullptr;
+    auto* plugin = new (std::nothrow) TunerLv2Plugin(makeAnalysis(*kind), sampleRateHz,
+                                                     lv2uri::hasReferencePort(descriptor->URI));
+    if (plugin != nullptr && !plugin->isUsable()) {
+        delete plugin;
+        plugin = nullptr;
+    }
+    return plugin;
+}
+
+void connectPort(LV2_Handle instance, uint32_t port, void* data)
+{
+    pluginOf(instance)->connectPort(port, data);
+}
+
+void activate(LV2_Handle instance)
+{
+    pluginOf(instance)->activate();
+}
+
+void run(LV2_Handle instance, uint32_t frames)
+{
+    pluginOf(instance)->run(frames);
+}
+
+void deactivate(LV2_Handle instance)
+{
+    pluginOf(instance)->deactivate();
+}
+
+void cleanup(LV2_Handle instance)
+{
+    delete pluginOf(instance);
+}
+
+const void* extensionData(const char*)
+{
+    return nullptr;
+}
+
+constexpr LV2_Descriptor descriptorOf(const TunerKind& kind)
+{
+    return {kind.uri, instantiate, connectPort, activate, run, deactivate, cleanup, extensionData};
+}
+
+const LV2_Descriptor kDescriptors[] = {
+    descriptorOf(kTunerKinds[0]),
+    descriptorOf(kTunerKinds[1]),
+};
+static_assert(std::size(kDescriptors) == std::size(kTunerKinds), "one descriptor per tuner");
+
+}  // namespace
+}  // namespace tuner
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index)
+{
+    return index < std::size(tuner::kDescriptors) ? &tuner::kDescriptors[index] : nullptr;
+}

@@ -1,0 +1,104 @@
+#include "tuner/lv2/TunerLv2Ui.hpp"
+
+#include <new>
+
+#include "gui/CFrame.hpp"
+#include "tuner/analysis/ReferencePitch.hpp"
+#include "tuner/editor/TunerEditor.hpp"
+#include "tuner/lv2/TunerPorts.hpp"
+#include "tuner/lv2/TunerUris.hpp"
+
+namespace tuner {
+namespace {
+
+constexpr std::chrono::milliseconds kReadoutInterval{100};
+
+}  // namespace
+
+TunerLv2Ui::TunerLv2Ui(const char* pluginUri)
+    : hasReference(lv2uri::hasReferencePort(pluginUri)), reference(kDefaultReferenceHz)
+{}
+
+TunerLv2Ui::~TunerLv2Ui()
+{
+    if (editor != nullptr)
+        editor->close();
+}
+
+bool TunerLv2Ui::open(void* parentWindow)
+{
+    editor.reset(new (std::nothrow) TunerEditor(nullptr, nullptr));
+    if (editor == nullptr || !editor->isUsable())
+        return false;
+    return editor->open(parentWindow) && widget() != 0;
+}
+
+uintptr_t TunerLv2Ui::widget() const
+{
+    const gui::CFrame* frame = editor != nullptr ? editor->getFrame() : nullptr;
+    return frame != nullptr ? frame->getWindowHandle() : 0;
+}
+
+int TunerLv2Ui::width() const
+{
+    vst2::ERect* rect = nullptr;
+    editor->getRect(&rect);
+    return rect->right - rect->left;
+}
+
+int TunerLv2Ui::height() const
+{
+    vst2::ERect* rect = nullptr;
+    editor->getRect(&rect);
+    return rect->bottom - rect->top;
+}
+
+void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer)
+{
+    if (format != 0 || bufferSize != sizeof(float) || buffer == nullptr)
+        return;
+    const float value = *static_cast<const float*>(buffer);
+    switch (port) {
+    case lv2port::kStatus:
+        status = value;
+        statusKnown = true;
+        break;
+    case lv2port::kFrequency:
+        frequency = value;
+        break;
+    case lv2port::kLevel:
+        level = value;
+        break;
+    case lv2port::kReference:
+        if (hasReference)
+            reference = value;
+        break;
+    default:
+        break;
+    }
+}
+
+int TunerLv2Ui::idle()
+{
+    editor->idle();
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= nextReadout) {
+        showPorts();
+        // Late by more than a period (a busy host): start the rhythm afresh.
+        nextReadout = now - nextReadout > kReadoutInterval ? now + kReadoutInterval
+                                                           : nextReadout + kReadoutInterval;
+    }
+    return 0;
+}
+
+void TunerLv2Ui::showPorts()
+{
+    ReadoutResult result = lv2port::readoutFromPorts(status, frequency, level, reference);
+    // Until the host has told the status, the lines stay as the editor
+    // opened them, as in the VST editor before its first reading.
+    if (!statusKnown)
+        result.kind = ReadoutKind::Nothing;
+    editor->showReadout(result);
+}
+
+}  // namespace tuner

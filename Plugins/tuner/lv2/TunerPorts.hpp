@@ -1,0 +1,75 @@
+// The ports of the tuner's LV2 plug-ins and how a readout travels through
+// them. The plug-in writes each ReadoutResult into its output control ports
+// (storeReadout); the UI, which sees only those ports, rebuilds the same
+// ReadoutResult from them (readoutFromPorts), so the editor shows exactly
+// what the VST editor would: setReading of the shown frequency gives the
+// same lines and needle as the readout that produced it.
+//
+// The indices and symbols must match tonewise.ttl.in.
+#pragma once
+
+#include <cstdint>
+
+#include "tuner/analysis/PitchReadout.hpp"
+
+namespace tuner::lv2port {
+
+enum Port : uint32_t {
+    kInput = 0,       // audio in
+    kOutput = 1,      // audio out, the input bit for bit
+    kFrequency = 2,   // Hz shown; 0 unless status is Reading
+    kNote = 3,        // MIDI-style note number (A4 = 69) of the note named
+    kNoteName = 4,    // 0..11 from A: A, A#, B, C, ... G#
+    kOctave = 5,      // counted from A, as on the display (C below A4 is 3)
+    kDeviation = 6,   // hundredths of a semitone from the note, -50 .. <50
+    kLevel = 7,       // the level meter's value, 0..1 over -60..0 dBFS
+    kLevelDbfs = 8,   // the peak behind it in dBFS, kLowestLevelDbfs at silence
+    kStatus = 9,      // a DisplayStatus below
+    kReference = 10,  // input, precise tuner only: A4 in Hz, 400..480
+};
+constexpr uint32_t kStandardPortCount = 10;
+constexpr uint32_t kPortCountWithReference = 11;
+
+// What the tuner's display shows, as the status port carries it.
+enum class DisplayStatus : int {
+    NotActive = 0,    // "Not" "Active": no analysis running
+    NoSignal = 1,     // "No" "Signal"
+    NoPeaks = 2,      // "No" "Peaks"
+    NotDetected = 3,  // "Not" "Detected"
+    Reading = 4,      // a note, frequency and needle
+};
+constexpr int kStatusCount = 5;
+
+constexpr float kLowestLevelDbfs = -90.0f;
+constexpr float kHighestLevelDbfs = 6.0f;
+
+// The output control values of one readout, in port order.
+struct ReadoutPorts {
+    float frequency = 0.0f;
+    float note = 0.0f;
+    float noteName = 0.0f;
+    float octave = 0.0f;
+    float deviation = 0.0f;
+    float level = 0.0f;
+    float levelDbfs = kLowestLevelDbfs;
+    float status = float(DisplayStatus::NotActive);
+};
+
+// The status a readout of kind Status or Reading shows. A status pair the
+// tuner does not know reads as NotDetected.
+DisplayStatus statusOf(const ReadoutResult& result);
+
+// Takes one readout into ports: the level always; status, frequency and note
+// only for a status or a reading (ReadoutKind::Nothing leaves them as they
+// were). shownFrequencyHz is the analysis's frequency on display after the
+// readout, peak the linear input level the readout was given. No allocation,
+// no system call: the audio thread calls it.
+void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float peak,
+                  ReadoutPorts& ports);
+
+// The readout the ports describe, for the editor: the level meter from
+// level, and the status's two words or the reading of frequency named
+// against referenceHz. A status value out of range reads as NotActive.
+ReadoutResult readoutFromPorts(float status, float frequency, float level, float referenceHz);
+
+}  // namespace tuner::lv2port

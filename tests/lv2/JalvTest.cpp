@@ -1,0 +1,315 @@
+// jalv, the LV2 reference host, runs the tuner on a JACK server of the
+// test's own (jackd on its dummy driver, under a private server name) with
+// the bundle found through LV2_PATH. A 440 Hz tone reaches the tuner's input
+// port from sox through ALSA's JACK plug-in. The console jalv reads the
+// output ports back ("monitors"); jalv.gtk3, on a private Xvfb, shows the
+// tuner's editor with the green needle at the centre and prints the ports.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "X11TestWindow.hpp"
+#include "tests/support/ChildProcess.hpp"
+#include "tests/support/TestFiles.hpp"
+#include "tests/support/XvfbServer.hpp"
+#include "tuner/lv2/TunerUris.hpp"
+#include "tuner/resources/TunerPalette.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+using testsupport::ReadFile;
+using testsupport::WaitUntil;
+
+constexpr const char* kClientName = "tonewise-tuner";
+
+bool isInstalled(const char* path)
+{
+    return access(path, X_OK) == 0;
+}
+
+// The last value jalv printed for a port, as "symbol = value" lines.
+std::optional<float> lastValue(const std::string& output, const std::string& symbol)
+{
+    const std::string key = "\n" + symbol + " = ";
+    size_t at = output.rfind(key);
+    // The console prints its prompt before the first line of a block.
+    const std::string promptKey = "> " + symbol + " = ";
+    const size_t promptAt = output.rfind(promptKey);
+    size_t start = std::string::npos;
+    if (at != std::string::npos)
+        start = at + key.size();
+    if (promptAt != std::string::npos && (start == std::string::npos || promptAt > at))
+        start = promptAt + promptKey.size();
+    if (start == std::string::npos)
+        return std::nullopt;
+    return std::stof(output.substr(start));
+}
+
+// The reading jalv printed last: 440 Hz, A (note 69, name 0, octave 4),
+// about 0 hundredths, status Reading.
+void expectA440(const std::string& output)
+{
+    const struct {
+        const char* symbol;
+        float value;
+        float tolerance;
+    } expected[] = {
+        {"frequency", 440.0f, 1.0f}, {"note", 69.0f, 0.0f},     {"note_name", 0.0f, 0.0f},
+        {"octave", 4.0f, 0.0f},      {"deviation", 0.0f, 3.0f}, {"status", 4.0f, 0.0f},
+    };
+    for (const auto& port : expected) {
+        const std::optional<float> value = lastValue(output, port.symbol);
+        ASSERT_TRUE(value.has_value()) << port.symbol << " not printed:\n" << output;
+        EXPECT_NEAR(*value, port.value, port.tolerance) << port.symbol;
+    }
+}
+
+class JalvRunsTheTuner : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* program : {"/usr/bin/jackd", "/usr/bin/jack_wait", "/usr/bin/jack_lsp",
+                                    "/usr/bin/jalv", "/usr/bin/jalv.gtk3", "/usr/bin/sox"}) {
+            if (!isInstalled(program))
+                GTEST_SKIP() << program << " is not installed (scripts/install-deps)";
+        }
+        environment = {
+            {"JACK_DEFAULT_SERVER", serverName},
+            {"JACK_NO_START_SERVER", "1"},
+            {"JACK_NO_AUDIO_RESERVATION", "1"},
+            {"LV2_PATH", std::string(TONEWISE_LV2_BUNDLE) + "/.."},
+            {"HOME", work.path()},
+            {"XDG_CONFIG_HOME", work.file("config")},
+            {"XDG_CACHE_HOME", work.file("cache")},
+            {"XDG_RUNTIME_DIR", work.path()},
+            {"ALSA_CONFIG_PATH", work.file("asound.conf")},
+            {"NO_AT_BRIDGE", "1"},
+            {"GDK_BACKEND", "x11"},
+        };
+        // A playback device that is a JACK client feeding the tuner's input.
+        testsupport::WriteFile(work.file("asound.conf"),
+                               "</usr/share/alsa/alsa.conf>\n"
+                               "pcm.tonewise_tone {\n"
+                               "    type plug\n"
+                               "    slave.pcm { type jack; playback_ports { 0 \"" +
+                                   std::string(kClientName) +
+                                   ":in\" } }\n"
+                                   "}\n");
+        jackd = start("jackd", {"/usr/bin/jackd", "--no-realtime", "-n", serverName, "-d", "dummy",
+                                "-r", "44100", "-p", "1024"});
+        ASSERT_TRUE(run({"/usr/bin/jack_wait", "-w", "-t", "10"}))
+            << ReadFile(log("jackd.err")) << ReadFile(log("run.err"));
+    }
+
+    void TearDown() override
+    {
+        // Clients first, then their server; each asked to end.
+        for (std::unique_ptr<ChildProcess>* child : {&tone, &host, &jackd}) {
+            if (*child != nullptr && (*child)->running()) {
+                (*child)->Kill(SIGTERM);
+                int status = 0;
+                (*child)->Wait(10s, status);
+            }
+            child->reset();
+        }
+    }
+
+    std::string log(const std::string& name) const { return work.file(name); }
+
+    std::unique_ptr<ChildProcess> start(const std::string& name,
+                                        const std::vector<std::string>& argv)
+    {
+        return std::make_unique<ChildProcess>(argv, environment, log(name + ".out"),
+                                              log(name + ".err"));
+    }
+
+    // Runs a program to its end; answers whether it exited 0.
+    bool run(const std::vector<std::string>& argv)
+    {
+        ChildProcess child(argv, environment, log("run.out"), log("run.err"));
+        int status = -1;
+        return child.Wait(20s, status) && status == 0;
+    }
+
+    // Waits until the tuner's input port exists, then plays a 440 Hz sine
+    // at -6 dBFS into it.
+    void playTone()
+    {
+        ASSERT_TRUE(WaitUntil([this] {
+            return run({"/usr/bin/jack_lsp"}) &&
+                   ReadFile(log("run.out")).find(std::string(kClientName) + ":in") !=
+                       std::string::npos;
+        })) << "the tuner's port did not appear:\n"
+            << ReadFile(log("host.err"));
+        tone = start("sox", {"/usr/bin/sox", "-q", "-r", "44100", "-n", "-c", "1", "-t", "alsa",
+                             "tonewise_tone", "synth", "30", "sine", "440", "vol", "0.5"});
+    }
+
+    // Waits until what the host printed says status Reading for a frequency
+    // near 440 Hz.
+    bool waitForA440(const std::function<void()>& ask = [] {})
+    {
+        return WaitUntil(
+            [&] {
+                ask();
+                const std::string output = ReadFile(log("host.out"));
+                const std::optional<float> status = lastValue(output, "status");
+                const std::optional<float> frequency = lastValue(output, "frequency");
+                return status == 4.0f && frequency && std::fabs(*frequency - 440.0f) < 1.0f;
+            },
+            20s);
+    }
+
+    // Runs the console jalv with the plug-in of uri and options (e.g.
+    // "-c reference=415 "), plays the tone and asks jalv for the output
+    // ports ("monitors") until they read 440 Hz; answers what jalv printed,
+    // empty when they never did.
+    std::string readWithConsoleJalv(const std::string& uri, const std::string& options)
+    {
+        // jalv takes its commands from standard input: a FIFO the test holds
+        // open, so jalv never meets its end. ChildProcess gives its children
+        // /dev/null as standard input: a shell hands jalv the FIFO instead.
+        const std::string commands = work.file("commands");
+        if (mkfifo(commands.c_str(), 0600) != 0)
+            return "";
+        const int commandFd = open(commands.c_str(), O_RDWR);
+        if (commandFd < 0)
+            return "";
+        host = start("host", {"/bin/sh", "-c",
+                              "exec /usr/bin/jalv -x -n " + std::string(kClientName) + " " +
+                                  options + uri + " < " + commands});
+        playTone();
+        const bool read = waitForA440([&] {
+            const char ask[] = "monitors\n";
+            EXPECT_EQ(write(commandFd, ask, sizeof ask - 1), ssize_t(sizeof ask - 1));
+            usleep(100 * 1000);
+        });
+        close(commandFd);
+        const std::string output = ReadFile(log("host.out"));
+        EXPECT_TRUE(read) << output << ReadFile(log("host.err"));
+        return read ? output : "";
+    }
+
+    testsupport::TempDir work;
+    const std::string serverName = "tonewise-lv2-test-" + std::to_string(getpid());
+    std::map<std::string, std::string> environment;
+    std::unique_ptr<ChildProcess> jackd;
+    std::unique_ptr<ChildProcess> host;
+    std::unique_ptr<ChildProcess> tone;
+};
+
+// Runs the console jalv with the plug-in of uri and the given control
+// settings ("-c SYMBOL=VALUE"), plays the tone and asks jalv for the output
+// ports until they read 440 Hz; answers what jalv printed, empty when they
+// never did.
+TEST_F(JalvRunsTheTuner, AndItsOutputPortsReadA440HzTone)
+{
+    const std::string output = readWithConsoleJalv(tuner::lv2uri::kStandardTuner, "");
+    ASSERT_FALSE(output.empty());
+    expectA440(output);
+}
+
+// "Tuner Precise" with its reference at 415 Hz names 440 Hz an A# (MIDI 70)
+// one hundredth sharp.
+TEST_F(JalvRunsTheTuner, AndThePreciseTunersPortsNameTheToneAgainstItsReference)
+{
+    const std::string output =
+        readWithConsoleJalv(tuner::lv2uri::kPreciseTuner, "-c reference=415 ");
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(lastValue(output, "reference"), 415.0f);
+    EXPECT_EQ(lastValue(output, "note"), 70.0f);
+    EXPECT_EQ(lastValue(output, "note_name"), 1.0f);
+    const std::optional<float> deviation = lastValue(output, "deviation");
+    ASSERT_TRUE(deviation.has_value());
+    EXPECT_NEAR(*deviation, 1.27f, 0.5f);
+}
+
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// The windows under window that have the editor's size and no children of
+// their own: the editor's window, which jalv's GTK side embeds.
+void findEditorWindows(Display* display, Window window, std::vector<Window>& found)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return;
+    XWindowAttributes attributes{};
+    if (count == 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
+        attributes.width == 240 && attributes.height == 113 && attributes.map_state == IsViewable)
+        found.push_back(window);
+    for (unsigned int i = 0; i < count; ++i)
+        findEditorWindows(display, children[i], found);
+    if (children != nullptr)
+        XFree(children);
+}
+
+TEST_F(JalvRunsTheTuner, InItsGtkHostShowsTheEditorWithTheNeedleAtTheCentre)
+{
+    testsupport::XvfbServer xvfb;
+    ASSERT_TRUE(xvfb.Start());
+    environment["DISPLAY"] = xvfb.display();
+    host = start("host", {"/usr/bin/jalv.gtk3", "--print-controls",
+                          "--jack-name=" + std::string(kClientName), "--exact-jack-name",
+                          tuner::lv2uri::kStandardTuner});
+    playTone();
+    ASSERT_TRUE(waitForA440()) << ReadFile(log("host.out")).substr(0, 2000)
+                               << ReadFile(log("host.err"));
+    // Two readouts more, for the UI's 100 ms rhythm and jalv's updates.
+    usleep(300 * 1000);
+
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    std::vector<Window> editors;
+    findEditorWindows(display, DefaultRootWindow(display), editors);
+    guitest::Screenshot shot;
+    if (editors.size() == 1)
+        shot = guitest::screenshotOfWindow(display, editors.front(), 240, 113);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+
+    ASSERT_EQ(editors.size(), 1u) << "jalv.gtk3 shows no editor";
+    ASSERT_EQ(shot.width, 240);
+    shot.writeImage(std::string(SCREENSHOT_DIR) + "/jalv-gtk3-440Hz.png");
+    using namespace tuner::palette;
+    EXPECT_EQ(shot.at(2, 2), kEditorGrey);
+    for (int y : {40, 60, 76}) {
+        int green = 0;
+        for (int x = 100; x < 140; ++x)
+            green += shot.at(x, y) == kNeedleInTune;
+        EXPECT_EQ(green, 3) << "row " << y;
+        EXPECT_EQ(shot.at(120, y), kNeedleInTune) << "row " << y;
+    }
+    for (int left : {10, 130}) {
+        int white = 0;
+        for (int y = 86; y < 104; ++y) {
+            for (int x = left + 1; x < left + 100; ++x)
+                white += shot.at(x, y) == kTextColor;
+        }
+        EXPECT_GT(white, 20) << "no text in the line at " << left;
+    }
+    expectA440(ReadFile(log("host.out")));
+}
+
+}  // namespace
