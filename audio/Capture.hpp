@@ -1,7 +1,8 @@
 // Audio capture for callers that need not know the system's audio interface:
-// the capture class, the device list and the texts for errors. This build
-// captures with ALSA (AlsaCapture.*, AlsaDeviceList.cpp); a backend for
-// another system supplies the same names.
+// the capture class, the device list and the texts for errors. Linux
+// captures with ALSA (AlsaCapture.*, AlsaDeviceList.cpp), Windows with
+// wave-in (WaveInCapture.*, WaveInDeviceList.cpp); a backend for another
+// system supplies the same names.
 //
 // Every capture delivers the one format of CaptureFormat.hpp to a
 // CaptureSink, on a capture thread of its own.
@@ -10,13 +11,23 @@
 #include <string>
 #include <vector>
 
-#include "audio/AlsaCapture.hpp"
 #include "audio/CaptureDevice.hpp"
+
+#if defined(_WIN32)
+#include "audio/WaveInCapture.hpp"
+#else
+#include "audio/AlsaCapture.hpp"
+#endif
 
 namespace audio {
 
-// Start(id), Stop(), HasThread(): see AlsaCapture.
+// Start(id), Stop(), HasThread(), OverrunCount(): see AlsaCapture and
+// WaveInCapture.
+#if defined(_WIN32)
+using Capture = WaveInCapture;
+#else
 using Capture = AlsaCapture;
+#endif
 
 struct CaptureDeviceList {
     // How many capture devices the system names at all, suitable or not;
@@ -36,7 +47,8 @@ struct CaptureDeviceList {
 // "null" device, which accepts everything and never delivers sound, is left
 // out of both the count and the list. A sound server's default input that
 // the system names twice ("pipewire" and "default") is listed once, as
-// "Default input (PipeWire)".
+// "Default input (PipeWire)". On wave-in every device is counted, and those
+// that take the format (WAVE_FORMAT_QUERY) are listed by product name.
 CaptureDeviceList ScanCaptureDevices();
 
 // Opens the device without blocking and tries the capture format.

@@ -11,7 +11,7 @@
 #include "OutputFormat.hpp"
 #include "ProgressLine.hpp"
 #include "SessionRun.hpp"
-#include "SoundFileSource.hpp"
+#include "AudioFileSource.hpp"
 #include "audio/CaptureFormat.hpp"
 
 namespace cli {
@@ -23,7 +23,7 @@ constexpr int64_t kProgressMinimumSeconds = 10;
 // A sound file as a session's input, in blocks of the capture's size.
 class FileInput final : public SessionInput {
 public:
-    explicit FileInput(SoundFileSource& source)
+    explicit FileInput(AudioFileSource& source)
         : source(source),
           progress(source.getFrameCount(), kProgressMinimumSeconds * source.getSampleRate()),
           block(audio::kBlockFrames)
@@ -57,7 +57,7 @@ public:
     const std::string& getReadError() const { return readError; }
 
 private:
-    SoundFileSource& source;
+    AudioFileSource& source;
     ProgressLine progress;
     std::vector<float> block;
     std::string readError;
@@ -65,7 +65,7 @@ private:
 };
 
 // --channel N: false (after saying why) when the file has fewer channels.
-bool selectChannel(const Options& options, SoundFileSource& source)
+bool selectChannel(const Options& options, AudioFileSource& source)
 {
     if (!options.channel) {
         return true;
@@ -86,7 +86,7 @@ bool selectChannel(const Options& options, SoundFileSource& source)
 int analyseFile(const Options& options)
 {
     std::string error;
-    const std::unique_ptr<SoundFileSource> source = SoundFileSource::open(options.file, error);
+    const std::unique_ptr<AudioFileSource> source = AudioFileSource::open(options.file, error);
     if (!source) {
         std::fprintf(stderr, "Cannot read '%s': %s\n", options.file.c_str(), error.c_str());
         return kExitFailure;

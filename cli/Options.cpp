@@ -221,6 +221,20 @@ std::string usageLine()
            "       tuner-cli --list-devices";
 }
 
+// What FILE may be in this build.
+#if defined(_WIN32)
+const char kFileParagraph[] =
+    "FILE is a WAV file (integer PCM of 8 to 32 bits, or float), analysed at its\n"
+    "own sample rate. The channels are mixed to mono (their mean) unless\n"
+    "--channel picks one. This Windows build has no live input (--device,\n"
+    "--list-devices): tunerhost.exe records from wave-in devices.\n";
+#else
+const char kFileParagraph[] =
+    "FILE is any file libsndfile reads (WAV, FLAC, OGG, AIFF...), analysed at\n"
+    "its own sample rate. The channels are mixed to mono (their mean) unless\n"
+    "--channel picks one.\n";
+#endif
+
 std::string helpText()
 {
     const std::string format = audio::CaptureFormatName();
@@ -230,10 +244,8 @@ std::string helpText()
            "Shows what the Tonewise tuner would display for an audio file or for live\n"
            "input from a capture device: the note, its octave, the deviation in\n"
            "hundredths of a semitone and the frequency.\n"
-           "\n"
-           "FILE is any file libsndfile reads (WAV, FLAC, OGG, AIFF...), analysed at\n"
-           "its own sample rate. The channels are mixed to mono (their mean) unless\n"
-           "--channel picks one.\n"
+           "\n" +
+           kFileParagraph +
            "\n"
            "Options:\n"
            "  --json          one JSON object per line for every status and reading\n"

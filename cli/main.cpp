@@ -4,9 +4,24 @@
 
 #include "ExitStatus.hpp"
 #include "FileTuning.hpp"
-#include "LiveTuning.hpp"
 #include "Options.hpp"
 #include "cli/Version.hpp"
+
+#if defined(_WIN32)
+namespace {
+
+// The Windows build reads files only: live input there is tunerhost.exe's.
+int liveInputIsNotBuilt()
+{
+    return cli::reportUsageError(
+        "Live input is not part of the Windows build: tunerhost.exe records from wave-in "
+        "devices");
+}
+
+}  // namespace
+#else
+#include "LiveTuning.hpp"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -21,12 +36,20 @@ int main(int argc, char** argv)
     case cli::ParseOutcome::UsageError:
         return cli::reportUsageError(parsed.error);
     case cli::ParseOutcome::ListDevices:
+#if defined(_WIN32)
+        return liveInputIsNotBuilt();
+#else
         return cli::listCaptureDevices();
+#endif
     case cli::ParseOutcome::Run:
         break;
     }
     if (parsed.options.device) {
+#if defined(_WIN32)
+        return liveInputIsNotBuilt();
+#else
         return cli::tuneLive(parsed.options);
+#endif
     }
     return cli::analyseFile(parsed.options);
 }

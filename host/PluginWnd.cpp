@@ -1,42 +1,17 @@
 #include "host/PluginWnd.hpp"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "audio/StereoMix.hpp"
 #include "host/HostCallback.hpp"
+#include "host/internal/PluginLibrary.hpp"
 
 namespace host {
 namespace {
 
 constexpr int kDefaultEditorSidePx = 100;
-
-// Finds an entry point defined by the library itself. dlsym on a handle also
-// searches the libraries it depends on, and one of those must not be taken
-// for the plug-in's own entry. The symbol's owner is told by its link map:
-// comparing addresses instead (where the object is mapped against its load
-// bias) holds only for libraries linked to start at address 0.
-vst2::VstPluginMainProc FindOwnEntry(void* library, const char* name)
-{
-    void* symbol = dlsym(library, name);
-    if (symbol == nullptr) {
-        return nullptr;
-    }
-    link_map* libraryMap = nullptr;
-    link_map* symbolMap = nullptr;
-    Dl_info info{};
-    if (dlinfo(library, RTLD_DI_LINKMAP, &libraryMap) != 0 || libraryMap == nullptr ||
-        dladdr1(symbol, &info, reinterpret_cast<void**>(&symbolMap), RTLD_DL_LINKMAP) == 0 ||
-        symbolMap != libraryMap) {
-        return nullptr;
-    }
-    return reinterpret_cast<vst2::VstPluginMainProc>(symbol);
-}
 
 }  // namespace
 
@@ -60,16 +35,16 @@ CPluginWnd::~CPluginWnd()
 bool CPluginWnd::LoadPlugin(const char* libraryPath)
 {
     UnloadPlugin();
-    if (libraryPath == nullptr || std::strchr(libraryPath, '/') == nullptr) {
+    if (!internal::IsFullPath(libraryPath)) {
         return false;
     }
-    m_hPlugin = dlopen(libraryPath, RTLD_NOW | RTLD_LOCAL);
+    m_hPlugin = internal::OpenPluginLibrary(libraryPath);
     if (m_hPlugin == nullptr) {
         return false;
     }
-    vst2::VstPluginMainProc entry = FindOwnEntry(m_hPlugin, "VSTPluginMain");
+    vst2::VstPluginMainProc entry = internal::FindOwnEntry(m_hPlugin, "VSTPluginMain");
     if (entry == nullptr) {
-        entry = FindOwnEntry(m_hPlugin, "main");
+        entry = internal::FindOwnEntry(m_hPlugin, "main");
     }
     if (entry == nullptr) {
         ReleaseLibrary();
@@ -248,7 +223,7 @@ void CPluginWnd::FreeBlocks()
 
 void CPluginWnd::ReleaseLibrary()
 {
-    dlclose(m_hPlugin);
+    internal::ClosePluginLibrary(m_hPlugin);
     m_hPlugin = nullptr;
 }
 

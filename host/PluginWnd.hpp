@@ -1,10 +1,10 @@
 // CPluginWnd: tunerhost's side of one loaded VST 2.4 plug-in, and the child
 // window its editor lives in.
 //
-// It loads the library with dlopen, binds the entry point with HostCallback,
-// switches the plug-in on and off, turns captured 16-bit stereo frames into
-// one mono float block for processReplacing, and opens, idles and closes the
-// editor. Every operation runs on the user-interface thread except Process,
+// It loads the library (dlopen; LoadLibraryA on Windows), binds the entry
+// point with HostCallback, switches the plug-in on and off, turns captured
+// 16-bit stereo frames into one mono float block for processReplacing, and
+// opens, idles and closes the editor. Every operation runs on the user-interface thread except Process,
 // which the capture thread calls; m_bResumed is the only link between the two.
 #pragma once
 
@@ -29,11 +29,11 @@ public:
     CPluginWnd(const CPluginWnd&) = delete;
     CPluginWnd& operator=(const CPluginWnd&) = delete;
 
-    // Loads the library at libraryPath (a path containing a '/', never looked
-    // up on a search path), binds "VSTPluginMain" or else "main", and keeps the
-    // record if it can process in place and has an editor. A rejected record
-    // is sent effClose. On false nothing is held. A plug-in already loaded is
-    // unloaded first.
+    // Loads the library at libraryPath (a full path, never looked up on a
+    // search path: it contains a '/', on Windows a backslash or '/'), binds
+    // "VSTPluginMain" or else "main", and keeps the record if it can process
+    // in place and has an editor. A rejected record is sent effClose. On
+    // false nothing is held. A plug-in already loaded is unloaded first.
     bool LoadPlugin(const char* libraryPath);
 
     // The editor's size from effEditGetRect; 100 x 100 without a plug-in or

@@ -3,9 +3,13 @@
 // on a 32 x 32 grid and scaled to the size asked for, so every size a desktop
 // looks for is drawn afresh rather than resampled. Run by the build: the
 // 32-pixel PNG is compiled into tunerhost, and all of them are installed.
+// The 32-pixel icon as a 256-colour .ico is the Windows build's icon
+// resource (host/resources/tunerhost.ico, committed: the cross build cannot
+// run this program).
 //
 //   tunerhost-make-icon OUTPUT.png [SIZE]   a PNG of SIZE x SIZE pixels (32)
 //   tunerhost-make-icon OUTPUT.svg          the scalable icon
+//   tunerhost-make-icon OUTPUT.ico          the Windows icon, 32 x 32
 #include <cairo-svg.h>
 #include <cairo.h>
 
@@ -13,6 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "IconFile.hpp"
 
 namespace {
 
@@ -93,20 +100,38 @@ cairo_surface_t* DrawnIcon(const char* path, bool svg, int side)
     return surface;
 }
 
+bool WriteIco(cairo_surface_t* surface, const char* path)
+{
+    const std::vector<unsigned char> ico = host::EncodeIco256(surface);
+    FILE* file = std::fopen(path, "wb");
+    if (ico.empty() || file == nullptr) {
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        return false;
+    }
+    const bool written = std::fwrite(ico.data(), 1, ico.size(), file) == ico.size();
+    return std::fclose(file) == 0 && written;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const bool svg = argc >= 2 && EndsWith(argv[1], ".svg");
+    const bool ico = argc >= 2 && EndsWith(argv[1], ".ico");
     const int side = argc == 3 ? std::atoi(argv[2]) : kSidePx;
-    if (argc < 2 || argc > 3 || (svg && argc == 3) || side < 1 || side > 1024) {
+    if (argc < 2 || argc > 3 || ((svg || ico) && argc == 3) || side < 1 || side > 1024) {
         std::fprintf(stderr, "Usage: tunerhost-make-icon OUTPUT.png [SIZE]\n"
-                             "       tunerhost-make-icon OUTPUT.svg\n");
+                             "       tunerhost-make-icon OUTPUT.svg\n"
+                             "       tunerhost-make-icon OUTPUT.ico\n");
         return 2;
     }
     cairo_surface_t* surface = DrawnIcon(argv[1], svg, side);
     cairo_status_t status = CAIRO_STATUS_SUCCESS;
-    if (svg) {
+    if (ico) {
+        status = WriteIco(surface, argv[1]) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    } else if (svg) {
         cairo_surface_finish(surface);  // writes the document's end
         status = cairo_surface_status(surface);
     } else {

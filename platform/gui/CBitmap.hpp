@@ -1,16 +1,17 @@
-// A bitmap of the kit: a PNG image decoded once, shared by reference count
+// A bitmap of the kit: an image decoded once, shared by reference count
 // between the objects that show it (a new bitmap has one reference; see
-// CReferenceCounter). Loaded by resource number from the module's
-// compiled-in images (ModuleResources.hpp) or from PNG bytes.
+// CReferenceCounter). Loaded by resource number from the module that links
+// the kit (ModuleResources.hpp): on Linux its compiled-in PNG images, on
+// Windows its BITMAP resources.
 #pragma once
-
-#include <cairo.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "gui/CReferenceCounter.hpp"
 #include "gui/CRect.hpp"
+#include "gui/PixelImage.hpp"
 
 namespace gui {
 
@@ -18,16 +19,32 @@ class CDrawContext;
 
 class CBitmap : public CReferenceCounter {
 public:
-    // An unknown number or undecodable bytes give a bitmap that is not
-    // loaded: 0 x 0, and drawing it paints nothing.
+    // An unknown number or an image that cannot be decoded give a bitmap
+    // that is not loaded: 0 x 0, and drawing it paints nothing.
     explicit CBitmap(int32_t resourceId);
+#if !defined(_WIN32)
+    // From the bytes of a PNG file, the form a Linux module keeps its
+    // bitmaps in.
     CBitmap(const unsigned char* pngBytes, std::size_t size);
+#endif
     ~CBitmap() override;
 
-    bool isLoaded() const { return image != nullptr; }
-    int32_t getResourceId() const { return resourceId; }
-    int32_t getWidth() const { return width; }
-    int32_t getHeight() const { return height; }
+    bool isLoaded() const
+    {
+        return image != nullptr;
+    }
+    int32_t getResourceId() const
+    {
+        return resourceId;
+    }
+    int32_t getWidth() const
+    {
+        return width;
+    }
+    int32_t getHeight() const
+    {
+        return height;
+    }
 
     // Paints the bitmap's pixels, from offset on, into rect.
     void draw(CDrawContext* context, const CRect& rect, const CPoint& offset = CPoint(0, 0));
@@ -35,16 +52,19 @@ public:
     void drawTransparent(CDrawContext* context, const CRect& rect,
                          const CPoint& offset = CPoint(0, 0));
 
-    // The decoded image (RGB24), null when not loaded.
-    cairo_surface_t* getImage() const { return image; }
+    // The decoded image (scale 1), null when not loaded.
+    const PixelImage* getImage() const
+    {
+        return image.get();
+    }
 
 private:
-    void decode(const unsigned char* pngBytes, std::size_t size);
+    void takeImage(std::unique_ptr<PixelImage> decoded);
     bool makeMaskedImage();
 
     int32_t resourceId = -1;
-    cairo_surface_t* image = nullptr;
-    cairo_surface_t* maskedImage = nullptr;  // ARGB copy for drawTransparent, made on first use
+    std::unique_ptr<PixelImage> image;
+    std::unique_ptr<PixelImage> maskedImage;  // with alpha, for drawTransparent, made on first use
     int32_t width = 0;
     int32_t height = 0;
 };

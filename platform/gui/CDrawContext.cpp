@@ -1,8 +1,10 @@
 #include "gui/CDrawContext.hpp"
 
-#include <cmath>
+#include <cstdlib>
 
 #include "gui/CFrame.hpp"
+#include "gui/internal/PixelPainting.hpp"
+#include "gui/internal/SystemText.hpp"
 
 namespace gui {
 namespace {
@@ -32,23 +34,6 @@ const StandardFont& standardFont(CFont font)
     return kStandardFonts[index];
 }
 
-double channel(uint8_t value)
-{
-    return value / 255.0;
-}
-
-// The size of an image in the coordinates it is drawn and read in: its
-// pixels divided by its device scale (a frame's back buffer and its
-// offscreens have the frame's scale, bitmaps 1).
-CRect logicalBounds(cairo_surface_t* surface)
-{
-    double scaleX = 1.0;
-    double scaleY = 1.0;
-    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
-    return CRect(0, 0, int32_t(cairo_image_surface_get_width(surface) / scaleX),
-                 int32_t(cairo_image_surface_get_height(surface) / scaleY));
-}
-
 }  // namespace
 
 CDrawContext::CDrawContext(CFrame* frame) : frame(frame)
@@ -57,32 +42,23 @@ CDrawContext::CDrawContext(CFrame* frame) : frame(frame)
     presentsToFrame = isValid();
 }
 
-CDrawContext::CDrawContext(CFrame* frame, cairo_surface_t* target) : frame(frame)
+CDrawContext::CDrawContext(CFrame* frame, PixelImage* target) : frame(frame)
 {
     setUp(target);
 }
 
 CDrawContext::~CDrawContext()
 {
-    if (cr != nullptr)
-        cairo_destroy(cr);
     if (presentsToFrame && !paintedArea.isEmpty())
         frame->present(paintedArea);
 }
 
-void CDrawContext::setUp(cairo_surface_t* surface)
+void CDrawContext::setUp(PixelImage* image)
 {
-    if (surface == nullptr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+    if (image == nullptr)
         return;
-    cairo_t* context = cairo_create(surface);
-    if (cairo_status(context) != CAIRO_STATUS_SUCCESS) {
-        cairo_destroy(context);
-        return;
-    }
-    target = surface;
-    cr = context;
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    bounds = logicalBounds(surface);
+    target = image;
+    bounds = image->getBounds();
     clipRect = bounds;
 }
 
@@ -91,19 +67,11 @@ void CDrawContext::notePainted(const CRect& area)
     paintedArea = paintedArea.united(area.intersection(clipRect));
 }
 
-void CDrawContext::setSourceColor(const CColor& color)
-{
-    cairo_set_source_rgba(cr, channel(color.red), channel(color.green), channel(color.blue),
-                          channel(color.alpha));
-}
-
 void CDrawContext::fillPixels(const CRect& rect, const CColor& color)
 {
-    if (cr == nullptr || rect.isEmpty())
+    if (target == nullptr || rect.isEmpty())
         return;
-    setSourceColor(color);
-    cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
-    cairo_fill(cr);
+    internal::fillArea(*target, rect.intersection(clipRect), color);
     notePainted(rect);
 }
 
@@ -111,7 +79,7 @@ void CDrawContext::lineTo(const CPoint& point)
 {
     const CPoint from = penPosition;
     penPosition = point;
-    if (cr == nullptr || from == point)
+    if (target == nullptr || from == point)
         return;
     const bool straight = from.x == point.x || from.y == point.y;
     if (!straight || lineStyle != kLineSolid) {
@@ -135,23 +103,35 @@ void CDrawContext::lineTo(const CPoint& point)
     fillPixels(pixels, frameColor);
 }
 
+// Any other line: the pen, a square of the line width placed as on a
+// straight line, at every step from the start towards the end point, which
+// stays unpainted. A dashed line paints 2 x width steps and leaves as many.
 void CDrawContext::strokeLine(const CPoint& from, const CPoint& to)
 {
-    cairo_save(cr);
-    setSourceColor(frameColor);
-    cairo_set_line_width(cr, lineWidth);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    if (lineStyle == kLineOnOffDash) {
-        const double dash = 2.0 * lineWidth;
-        cairo_set_dash(cr, &dash, 1, 0.0);
+    const int32_t before = (lineWidth - 1) / 2;
+    const int32_t dx = std::abs(to.x - from.x);
+    const int32_t dy = std::abs(to.y - from.y);
+    const int32_t stepX = to.x > from.x ? 1 : -1;
+    const int32_t stepY = to.y > from.y ? 1 : -1;
+    const int32_t dash = 2 * lineWidth;
+    int32_t error = dx - dy;
+    CPoint at = from;
+    for (int32_t step = 0; at != to; ++step) {
+        if (lineStyle != kLineOnOffDash || (step / dash) % 2 == 0) {
+            const CRect pen(at.x - before, at.y - before, at.x - before + lineWidth,
+                            at.y - before + lineWidth);
+            fillPixels(pen, frameColor);
+        }
+        const int32_t twice = 2 * error;
+        if (twice > -dy) {
+            error -= dy;
+            at.x += stepX;
+        }
+        if (twice < dx) {
+            error += dx;
+            at.y += stepY;
+        }
     }
-    cairo_move_to(cr, from.x + 0.5, from.y + 0.5);
-    cairo_line_to(cr, to.x + 0.5, to.y + 0.5);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    notePainted(CRect(std::min(from.x, to.x) - lineWidth, std::min(from.y, to.y) - lineWidth,
-                      std::max(from.x, to.x) + lineWidth + 1,
-                      std::max(from.y, to.y) + lineWidth + 1));
 }
 
 void CDrawContext::drawRect(const CRect& rect)
@@ -176,71 +156,33 @@ void CDrawContext::setFont(CFont font, int32_t sizePixels, int32_t style)
     fontStyle = style;
 }
 
-bool CDrawContext::selectFont()
+namespace {
+
+internal::FontRequest fontRequest(CFont font, int32_t sizePixels, int32_t style)
 {
-    if (cr == nullptr)
-        return false;
-    const cairo_font_slant_t slant =
-        (fontStyle & kItalicFace) != 0 ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL;
-    const cairo_font_weight_t weight =
-        (fontStyle & kBoldFace) != 0 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL;
-    cairo_select_font_face(cr, standardFont(fontId).family, slant, weight);
-    cairo_set_font_size(cr, fontSizePixels);
-    // Fixed options, so text looks the same whatever the desktop's settings.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
-    return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    return internal::FontRequest{standardFont(font).family, sizePixels, (style & kBoldFace) != 0,
+                                 (style & kItalicFace) != 0};
 }
+
+}  // namespace
 
 void CDrawContext::drawString(const char* text, const CRect& rect, CHoriTxtAlign align)
 {
-    if (cr == nullptr || text == nullptr || rect.isEmpty())
+    if (target == nullptr || text == nullptr || rect.isEmpty())
         return;
-    cairo_save(cr);
-    if (!selectFont()) {
-        cairo_restore(cr);
+    const CRect clip = rect.intersection(clipRect);
+    if (clip.isEmpty())
         return;
-    }
-    cairo_rectangle(cr, rect.left, rect.top, rect.width(), rect.height());
-    cairo_clip(cr);
-
-    cairo_font_extents_t font;
-    cairo_font_extents(cr, &font);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cr, text, &extents);
-
-    double x = rect.left + 1;
-    if (align == kCenterText)
-        x = rect.left + (rect.width() - extents.x_advance) / 2.0;
-    else if (align == kRightText)
-        x = rect.right - 1 - extents.x_advance;
-    const double baseline =
-        rect.top + (rect.height() - (font.ascent + font.descent)) / 2.0 + font.ascent;
-
-    setSourceColor(fontColor);
-    cairo_move_to(cr, std::round(x), std::round(baseline));
-    cairo_show_text(cr, text);
-    cairo_restore(cr);
+    internal::drawText(*target, clip, fontRequest(fontId, fontSizePixels, fontStyle), fontColor,
+                       text, rect, align);
     notePainted(rect);
 }
 
 int32_t CDrawContext::getStringWidth(const char* text)
 {
-    if (text == nullptr || cr == nullptr)
+    if (text == nullptr || target == nullptr)
         return 0;
-    cairo_save(cr);
-    int32_t width = 0;
-    if (selectFont()) {
-        cairo_text_extents_t extents;
-        cairo_text_extents(cr, text, &extents);
-        width = int32_t(std::lround(extents.x_advance));
-    }
-    cairo_restore(cr);
-    return width;
+    return internal::measureText(*target, fontRequest(fontId, fontSizePixels, fontStyle), text);
 }
 
 void CDrawContext::setClipRect(const CRect& rect)
@@ -248,50 +190,28 @@ void CDrawContext::setClipRect(const CRect& rect)
     clipRect = rect.intersection(bounds);
     if (clipRect.isEmpty())
         clipRect = CRect();
-    if (cr == nullptr)
-        return;
-    cairo_reset_clip(cr);
-    cairo_rectangle(cr, clipRect.left, clipRect.top, clipRect.width(), clipRect.height());
-    cairo_clip(cr);
 }
 
 void CDrawContext::resetClipRect()
 {
     clipRect = bounds;
-    if (cr != nullptr)
-        cairo_reset_clip(cr);
 }
 
-void CDrawContext::paintSurface(cairo_surface_t* source, const CRect& destRect,
-                                const CPoint& sourceOffset, bool transparentSource)
+void CDrawContext::paintImage(const PixelImage* source, const CRect& destRect,
+                              const CPoint& sourceOffset, bool transparentSource)
 {
-    if (cr == nullptr || source == nullptr || cairo_surface_status(source) != CAIRO_STATUS_SUCCESS)
+    if (target == nullptr || source == nullptr)
         return;
-    const CRect sourceSize = logicalBounds(source);
+    const CRect sourceSize = source->getBounds();
     const CRect sourceArea(destRect.left - sourceOffset.x, destRect.top - sourceOffset.y,
                            destRect.left - sourceOffset.x + sourceSize.width(),
                            destRect.top - sourceOffset.y + sourceSize.height());
     const CRect area = destRect.intersection(sourceArea);
     if (area.isEmpty())
         return;
-    cairo_surface_flush(source);
-    cairo_save(cr);
-    cairo_set_operator(cr, transparentSource ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, source, sourceArea.left, sourceArea.top);
-    // Nearest pixel: a bitmap on a scaled target is enlarged by repeating
-    // its pixels, never blurred; between equal scales pixels copy 1:1.
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, area.left, area.top, area.width(), area.height());
-    cairo_fill(cr);
-    cairo_restore(cr);
+    internal::copyPixels(*target, area.intersection(clipRect), *source,
+                         CPoint(sourceArea.left, sourceArea.top), transparentSource);
     notePainted(area);
-}
-
-cairo_surface_t* CDrawContext::getTargetSurface()
-{
-    if (target != nullptr)
-        cairo_surface_flush(target);
-    return target;
 }
 
 }  // namespace gui

@@ -1,12 +1,13 @@
 // Drawing onto a frame's back buffer (or, in COffscreenContext, onto an
 // image of its own): lines, rectangles, text and bitmaps, in frame
 // coordinates, pixel-exact and without antialiasing except for text.
+// Everything but text is painted by the kit's own code (the same pixels on
+// every platform); text by the system's renderer (internal/SystemText.hpp).
 //
-// The target's cairo device scale (the frame's display scale) maps frame
-// coordinates to device pixels: at scale k a frame pixel is k x k device
-// pixels, a line of width w is k * w device pixels thick, text is drawn
-// with a font k times the size and bitmaps are enlarged by repeating
-// their pixels.
+// The target's scale (the frame's display scale) maps frame coordinates to
+// device pixels: at scale k a frame pixel is k x k device pixels, a line of
+// width w is k * w device pixels thick, text is drawn with a font k times
+// the size and bitmaps are enlarged by repeating their pixels.
 //
 // A context for a frame paints into the frame's back buffer, the surface
 // that shows the frame, and hands the area it painted to the frame when it
@@ -14,12 +15,11 @@
 // duration of a piece of painting, on the user-interface thread.
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 
 #include "gui/CColor.hpp"
 #include "gui/CRect.hpp"
+#include "gui/PixelImage.hpp"
 
 namespace gui {
 
@@ -37,7 +37,8 @@ enum CHoriTxtAlign : int32_t {
 };
 
 // The kit's standard fonts. kNormalFontVeryBig is "Arial" at 18 pixels;
-// fontconfig picks the installed metric twin (Liberation Sans) for Arial.
+// where Arial itself is missing the system picks its stand-in (fontconfig
+// and Wine take the metric twin Liberation Sans).
 enum CFont : int32_t {
     kSystemFont = 0,
     kNormalFontVeryBig = 1,
@@ -66,7 +67,7 @@ public:
     CDrawContext(const CDrawContext&) = delete;
     CDrawContext& operator=(const CDrawContext&) = delete;
 
-    bool isValid() const { return cr != nullptr; }
+    bool isValid() const { return target != nullptr; }
     CFrame* getFrame() const { return frame; }
 
     // --- Pen and brush ---
@@ -117,34 +118,31 @@ public:
     CRect getClipRect() const { return clipRect; }
 
     // --- For the kit's own classes ---
-    // Paints the pixels of source, starting at sourceOffset, into destRect
-    // (within the clip rectangle). transparentSource: source has an alpha
-    // channel to blend with; otherwise its pixels replace the target's.
-    void paintSurface(cairo_surface_t* source, const CRect& destRect, const CPoint& sourceOffset,
-                      bool transparentSource = false);
-    // The surface this context paints on, flushed for direct reading; its
-    // pixels are device pixels.
-    cairo_surface_t* getTargetSurface();
+    // Paints the pixels of source, starting at sourceOffset (frame
+    // coordinates of source), into destRect (within the clip rectangle).
+    // transparentSource: source has an alpha channel to blend with;
+    // otherwise its pixels replace the target's.
+    void paintImage(const PixelImage* source, const CRect& destRect, const CPoint& sourceOffset,
+                    bool transparentSource = false);
+    // The image this context paints on, null when not valid.
+    PixelImage* getTargetImage() const { return target; }
 
 protected:
     // A context that paints on target, which it does not own; used by
     // COffscreenContext. frame may be null.
-    CDrawContext(CFrame* frame, cairo_surface_t* target);
+    CDrawContext(CFrame* frame, PixelImage* target);
 
     // The area painted since the context was made, in frame coordinates.
     CRect getPaintedArea() const { return paintedArea; }
 
 private:
-    void setUp(cairo_surface_t* target);
+    void setUp(PixelImage* target);
     void notePainted(const CRect& area);
-    void setSourceColor(const CColor& color);
     void fillPixels(const CRect& rect, const CColor& color);
     void strokeLine(const CPoint& from, const CPoint& to);
-    bool selectFont();
 
     CFrame* frame;
-    cairo_surface_t* target = nullptr;
-    cairo_t* cr = nullptr;
+    PixelImage* target = nullptr;
     bool presentsToFrame = false;
     CRect bounds;
     CRect clipRect;

@@ -1,7 +1,6 @@
 #include "gui/CFrame.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "gui/CBitmap.hpp"
@@ -12,18 +11,11 @@
 namespace gui {
 namespace {
 
-cairo_surface_t* createBackBuffer(const CRect& size, int32_t scale)
+std::unique_ptr<PixelImage> createBackBuffer(const CRect& size, int32_t scale)
 {
     if (size.width() <= 0 || size.height() <= 0)
         return nullptr;
-    cairo_surface_t* buffer =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width() * scale, size.height() * scale);
-    if (cairo_surface_status(buffer) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(buffer);
-        return nullptr;
-    }
-    cairo_surface_set_device_scale(buffer, scale, scale);
-    return buffer;
+    return PixelImage::create(size.width() * scale, size.height() * scale, scale);
 }
 
 int32_t dividedRoundingDown(int32_t value, int32_t divisor)
@@ -38,11 +30,8 @@ int32_t dividedRoundingUp(int32_t value, int32_t divisor)
 
 CColor topLeftPixel(const CBitmap& bitmap)
 {
-    cairo_surface_t* image = bitmap.getImage();
-    cairo_surface_flush(image);
-    uint32_t pixel;
-    std::memcpy(&pixel, cairo_image_surface_get_data(image), sizeof pixel);
-    return CColor{uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel), 255};
+    const CColor pixel = bitmap.getImage()->colorAt(0, 0);
+    return CColor{pixel.red, pixel.green, pixel.blue, 255};
 }
 
 }  // namespace
@@ -65,9 +54,9 @@ CFrame::~CFrame()
     for (auto view = views.rbegin(); view != views.rend(); ++view)
         delete *view;
     views.clear();
+    // The window shows the buffer until it goes.
     window.reset();
-    if (backBuffer != nullptr)
-        cairo_surface_destroy(backBuffer);
+    backBuffer.reset();
 }
 
 uintptr_t CFrame::getWindowHandle() const
@@ -197,8 +186,7 @@ void CFrame::present(const CRect& area)
     const CRect visible = area.intersection(size);
     if (visible.isEmpty())
         return;
-    cairo_surface_flush(backBuffer);
-    window->present(backBuffer, toDevice(visible));
+    window->present(*backBuffer, toDevice(visible));
 }
 
 CRect CFrame::toDevice(const CRect& area) const

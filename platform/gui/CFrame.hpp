@@ -17,14 +17,13 @@
 // pumps it through idle().
 #pragma once
 
-#include <cairo.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "gui/CColor.hpp"
 #include "gui/CView.hpp"
+#include "gui/PixelImage.hpp"
 
 namespace gui {
 
@@ -39,8 +38,9 @@ class CFrame : public CView {
 public:
     // size: the frame's rectangle, its top-left at (0, 0) of the parent
     // window; frame coordinates start at that corner. parentWindow: the
-    // host's window (an X11 Window id as a pointer), or null for a headless
-    // frame. editor: the editor that owns the frame, may be null.
+    // host's window (an X11 Window id as a pointer, or a Windows HWND), or
+    // null for a headless frame. editor: the editor that owns the frame, may
+    // be null.
     // backgroundColor: painted where the frame has no background bitmap,
     // and what the window shows until the frame first presents itself.
     // scale: device pixels per frame pixel, taken as 1 .. 3.
@@ -54,7 +54,7 @@ public:
     bool isValid() const;
     bool hasWindow() const { return window != nullptr; }
     // The frame's own window as the window system's handle (an X11 Window
-    // id), 0 for a headless frame. A host that embeds the frame's window
+    // id, an HWND), 0 for a headless frame. A host that embeds the frame's window
     // (an LV2 UI's widget) needs it.
     uintptr_t getWindowHandle() const;
     AEffGUIEditor* getEditor() const { return editor; }
@@ -87,9 +87,8 @@ public:
 
     // The image every painting goes to, null when the frame is not valid.
     // It has scale x scale device pixels per frame pixel, and that scale as
-    // its cairo device scale, so a cairo context on it works in frame
-    // coordinates.
-    cairo_surface_t* getBackBuffer() const { return backBuffer; }
+    // its own (PixelImage::getScale).
+    PixelImage* getBackBuffer() const { return backBuffer.get(); }
     // Shows area (frame coordinates) of the back buffer in the window
     // (headless: nothing).
     void present(const CRect& area);
@@ -101,7 +100,7 @@ private:
     CRect fromDevice(const CRect& area) const;
 
     int32_t scale;
-    cairo_surface_t* backBuffer = nullptr;
+    std::unique_ptr<PixelImage> backBuffer;
     std::unique_ptr<internal::SystemWindow> window;
     bool wantsWindow;
     AEffGUIEditor* editor;

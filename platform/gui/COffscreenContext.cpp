@@ -7,19 +7,12 @@ namespace {
 
 // At the frame's scale, so that copies to and from the frame keep every
 // device pixel.
-cairo_surface_t* createImage(const CFrame* frame, int32_t width, int32_t height)
+std::unique_ptr<PixelImage> createImage(const CFrame* frame, int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
     const int32_t scale = frame != nullptr ? frame->getScale() : 1;
-    cairo_surface_t* image =
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, width * scale, height * scale);
-    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(image);
-        return nullptr;
-    }
-    cairo_surface_set_device_scale(image, scale, scale);
-    return image;
+    return PixelImage::create(width * scale, height * scale, scale);
 }
 
 }  // namespace
@@ -29,22 +22,18 @@ COffscreenContext::COffscreenContext(CFrame* frame, int32_t width, int32_t heigh
     : COffscreenContext(frame, createImage(frame, width, height), width, height, background)
 {}
 
-COffscreenContext::COffscreenContext(CFrame* frame, cairo_surface_t* image, int32_t width,
+// The image is made before the base takes a pointer to it. It goes before
+// the base part, which only keeps that pointer and paints nothing when it
+// is destroyed.
+COffscreenContext::COffscreenContext(CFrame* frame, std::unique_ptr<PixelImage> made, int32_t width,
                                      int32_t height, const CColor& background)
-    : CDrawContext(frame, image), image(image), width(width), height(height)
+    : CDrawContext(frame, made.get()), image(std::move(made)), width(width), height(height)
 {
     setFillColor(background);
     fillRect(CRect(0, 0, width, height));
 }
 
-COffscreenContext::~COffscreenContext()
-{
-    // The base's cairo context goes first, in the base destructor; the image
-    // must outlive it, so only a reference is dropped here and cairo frees
-    // the image with the last one.
-    if (image != nullptr)
-        cairo_surface_destroy(image);
-}
+COffscreenContext::~COffscreenContext() = default;
 
 void COffscreenContext::copyFrom(CDrawContext* source, const CRect& sourceRect,
                                  const CPoint& destOffset)
@@ -53,7 +42,7 @@ void COffscreenContext::copyFrom(CDrawContext* source, const CRect& sourceRect,
         return;
     const CRect destRect(destOffset.x, destOffset.y, destOffset.x + sourceRect.width(),
                          destOffset.y + sourceRect.height());
-    paintSurface(source->getTargetSurface(), destRect, CPoint(sourceRect.left, sourceRect.top));
+    paintImage(source->getTargetImage(), destRect, CPoint(sourceRect.left, sourceRect.top));
 }
 
 void COffscreenContext::copyTo(CDrawContext* destination, const CRect& destRect,
@@ -61,7 +50,7 @@ void COffscreenContext::copyTo(CDrawContext* destination, const CRect& destRect,
 {
     if (destination == nullptr || !isValid())
         return;
-    destination->paintSurface(getTargetSurface(), destRect, sourceOffset);
+    destination->paintImage(getTargetImage(), destRect, sourceOffset);
 }
 
 }  // namespace gui

@@ -3,7 +3,10 @@
 // image, copyTo paints the image's pixels onto another context.
 #pragma once
 
+#include <memory>
+
 #include "gui/CDrawContext.hpp"
+#include "gui/PixelImage.hpp"
 
 namespace gui {
 
@@ -30,10 +33,10 @@ public:
                 const CPoint& sourceOffset = CPoint(0, 0));
 
 private:
-    COffscreenContext(CFrame* frame, cairo_surface_t* image, int32_t width, int32_t height,
-                      const CColor& background);
+    COffscreenContext(CFrame* frame, std::unique_ptr<PixelImage> image, int32_t width,
+                      int32_t height, const CColor& background);
 
-    cairo_surface_t* image;
+    std::unique_ptr<PixelImage> image;
     int32_t width;
     int32_t height;
 };

@@ -1,10 +1,11 @@
 // The integer factor by which a window of the kit is drawn larger on a
 // high-resolution screen: 1, 2 or 3 device pixels per frame pixel.
 //
-// The desktop's choice is read the way GTK programs beside the plug-in read
-// it: GDK_SCALE when it is set, else the X server's Xft.dpi resource in
-// multiples of 96 dpi, rounded to the nearest one (120 dpi gives 1, 144
-// gives 2). No setting, or no display, gives 1.
+// On X11 the desktop's choice is read the way GTK programs beside the
+// plug-in read it: GDK_SCALE when it is set, else the X server's Xft.dpi
+// resource in multiples of 96 dpi, rounded to the nearest one (120 dpi
+// gives 1, 144 gives 2). No setting, or no display, gives 1. On Windows it
+// is the screen's resolution as the process sees it, by the same rounding.
 #pragma once
 
 #include <cstdint>
@@ -22,13 +23,15 @@ int32_t displayScaleFromGdkScale(const char* value);
 // 96 and limited to 1 .. kMaximumDisplayScale; 1 for no usable value.
 int32_t displayScaleFromDpi(double dotsPerInch);
 
+#if !defined(_WIN32)
 // The scale named by the Xft.dpi entry of an X resource database in text
 // form (the root window's RESOURCE_MANAGER property); 1 without one.
 int32_t displayScaleFromResources(const char* resourceDatabase);
+#endif
 
-// The desktop's scale now: GDK_SCALE, else Xft.dpi read through a
-// connection to $DISPLAY opened and closed for the purpose. Call on the
-// user-interface thread.
+// The desktop's scale now. X11: GDK_SCALE, else Xft.dpi read through a
+// connection to $DISPLAY opened and closed for the purpose. Windows: the
+// screen's dots per inch. Call on the user-interface thread.
 int32_t queryDisplayScale();
 
 }  // namespace gui

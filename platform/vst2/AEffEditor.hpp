@@ -39,8 +39,9 @@ public:
     // checks). The base has no rectangle: stores null and answers false.
     virtual bool getRect(ERect** rect);
 
-    // ptr is the parent window (an X11 Window id); never null here. Answers
-    // whether the editor now shows its window. The base records the parent.
+    // ptr is the parent window (an X11 Window id, or an HWND); never null
+    // here. Answers whether the editor now shows its window. The base
+    // records the parent.
     virtual bool open(void* ptr);
     virtual void close();
     virtual bool isOpen() { return systemWindow != nullptr; }

@@ -47,7 +47,7 @@ protected:
         scaleOnly = allPixels(buffer());
     }
 
-    cairo_surface_t* buffer() { return frame.getBackBuffer(); }
+    gui::PixelImage* buffer() { return frame.getBackBuffer(); }
 
     void drawNeedle(float deviation)
     {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DesktopScale.hpp"
+#include "EditorPictureChecks.hpp"
 #include "PluginLoader.hpp"
 #include "ScreenDepth.hpp"
 #include "X11TestWindow.hpp"
@@ -30,8 +31,10 @@ using vst2test::dispatch;
 namespace {
 
 using namespace tuner::palette;
+using editortest::expectNeedleNearCentre;
+using editortest::greenColumns;
+using editortest::kHostColour;
 
-constexpr CColor kHostColour{40, 60, 90, 255};
 constexpr int kSamplesPerIdle = 4410;
 constexpr int kBlockFrames = 1024;
 
@@ -132,52 +135,9 @@ protected:
         parent->sync();
     }
 
-    // The device pixel at the top-left of frame pixel (x, y).
     CColor at(const guitest::Screenshot& shot, int x, int y) const
     {
-        return shot.at(x * scale(), y * scale());
-    }
-
-    // The device columns of the device rows of frame row y, between frame
-    // columns 100 and 140, that show the needle green.
-    std::vector<int> greenColumns(const guitest::Screenshot& shot, int y) const
-    {
-        std::vector<int> columns;
-        for (int x = 100 * scale(); x < 140 * scale(); ++x) {
-            if (shot.at(x, y * scale()) == kNeedleInTune)
-                columns.push_back(x);
-        }
-        return columns;
-    }
-
-    // A needle 3 frame pixels wide within a frame pixel of the centre, x = 120.
-    void expectNeedleNearCentre(const guitest::Screenshot& shot) const
-    {
-        const int k = scale();
-        for (int y : {40, 60, 76}) {
-            const std::vector<int> columns = greenColumns(shot, y);
-            ASSERT_EQ(columns.size(), size_t(3 * k)) << "row " << y;
-            EXPECT_EQ(columns.back() - columns.front(), 3 * k - 1) << "row " << y;
-            EXPECT_NEAR(columns[columns.size() / 2], 120 * k, k) << "row " << y;
-        }
-    }
-
-    // A text box: blue frame, black inside, some white text.
-    void expectWhiteTextOnBlack(const guitest::Screenshot& shot, int left, int right) const
-    {
-        const int k = scale();
-        EXPECT_EQ(at(shot, left, 85), kTextFrameColor);
-        EXPECT_EQ(shot.at(right * k - 1, 105 * k - 1), kTextFrameColor);
-        int white = 0;
-        int black = 0;
-        for (int y = 86 * k; y < 104 * k; ++y) {
-            for (int x = (left + 1) * k; x < (right - 1) * k; ++x) {
-                white += shot.at(x, y) == kTextColor;
-                black += shot.at(x, y) == kTextBackColor;
-            }
-        }
-        EXPECT_GT(white, 20 * k * k) << "box at " << left;
-        EXPECT_GT(black, 1000 * k * k) << "box at " << left;
+        return editortest::atFramePixel(shot, scale(), x, y);
     }
 
     testsupport::XvfbServer server;
@@ -211,40 +171,19 @@ TEST_P(EditorWindowAtScale, ShowsA440HzToneAndKeepsTheNeedleThroughCoveringThenE
     const guitest::Screenshot shot = parent->screenshot();
     ASSERT_EQ(shot.width, 300 * k);
     const std::string picture = k == 1 ? "/editor-440Hz.png" : "/editor-440Hz@2x.png";
-    EXPECT_TRUE(shot.writePng(SCREENSHOT_DIR + picture, 240 * k, 113 * k));
+    EXPECT_TRUE(shot.writeImage(SCREENSHOT_DIR + picture, 240 * k, 113 * k));
 
-    // The grey background, and the host's window beyond the editor.
-    EXPECT_EQ(at(shot, 2, 2), kEditorGrey);
-    EXPECT_EQ(shot.at(240 * k - 1, 113 * k - 1), kEditorGrey);
-    EXPECT_EQ(shot.at(240 * k, 113 * k - 1), kHostColour);
-    EXPECT_EQ(at(shot, 5, 50), kEditorGrey);
-    EXPECT_EQ(at(shot, 260, 50), kHostColour);
-    // The scale in its frame: yellow field, grey centre line above the
-    // needle, the -50 end tick, the black top edge.
-    EXPECT_EQ(at(shot, 50, 60), kScaleYellow);
-    EXPECT_EQ(at(shot, 120, 25), kEditorGrey);
-    EXPECT_EQ(at(shot, 20, 28), kScaleInk);
-    EXPECT_EQ(at(shot, 60, 18), kNeedleMeterFrame);
-    // The needle: a green column three frame pixels wide at the centre.
-    expectNeedleNearCentre(shot);
-    // The level meter: -6 dB lights LEDs up to the yellow ones.
-    EXPECT_EQ(at(shot, 72, 8), kLedBlue);
-    EXPECT_EQ(at(shot, 71 + 86, 8), kLedYellow);
-    EXPECT_EQ(at(shot, 71 + 96, 8), kLedStripBlack);
-    expectWhiteTextOnBlack(shot, 10, 111);
-    expectWhiteTextOnBlack(shot, 130, 231);
+    editortest::expectShowsA440HzTone(shot, k);
 
     // Another window over the editor and away again: the next idle shows
     // the needle again.
     parent->coverAndUncover(0, 0, 300, 150);
     playAndIdle(0.5f);
-    expectNeedleNearCentre(parent->screenshot());
+    expectNeedleNearCentre(parent->screenshot(), k);
 
     playAndIdle(0.0f, 3);
     const guitest::Screenshot silent = parent->screenshot();
-    EXPECT_TRUE(greenColumns(silent, 60).empty());
-    EXPECT_EQ(at(silent, 118, 60), kScaleYellow);
-    EXPECT_EQ(at(silent, 120, 60), kEditorGrey);
+    editortest::expectShowsNoNeedle(silent, k);
     // The meter sinks a tenth of its range per idle.
     EXPECT_EQ(at(silent, 71 + 86, 8), kLedStripBlack);
     playAndIdle(0.0f, 8);
@@ -265,10 +204,10 @@ TEST_F(EditorWindowTest, ShowsTheNeedleAndTheLinesOfOneReadoutInOnePicture)
         ASSERT_LT(++idles, 10) << "no needle after ten idles of a 440 Hz tone";
         playAndIdle(0.5f);
         shot = parent->screenshot();
-    } while (greenColumns(shot, 60).empty());
-    expectNeedleNearCentre(shot);
-    expectWhiteTextOnBlack(shot, 10, 111);
-    expectWhiteTextOnBlack(shot, 130, 231);
+    } while (greenColumns(shot, 1, 60).empty());
+    expectNeedleNearCentre(shot, 1);
+    editortest::expectWhiteTextOnBlack(shot, 1, 10, 111);
+    editortest::expectWhiteTextOnBlack(shot, 1, 130, 231);
 }
 
 TEST_F(EditorWindowTest, ClosingAndUnloadingLeaveNoWindowAndNoConnectionBehind)

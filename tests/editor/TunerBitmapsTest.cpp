@@ -1,12 +1,23 @@
-// The tuner's compiled-in bitmaps, decoded through the kit as the editor
-// loads them: sizes, and the pixels the editor's layout relies on.
+// The tuner's bitmaps, loaded through the kit as the editor loads them (the
+// compiled-in PNGs on Linux, the BITMAP resources on Windows): sizes, and
+// the pixels the editor's layout relies on. On Linux also: the committed
+// PNG and BMP files are what the generator draws.
 #include <gtest/gtest.h>
 
 #include "BackBuffer.hpp"
-#include "tuner/resources/generator/TunerBitmapArt.hpp"
 #include "gui/CBitmap.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 #include "tuner/resources/TunerResources.hpp"
+
+#if !defined(_WIN32)
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tuner/resources/generator/IndexedBmp.hpp"
+#include "tuner/resources/generator/TunerBitmapArt.hpp"
+#endif
 
 using gui::CColor;
 using guitest::pixelAt;
@@ -42,7 +53,9 @@ TEST(TunerBitmaps, HaveTheSizesTheLayoutIsBuiltOn)
         EXPECT_EQ(bitmap->getWidth(), expected.width) << expected.number;
         EXPECT_EQ(bitmap->getHeight(), expected.height) << expected.number;
     }
+#if !defined(_WIN32)
     EXPECT_EQ(tuner::findBitmapBytes(17001).data, nullptr);
+#endif
     EXPECT_FALSE(LoadedBitmap(17001)->isLoaded());
 }
 
@@ -169,6 +182,14 @@ TEST_F(ScaleTest, HasItsBoldLabelsInRowsTwoToElevenOverTheirTicks)
     EXPECT_EQ(scale.at(145, 4), kScaleInk);
 }
 
+#if !defined(_WIN32)
+std::vector<unsigned char> readFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file),
+                                      std::istreambuf_iterator<char>());
+}
+
 TEST(TunerBitmaps, TheCommittedImagesAreWhatTheGeneratorDraws)
 {
     for (int number : tuner::art::kBitmapNumbers) {
@@ -180,8 +201,19 @@ TEST(TunerBitmaps, TheCommittedImagesAreWhatTheGeneratorDraws)
         EXPECT_EQ(guitest::allPixels(committed->getImage()), guitest::allPixels(drawn))
             << "Plugins/tuner/resources/images/" << tuner::art::bitmapFileName(number)
             << " is stale: build the tuner_redraw_bitmaps target";
+        // The Windows build's copy, byte for byte what the generator writes.
+        const std::vector<unsigned char> bmp =
+            tuner::art::encodeIndexedBmp(drawn, tuner::art::bitmapColourBits(number));
+        ASSERT_FALSE(bmp.empty()) << number;
+        EXPECT_EQ(
+            readFile(std::string(TUNER_IMAGES_DIR) + "/" + tuner::art::bitmapBmpFileName(number)),
+            bmp)
+            << "Plugins/tuner/resources/images/" << tuner::art::bitmapBmpFileName(number)
+            << " is stale: build the tuner_redraw_bitmaps target";
         cairo_surface_destroy(drawn);
     }
 }
+
+#endif
 
 }  // namespace

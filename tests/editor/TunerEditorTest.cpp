@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "BackBuffer.hpp"
+#if !defined(_WIN32)
 #include "DesktopScale.hpp"
+#endif
 #include "gui/CFrame.hpp"
 #include "gui/CTextEdit.hpp"
 #include "gui/CVuMeter.hpp"
@@ -89,6 +91,7 @@ TEST_F(TunerEditorTest, ANewEditorIsClosedWithNothingMeasuredAndTheBackgroundsSi
     EXPECT_EQ(rect->bottom, 113);
 }
 
+#if !defined(_WIN32)
 // The desktop's scale (here GDK_SCALE) multiplies the size a host is told
 // and the frame's pixels, never the layout; the open window keeps the scale
 // it was opened with.
@@ -105,8 +108,8 @@ TEST_F(TunerEditorTest, ReportsAndOpensAtTheDesktopsScaleUntilClosed)
         EXPECT_EQ(frame()->getScale(), scale);
         EXPECT_EQ(frame()->getViewSize(), CRect(0, 0, 240, 113));
         EXPECT_EQ(needle()->getViewSize(), CRect(10, 18, 231, 78));
-        EXPECT_EQ(cairo_image_surface_get_width(frame()->getBackBuffer()), 240 * scale);
-        EXPECT_EQ(cairo_image_surface_get_height(frame()->getBackBuffer()), 113 * scale);
+        EXPECT_EQ(frame()->getBackBuffer()->getWidth(), 240 * scale);
+        EXPECT_EQ(frame()->getBackBuffer()->getHeight(), 113 * scale);
         {
             guitest::ScopedEnvironment changed("GDK_SCALE", "1");
             ASSERT_TRUE(editor->getRect(&rect));
@@ -120,6 +123,7 @@ TEST_F(TunerEditorTest, ReportsAndOpensAtTheDesktopsScaleUntilClosed)
     EXPECT_EQ(rect->right, 240);
     EXPECT_EQ(rect->bottom, 113);
 }
+#endif
 
 TEST_F(TunerEditorTest, OpensTheFourControlsInTheirPlacesAndOrder)
 {
@@ -269,6 +273,11 @@ TEST_F(TunerEditorTest, ShowStatusWhileClosedOnlyClearsTheShownFrequency)
     EXPECT_EQ(editor->getShownFrequency(), 0.0f);
 }
 
+#if defined(_WIN32)
+TEST_F(TunerEditorTest, AParentThatIsNoWindowGivesFalseAndAClosedEditor)
+{
+    EXPECT_FALSE(editor->open(reinterpret_cast<void*>(uintptr_t(0x400001))));
+#else
 TEST_F(TunerEditorTest, AParentWithoutAUsableDisplayGivesFalseAndAClosedEditor)
 {
     const char* previous = std::getenv("DISPLAY");
@@ -279,6 +288,7 @@ TEST_F(TunerEditorTest, AParentWithoutAUsableDisplayGivesFalseAndAClosedEditor)
         setenv("DISPLAY", saved.c_str(), 1);
     else
         unsetenv("DISPLAY");
+#endif
     EXPECT_FALSE(editor->isOpened());
     EXPECT_FALSE(editor->isOpen());
     EXPECT_EQ(editor->getFrame(), nullptr);

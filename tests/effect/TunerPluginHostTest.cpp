@@ -2,8 +2,6 @@
 // AEffect record, the dispatcher and processReplacing.
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -45,17 +43,14 @@ TEST(TunerEntryPoints, BothNamesCreateTheSameKindOfEffect)
 {
     ASSERT_TRUE(tunerLibrary().isLoaded());
     EXPECT_EQ(tunerLibrary().getEntryName(), "VSTPluginMain");
-    void* handle = dlopen(TUNER_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    ASSERT_NE(handle, nullptr);
     for (const char* name : {"VSTPluginMain", "main"}) {
-        auto entry = reinterpret_cast<VstPluginMainProc>(dlsym(handle, name));
+        const VstPluginMainProc entry = tunerLibrary().lookUp(name);
         ASSERT_NE(entry, nullptr) << name;
         AEffect* effect = entry(testHostCallback);
         ASSERT_NE(effect, nullptr) << name;
         EXPECT_EQ(effect->uniqueID, 0x6774756E) << name;
         EXPECT_EQ(dispatch(effect, effClose), 1);
     }
-    dlclose(handle);
 }
 
 TEST(TunerEntryPoints, AHostThatAnswersNoVersionGetsNoEffect)

@@ -1,5 +1,6 @@
 // Lines, rectangles, text and offscreen copies, read back from a headless
 // frame's back buffer.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -33,7 +34,7 @@ protected:
         context.fillRect(CRect(0, 0, kWidth, kHeight));
     }
 
-    cairo_surface_t* buffer() { return frame.getBackBuffer(); }
+    gui::PixelImage* buffer() { return frame.getBackBuffer(); }
 
     // Every pixel inside area has colour, every pixel outside is paper.
     void expectExactly(const CRect& area, const CColor& colour)
@@ -195,13 +196,15 @@ TEST_F(DrawContextTest, ArialIsMetricCompatibleLiberationSans)
     EXPECT_EQ(context.getFontSize(), 18);
     const int32_t arialWidth = context.getStringWidth("F=439.9Hz");
 
-    cairo_t* cr = cairo_create(buffer());
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
+    cairo_t* cr = cairo_create(image);
     cairo_select_font_face(cr, "Liberation Sans", CAIRO_FONT_SLANT_NORMAL,
                            CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 18);
     cairo_text_extents_t extents;
     cairo_text_extents(cr, "F=439.9Hz", &extents);
     cairo_destroy(cr);
+    cairo_surface_destroy(image);
     EXPECT_NEAR(arialWidth, extents.x_advance, 1.0);
 }
 
@@ -219,8 +222,8 @@ TEST_F(DrawContextTest, AnOffscreenCopiesPixelsInAndPaintsThemBackElsewhere)
     ASSERT_TRUE(strip.isValid());
     gui::CDrawContext context(&frame);
     strip.copyFrom(&context, CRect(10, 10, 13, 13), CPoint(0, 0));
-    EXPECT_EQ(pixelAt(strip.getTargetSurface(), 0, 0), kInk);
-    EXPECT_EQ(pixelAt(strip.getTargetSurface(), 2, 2), gui::kBlueCColor);
+    EXPECT_EQ(pixelAt(strip.getTargetImage(), 0, 0), kInk);
+    EXPECT_EQ(pixelAt(strip.getTargetImage(), 2, 2), gui::kBlueCColor);
 
     strip.copyTo(&context, CRect(30, 20, 33, 23), CPoint(0, 0));
     EXPECT_EQ(changedArea(before, allPixels(buffer()), kWidth), CRect(30, 20, 33, 23));
@@ -231,7 +234,7 @@ TEST_F(DrawContextTest, AnOffscreenCopiesPixelsInAndPaintsThemBackElsewhere)
 TEST_F(DrawContextTest, AnOffscreenStartsInItsBackgroundColourAndCopiesOnlyInsideItself)
 {
     gui::COffscreenContext strip(&frame, 3, 2, CColor{1, 2, 3, 255});
-    EXPECT_EQ(pixelAt(strip.getTargetSurface(), 2, 1), (CColor{1, 2, 3, 255}));
+    EXPECT_EQ(pixelAt(strip.getTargetImage(), 2, 1), (CColor{1, 2, 3, 255}));
     const auto before = allPixels(buffer());
     gui::CDrawContext context(&frame);
     // Asked for more than it holds, it paints only its own 3 x 2 pixels.

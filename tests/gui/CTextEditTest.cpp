@@ -71,7 +71,7 @@ TEST_F(TextEditTest, PaintsAOnePixelFrameABackgroundAndTheTextOnePixelIn)
 {
     line->setText("F=439.9Hz");
     frame.idle();
-    cairo_surface_t* buffer = frame.getBackBuffer();
+    const gui::PixelImage* buffer = frame.getBackBuffer();
     for (int x = kLine.left; x < kLine.right; ++x) {
         ASSERT_EQ(pixelAt(buffer, x, kLine.top), gui::kBlueCColor) << x;
         ASSERT_EQ(pixelAt(buffer, x, kLine.bottom - 1), gui::kBlueCColor) << x;

@@ -65,9 +65,9 @@ TEST_P(ScaledFrame, PaintsEveryFramePixelAsABlockOfDevicePixels)
     ASSERT_TRUE(scaled.isValid());
     EXPECT_EQ(scaled.getScale(), scale);
     EXPECT_EQ(scaled.getViewSize(), kFrameSize) << "the layout stays in frame pixels";
-    cairo_surface_t* buffer = scaled.getBackBuffer();
-    ASSERT_EQ(cairo_image_surface_get_width(buffer), 40 * scale);
-    ASSERT_EQ(cairo_image_surface_get_height(buffer), 30 * scale);
+    const gui::PixelImage* buffer = scaled.getBackBuffer();
+    ASSERT_EQ(buffer->getWidth(), 40 * scale);
+    ASSERT_EQ(buffer->getHeight(), 30 * scale);
 
     paintShapes(reference);
     paintShapes(scaled);
@@ -82,7 +82,7 @@ TEST_P(ScaledFrame, PaintsEveryFramePixelAsABlockOfDevicePixels)
 }
 
 // Rows of the back buffer with white ink between top and bottom (device pixels).
-int inkRows(cairo_surface_t* buffer, int left, int top, int right, int bottom)
+int inkRows(const gui::PixelImage* buffer, int left, int top, int right, int bottom)
 {
     int rows = 0;
     for (int y = top; y < bottom; ++y) {
@@ -98,7 +98,7 @@ int inkRows(cairo_surface_t* buffer, int left, int top, int right, int bottom)
 
 // Some 2 x 2 block at an even position is not of one colour: the text was
 // not drawn at scale 1 and enlarged.
-bool hasFinerDetailThanFramePixels(cairo_surface_t* buffer, int width, int height)
+bool hasFinerDetailThanFramePixels(const gui::PixelImage* buffer, int width, int height)
 {
     for (int y = 0; y + 1 < height; y += 2) {
         for (int x = 0; x + 1 < width; x += 2) {

@@ -291,7 +291,7 @@ TEST_F(JalvRunsTheTuner, InItsGtkHostShowsTheEditorWithTheNeedleAtTheCentre)
 
     ASSERT_EQ(editors.size(), 1u) << "jalv.gtk3 shows no editor";
     ASSERT_EQ(shot.width, 240);
-    shot.writePng(std::string(SCREENSHOT_DIR) + "/jalv-gtk3-440Hz.png");
+    shot.writeImage(std::string(SCREENSHOT_DIR) + "/jalv-gtk3-440Hz.png");
     using namespace tuner::palette;
     EXPECT_EQ(shot.at(2, 2), kEditorGrey);
     for (int y : {40, 60, 76}) {

@@ -252,8 +252,8 @@ TEST_F(TunerLv2Ui, ShowsThePictureOfTheVstEditorForTheSameAudio)
         differing += !(vstPicture.pixels[i] == lv2Picture.pixels[i]);
     EXPECT_EQ(differing, 0);
     if (differing != 0) {
-        vstPicture.writePng(std::string(SCREENSHOT_DIR) + "/vst-editor.png");
-        lv2Picture.writePng(std::string(SCREENSHOT_DIR) + "/lv2-ui.png");
+        vstPicture.writeImage(std::string(SCREENSHOT_DIR) + "/vst-editor.png");
+        lv2Picture.writeImage(std::string(SCREENSHOT_DIR) + "/lv2-ui.png");
     }
 }
 

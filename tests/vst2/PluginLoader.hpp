@@ -1,6 +1,7 @@
-// Opens a VST 2.4 plug-in the way a host does (dlopen of the full path,
-// VSTPluginMain or else main) and talks to it only through its AEffect
-// record. Shared by the tests of our own plug-in and of third-party ones.
+// Opens a VST 2.4 plug-in the way a host does (dlopen of the full path, or
+// LoadLibrary on Windows; VSTPluginMain or else main) and talks to it only
+// through its AEffect record. Shared by the tests of our own plug-in and of
+// third-party ones.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,8 @@ namespace vst2test {
 
 class PluginLibrary {
 public:
+    // path: the library's full path; on Windows a bare file name is taken
+    // from the test program's own directory.
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -24,6 +27,8 @@ public:
 
     // Calls the entry point; null when there is none or the plug-in refuses.
     vst2::AEffect* create(vst2::audioMasterCallback audioMaster) const;
+    // The library's export of that name as an entry point; null when absent.
+    vst2::VstPluginMainProc lookUp(const char* name) const;
 
 private:
     void* handle = nullptr;

@@ -53,11 +53,11 @@ public:
     // The background was loaded and the size taken from it.
     bool isUsable() const { return backgroundBitmap != nullptr; }
 
-    // Builds the window in parentWindow (an X11 Window id; null builds a
-    // headless window that paints only its back buffer). An open window is
-    // closed first. Answers false, with everything made so far released,
-    // when the frame (e.g. no usable X display), an image or a control
-    // cannot be made.
+    // Builds the window in parentWindow (an X11 Window id or an HWND; null
+    // builds a headless window that paints only its back buffer). An open
+    // window is closed first. Answers false, with everything made so far
+    // released, when the frame (e.g. no usable X display, or a parent that
+    // is no window), an image or a control cannot be made.
     bool open(void* parentWindow) override;
     // Destroys the window and its controls; the editor stays usable.
     void close() override;

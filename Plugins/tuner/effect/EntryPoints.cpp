@@ -11,7 +11,13 @@
 #include "tuner/effect/TunerEffect.hpp"
 #include "vst2/AEffect.hpp"
 
+// Exported by name: on Linux the only symbols of default visibility
+// (tuner.map), on Windows the names listed in tuner.def.
+#if defined(_WIN32)
+#define TUNER_EXPORT
+#else
 #define TUNER_EXPORT __attribute__((visibility("default")))
+#endif
 
 extern "C" {
 

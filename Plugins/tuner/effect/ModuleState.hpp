@@ -1,8 +1,10 @@
 // State of the loaded plug-in module, one copy per process that loads
-// tuner.so, shared by every effect it creates. Set up when the module is
-// loaded (a load-time constructor; a shared object has no DllMain). It holds
+// tuner.so (tuner.dll), shared by every effect it creates. Set up when the
+// module is loaded, by a load-time constructor (a shared object has no
+// DllMain; in the DLL the C runtime runs it before DllMain). It holds
 // constant tables only: whatever goes wrong for one effect stays with that
-// effect.
+// effect. The DLL's instance handle goes to the editor's kit
+// (DllMain.cpp).
 #pragma once
 
 #include "tuner/effect/SwitchValue.hpp"

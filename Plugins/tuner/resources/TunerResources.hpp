@@ -1,7 +1,8 @@
-// The tuner plug-in's compiled-in resources: its bitmaps as PNG bytes,
-// reached by resource number. The window kit loads them by number too
-// (gui::CBitmap), through the lookup the module supplies to the kit
-// (ModuleBitmaps.cpp).
+// The tuner plug-in's bitmaps, reached by resource number: on Linux
+// compiled in as PNG bytes, which the module hands to the window kit
+// through the lookup it supplies (ModuleBitmaps.cpp); on Windows BITMAP
+// resources of the module (TunerBitmaps.rc.in), which the kit loads itself.
+// Either way the kit loads them by number (gui::CBitmap).
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@ enum BitmapResource : int32_t {
     kUnlitLedsBitmap = 17004,   // 100 x 8, the unlit LED strip (black)
 };
 
+#if !defined(_WIN32)
 // The bytes of one PNG file; they live as long as the module.
 struct BitmapBytes {
     const unsigned char* data;
@@ -26,5 +28,6 @@ struct BitmapBytes {
 // Answers the PNG bytes of a bitmap, or {nullptr, 0} for a number that
 // names none.
 BitmapBytes findBitmapBytes(int32_t resourceNumber);
+#endif
 
 }  // namespace tuner

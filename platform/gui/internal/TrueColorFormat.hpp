@@ -1,7 +1,7 @@
 // Showing the back buffer on an X screen of any colour depth.
 //
-// The frame paints into a cairo RGB24 image: 8 bits each of red, green and
-// blue in a native 32-bit word. An X window takes pixels in the layout of
+// The frame paints into a PixelImage: 8 bits each of red, green and blue in
+// a native 32-bit word. An X window takes pixels in the layout of
 // its visual: on a TrueColor visual each channel is a run of bits of the
 // pixel (5-6-5 at depth 16, 10-10-10 at depth 30, 3-3-2 at depth 8), and a
 // pixel takes the bits per pixel of its depth's pixmap format, in the
@@ -51,8 +51,8 @@ public:
     uint32_t pixelFor(const CColor& color) const;
     // The bytes of one row of width pixels, scanline padding included.
     size_t rowBytes(int32_t width) const;
-    // Converts width pixels of an RGB24 image row into rowBytes(width) bytes
-    // at target (the padding is left as it is).
+    // Converts width pixels of an image row (0xXXRRGGBB words, PixelImage)
+    // into rowBytes(width) bytes at target (the padding is left as it is).
     void convertRow(const uint32_t* rgb24, int32_t width, uint8_t* target) const;
 
 private:

@@ -212,22 +212,19 @@ void WindowX11::setBackgroundColor(const CColor& color)
         alive = false;
 }
 
-void WindowX11::present(cairo_surface_t* buffer, const CRect& area)
+void WindowX11::present(const PixelImage& buffer, const CRect& area)
 {
-    const CRect visible = area.intersection(CRect(0, 0, size.width(), size.height()));
-    if (!alive || visible.isEmpty() || buffer == nullptr)
+    const CRect visible = area.intersection(CRect(0, 0, size.width(), size.height()))
+                              .intersection(CRect(0, 0, buffer.getWidth(), buffer.getHeight()));
+    if (!alive || visible.isEmpty())
         return;
-    cairo_surface_flush(buffer);
-    const unsigned char* data = cairo_image_surface_get_data(buffer);
-    const int stride = cairo_image_surface_get_stride(buffer);
     const int32_t width = visible.width();
     const size_t rowBytes = format->rowBytes(width);
     const int32_t rowsPerRequest = int32_t(pixels.size() / rowBytes);
     for (int32_t top = visible.top; top < visible.bottom;) {
         const int32_t rows = std::min<int32_t>(visible.bottom - top, rowsPerRequest);
         for (int32_t row = 0; row < rows; ++row) {
-            const auto* source =
-                reinterpret_cast<const uint32_t*>(data + (top + row) * stride + visible.left * 4);
+            const uint32_t* source = buffer.row(top + row) + visible.left;
             format->convertRow(source, width, pixels.data() + size_t(row) * rowBytes);
         }
         if (!checked(xcb_put_image_checked(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window,

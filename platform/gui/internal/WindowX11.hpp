@@ -17,7 +17,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <cairo.h>
 #include <xcb/xcb.h>
 
 #include <cstdint>
@@ -41,7 +40,7 @@ public:
     ~WindowX11() override;
 
     void setBackgroundColor(const CColor& color) override;
-    void present(cairo_surface_t* buffer, const CRect& area) override;
+    void present(const PixelImage& buffer, const CRect& area) override;
     CRect processEvents() override;
     bool isAlive() const override { return alive; }
     uintptr_t nativeHandle() const override { return window; }

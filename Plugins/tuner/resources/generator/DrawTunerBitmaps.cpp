@@ -1,19 +1,22 @@
-// Writes the tuner editor's bitmaps as PNG files into a folder:
+// Writes the tuner editor's bitmaps as PNG and as BMP files into a folder:
 //
 //   tuner-draw-bitmaps OUTPUT_FOLDER
 //
-// The PNGs in Plugins/tuner/resources/images are this program's output and
-// are committed; the build embeds those files and does not run this
-// program. Only the critical chunks (IHDR, PLTE, IDAT, IEND) are written,
-// so the files carry no time stamps or other metadata and drawing them
-// again gives the same bytes with the same zlib.
+// The files in Plugins/tuner/resources/images are this program's output
+// and are committed; the Linux build embeds the PNGs, the Windows build
+// takes the BMPs as BITMAP resources, and neither runs this program. Only
+// the critical chunks (IHDR, PLTE, IDAT, IEND) of a PNG are written, so the
+// files carry no time stamps or other metadata and drawing them again gives
+// the same bytes with the same zlib; a BMP has no metadata to begin with.
 #include <cairo.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tuner/resources/generator/IndexedBmp.hpp"
 #include "tuner/resources/generator/TunerBitmapArt.hpp"
 
 namespace {
@@ -75,18 +78,29 @@ bool writeBitmap(int bitmapNumber, const std::string& folder)
     }
     std::vector<unsigned char> png;
     const cairo_status_t status = cairo_surface_write_to_png_stream(surface, appendToBuffer, &png);
+    const std::vector<unsigned char> bmp =
+        tuner::art::encodeIndexedBmp(surface, tuner::art::bitmapColourBits(bitmapNumber));
     cairo_surface_destroy(surface);
     const std::vector<unsigned char> stripped = keepCriticalChunks(png);
     if (status != CAIRO_STATUS_SUCCESS || stripped.empty()) {
         std::fprintf(stderr, "Cannot encode bitmap %d as PNG\n", bitmapNumber);
         return false;
     }
-    const std::string path = folder + "/" + tuner::art::bitmapFileName(bitmapNumber);
-    if (!writeFile(path, stripped)) {
-        std::fprintf(stderr, "Cannot write '%s'\n", path.c_str());
+    if (bmp.empty()) {
+        std::fprintf(stderr, "Cannot encode bitmap %d as BMP: too many colours\n", bitmapNumber);
         return false;
     }
-    return true;
+    bool written = true;
+    for (const auto& [name, bytes] :
+         {std::pair(tuner::art::bitmapFileName(bitmapNumber), &stripped),
+          std::pair(tuner::art::bitmapBmpFileName(bitmapNumber), &bmp)}) {
+        const std::string path = folder + "/" + name;
+        if (!writeFile(path, *bytes)) {
+            std::fprintf(stderr, "Cannot write '%s'\n", path.c_str());
+            written = false;
+        }
+    }
+    return written;
 }
 
 }  // namespace

@@ -176,14 +176,17 @@ struct BitmapRecipe {
     int width;
     int height;
     const char* fileName;
+    const char* bmpFileName;
+    int colourBits;  // of the BMP: 16 colours (4) or 256 (8)
     void (*draw)(PixelCanvas& canvas);
 };
 
 constexpr BitmapRecipe kRecipes[] = {
-    {kBackgroundBitmap, 240, 113, "17000-background.png", drawBackground},
-    {kScaleBitmap, 221, 60, "17002-scale.png", drawScale},
-    {kLitLedsBitmap, 100, 8, "17003-leds-lit.png", drawLitLeds},
-    {kUnlitLedsBitmap, 100, 8, "17004-leds-unlit.png", drawUnlitLeds},
+    {kBackgroundBitmap, 240, 113, "17000-background.png", "17000-background.bmp", 4,
+     drawBackground},
+    {kScaleBitmap, 221, 60, "17002-scale.png", "17002-scale.bmp", 4, drawScale},
+    {kLitLedsBitmap, 100, 8, "17003-leds-lit.png", "17003-leds-lit.bmp", 8, drawLitLeds},
+    {kUnlitLedsBitmap, 100, 8, "17004-leds-unlit.png", "17004-leds-unlit.bmp", 8, drawUnlitLeds},
 };
 
 const BitmapRecipe* findRecipe(int bitmapNumber)
@@ -216,6 +219,18 @@ const char* bitmapFileName(int bitmapNumber)
 {
     const BitmapRecipe* recipe = findRecipe(bitmapNumber);
     return recipe != nullptr ? recipe->fileName : nullptr;
+}
+
+const char* bitmapBmpFileName(int bitmapNumber)
+{
+    const BitmapRecipe* recipe = findRecipe(bitmapNumber);
+    return recipe != nullptr ? recipe->bmpFileName : nullptr;
+}
+
+int bitmapColourBits(int bitmapNumber)
+{
+    const BitmapRecipe* recipe = findRecipe(bitmapNumber);
+    return recipe != nullptr ? recipe->colourBits : 0;
 }
 
 }  // namespace tuner::art

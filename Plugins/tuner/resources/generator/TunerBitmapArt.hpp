@@ -4,8 +4,9 @@
 // from a small hand-made bitmap font, so the images do not depend on the
 // fonts or the antialiasing of the machine that draws them.
 //
-// Used by the program that writes the committed PNG files and by the test
-// that checks those files still match the drawing.
+// Used by the program that writes the committed image files (PNG for the
+// Linux build, BMP for the Windows one) and by the test that checks those
+// files still match the drawing.
 #pragma once
 
 #include <cairo.h>
@@ -25,5 +26,11 @@ cairo_surface_t* drawBitmap(int bitmapNumber);
 // The file name of the bitmap's PNG, e.g. "17002-scale.png"; null for an
 // unknown number.
 const char* bitmapFileName(int bitmapNumber);
+
+// The file name of the bitmap's BMP, e.g. "17002-scale.bmp", and its bits
+// per pixel (4: 16 colours, 8: 256 colours); null and 0 for an unknown
+// number.
+const char* bitmapBmpFileName(int bitmapNumber);
+int bitmapColourBits(int bitmapNumber);
 
 }  // namespace tuner::art

@@ -1,0 +1,168 @@
+// The wave-in capture under Wine, whose ALSA driver reaches the project's
+// test devices (tests/support/CMakeLists.txt): "In: default", a 440 Hz
+// sine, and "In: tonewise_second", a 110 Hz one, both at half of full scale
+// and at real-time pace. Real WinMM code and a real capture thread.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/Capture.hpp"
+#include "tests/support/WineAudioDevices.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts what arrives and measures the tone from its zero crossings.
+class RecordingSink : public audio::CaptureSink {
+public:
+    void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override
+    {
+        blocks.fetch_add(1);
+        if (frameCount != audio::kBlockFrames)
+            shortBlocks.fetch_add(1);
+        int crossings = 0;
+        int peak = 0;
+        for (int i = 0; i < frameCount; ++i) {
+            const int16_t left = stereoFrames[2 * i];
+            crossings += (left < 0) != (previous < 0);
+            previous = left;
+            peak = std::max(peak, std::abs(int(left)));
+            if (left != stereoFrames[2 * i + 1])
+                unequalChannels.fetch_add(1);
+        }
+        frames.fetch_add(frameCount);
+        zeroCrossings.fetch_add(crossings);
+        if (peak > loudestSample.load())
+            loudestSample.store(peak);
+        threadId.store(GetCurrentThreadId());
+    }
+    void OnCaptureFailed(int) override { failures.fetch_add(1); }
+
+    double toneHz() const { return zeroCrossings.load() / 2.0 / (frames.load() / 44100.0); }
+
+    std::atomic<int> blocks{0};
+    std::atomic<int> shortBlocks{0};
+    std::atomic<long> frames{0};
+    std::atomic<long> zeroCrossings{0};
+    std::atomic<int> loudestSample{0};
+    std::atomic<int> unequalChannels{0};
+    std::atomic<int> failures{0};
+    std::atomic<DWORD> threadId{0};
+    int16_t previous = 0;  // capture thread only
+};
+
+class WaveInCaptureTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ListSecondTestDevice()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::TestDeviceModuleIsGiven())
+            << "TONEWISE_TEST_PCM_MODULE names no test device module: run scripts/test-windows";
+    }
+
+    RecordingSink sink;
+    audio::Capture capture{sink};
+};
+
+TEST_F(WaveInCaptureTest, ListsTheDevicesThatTakeTheFormatByProductNameSorted)
+{
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    EXPECT_EQ(list.deviceCount, 2);
+    ASSERT_EQ(list.suitable.size(), 2u);
+    EXPECT_EQ(list.suitable[0].description, testsupport::kGuitarDeviceName);
+    EXPECT_EQ(list.suitable[1].description, testsupport::kSecondDeviceName);
+    for (const audio::CaptureDevice& device : list.suitable) {
+        EXPECT_TRUE(audio::IsCaptureDeviceId(device.id)) << device.id;
+        EXPECT_TRUE(audio::AcceptsCaptureFormat(device.id)) << device.id;
+    }
+    EXPECT_FALSE(audio::IsCaptureDeviceId("2"));
+    EXPECT_FALSE(audio::IsCaptureDeviceId("one"));
+    EXPECT_FALSE(audio::AcceptsCaptureFormat(""));
+}
+
+TEST_F(WaveInCaptureTest, RecordsFullBlocksOfTheToneAtRealTimePaceOnAThreadOfItsOwn)
+{
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    ASSERT_EQ(list.suitable.size(), 2u);
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(capture.Start(list.suitable[0].id), audio::CaptureStartResult::Started);
+    EXPECT_TRUE(capture.HasThread());
+    std::this_thread::sleep_for(1500ms);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    capture.Stop();
+    EXPECT_FALSE(capture.HasThread());
+
+    // Two buffers of 1024 frames circulate: about 43 blocks a second, each
+    // full while recording.
+    EXPECT_NEAR(sink.frames.load() / seconds, 44100.0, 44100.0 * 0.2);
+    EXPECT_LE(sink.shortBlocks.load(), 1) << "only the last block may come back unfilled";
+    EXPECT_NEAR(sink.toneHz(), 440.0, 2.0);
+    EXPECT_NEAR(sink.loudestSample.load(), 16383, 300);
+    EXPECT_EQ(sink.unequalChannels.load(), 0);
+    EXPECT_NE(sink.threadId.load(), GetCurrentThreadId());
+    EXPECT_EQ(sink.failures.load(), 0);
+}
+
+TEST_F(WaveInCaptureTest, StopEndsTheThreadPromptlyAndNothingArrivesAfterIt)
+{
+    ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started);
+    std::this_thread::sleep_for(300ms);
+    const auto stopping = std::chrono::steady_clock::now();
+    capture.Stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
+    const int blocks = sink.blocks.load();
+    EXPECT_GT(blocks, 0);
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(sink.blocks.load(), blocks);
+    capture.Stop();  // a second stop does nothing
+    EXPECT_FALSE(capture.HasThread());
+}
+
+TEST_F(WaveInCaptureTest, StartingAgainSwitchesToTheOtherDevice)
+{
+    ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_NEAR(sink.toneHz(), 440.0, 4.0);
+    RecordingSink second;
+    audio::Capture other(second);
+    capture.Stop();
+    ASSERT_EQ(other.Start("1"), audio::CaptureStartResult::Started);
+    std::this_thread::sleep_for(800ms);
+    other.Stop();
+    EXPECT_NEAR(second.toneHz(), 110.0, 2.0);
+}
+
+TEST_F(WaveInCaptureTest, ADeviceThatDoesNotOpenLeavesAThreadThatEndsByItself)
+{
+    for (const char* id : {"7", "not a number"}) {
+        EXPECT_EQ(capture.Start(id), audio::CaptureStartResult::OpenFailed) << id;
+        EXPECT_TRUE(capture.HasThread()) << id;
+        const auto stopping = std::chrono::steady_clock::now();
+        capture.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s) << id;
+        EXPECT_FALSE(capture.HasThread()) << id;
+    }
+    EXPECT_EQ(sink.blocks.load(), 0);
+    // And the capture still records afterwards.
+    ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started);
+    std::this_thread::sleep_for(300ms);
+    capture.Stop();
+    EXPECT_GT(sink.blocks.load(), 0);
+}
+
+TEST_F(WaveInCaptureTest, TheErrorTextsComeFromTheSystem)
+{
+    EXPECT_FALSE(audio::OpenFailureText("7").empty());
+    EXPECT_FALSE(audio::CaptureErrorText(-int(MMSYSERR_NODRIVER)).empty());
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// tuner-cli.exe as a user runs it on Windows: the bundled example, turned
+// into a WAV file by the build, reads as the six open strings, exactly as
+// tuner-cli reads the FLAC on Linux; live input is refused as a usage error.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ProgramRun {
+    long exitCode = -1;
+    std::string out;
+};
+
+// Runs tuner-cli.exe from beside the test with arguments; its stdout read
+// through a pipe, its stderr left to the test's.
+ProgramRun runCli(const std::string& arguments)
+{
+    ProgramRun result;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE readEnd = nullptr;
+    HANDLE writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0))
+        return result;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    std::string commandLine = "tuner-cli.exe " + arguments;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0,
+                                        nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (started) {
+        char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            result.out.append(buffer, got);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        result.exitCode = long(code);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    CloseHandle(readEnd);
+    return result;
+}
+
+TEST(CliExe, ReadsTheBundledExampleAsTheSixOpenStrings)
+{
+    const ProgramRun result = runCli("open-strings.wav");
+    EXPECT_EQ(result.exitCode, 0);
+    std::vector<std::string> readings;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t noteStart = line.rfind('\t');
+        ASSERT_NE(noteStart, std::string::npos) << line;
+        if (line.substr(noteStart + 1) != "Signal")
+            readings.push_back(line.substr(noteStart + 1));
+    }
+    const std::vector<std::string> expected = {"E  (1) +0%", "A  (2) -0%",  "D  (2) -20%",
+                                               "G  (2) +0%", "B  (3) +12%", "E  (3) -6%"};
+    EXPECT_EQ(readings, expected) << result.out;
+    // Lines end as text lines do on Windows.
+    EXPECT_EQ(result.out.substr(0, 27), "0.100\tF=82.4Hz\tE  (1) +0%\r\n");
+}
+
+TEST(CliExe, HasNoLiveInputOnWindows)
+{
+    EXPECT_EQ(runCli("--list-devices").exitCode, 2);
+    EXPECT_EQ(runCli("--device default").exitCode, 2);
+    const ProgramRun help = runCli("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("FILE is a WAV file"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The Windows build's WAV reader (cli/WavFileSource), on files the test
+// writes: every sample encoding it takes, normalised as libsndfile does,
+// the mix and the channel choice, chunks around the data, and the files it
+// refuses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/WavFileSource.hpp"
+
+namespace {
+
+void put(std::vector<unsigned char>& bytes, uint32_t value, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+void putText(std::vector<unsigned char>& bytes, const char* text)
+{
+    bytes.insert(bytes.end(), text, text + 4);
+}
+
+struct WavLayout {
+    uint16_t tag = 1;  // PCM
+    int channels = 1;
+    int bits = 16;
+    bool extensible = false;
+    bool oddChunkFirst = false;  // a LIST chunk of odd size before "fmt "
+};
+
+// A WAV file of the given sample bytes (already encoded, interleaved).
+std::vector<unsigned char> wavFile(const WavLayout& layout, const std::vector<unsigned char>& data)
+{
+    std::vector<unsigned char> body;
+    putText(body, "WAVE");
+    if (layout.oddChunkFirst) {
+        putText(body, "LIST");
+        put(body, 3, 4);
+        body.insert(body.end(), {'a', 'b', 'c', 0});  // three bytes and the pad
+    }
+    putText(body, "fmt ");
+    put(body, layout.extensible ? 40 : 16, 4);
+    put(body, layout.extensible ? 0xFFFE : layout.tag, 2);
+    put(body, uint32_t(layout.channels), 2);
+    put(body, 44100, 4);
+    put(body, uint32_t(44100 * layout.channels * layout.bits / 8), 4);
+    put(body, uint32_t(layout.channels * layout.bits / 8), 2);
+    put(body, uint32_t(layout.bits), 2);
+    if (layout.extensible) {
+        put(body, 22, 2);  // extra bytes
+        put(body, uint32_t(layout.bits), 2);
+        put(body, 0, 4);  // channel mask
+        put(body, layout.tag, 2);
+        const unsigned char guidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+        body.insert(body.end(), guidRest, guidRest + 14);
+    }
+    putText(body, "data");
+    put(body, uint32_t(data.size()), 4);
+    body.insert(body.end(), data.begin(), data.end());
+    std::vector<unsigned char> file;
+    putText(file, "RIFF");
+    put(file, uint32_t(body.size()), 4);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
+class WavFileSourceTest : public ::testing::Test {
+protected:
+    std::string write(const std::vector<unsigned char>& bytes)
+    {
+        const std::string path = ::testing::TempDir() + "wav-" + std::to_string(files++) + "-" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                                 ".wav";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        if (file != nullptr) {
+            std::fwrite(bytes.data(), 1, bytes.size(), file);
+            std::fclose(file);
+        }
+        return path;
+    }
+
+    // Every mono frame of the file, or a failure naming the error.
+    std::vector<float> readAll(const std::string& path, int channel = -1)
+    {
+        std::string error;
+        std::unique_ptr<cli::WavFileSource> source = cli::WavFileSource::open(path, error);
+        EXPECT_NE(source, nullptr) << error;
+        std::vector<float> frames;
+        if (source == nullptr)
+            return frames;
+        source->selectChannel(channel);
+        float block[3];
+        for (int32_t got; (got = source->readBlock(block, 3, error)) > 0;)
+            frames.insert(frames.end(), block, block + got);
+        return frames;
+    }
+
+    std::string openError(const std::vector<unsigned char>& bytes)
+    {
+        std::string error;
+        const std::unique_ptr<cli::WavFileSource> source =
+            cli::WavFileSource::open(write(bytes), error);
+        EXPECT_EQ(source, nullptr);
+        return error;
+    }
+
+    int files = 0;
+};
+
+TEST_F(WavFileSourceTest, ReadsEveryIntegerAndFloatEncodingNormalisedAsLibsndfileDoes)
+{
+    // Full scale down, full scale up (as far as the encoding goes), a half.
+    struct Case {
+        const char* name;
+        WavLayout layout;
+        std::vector<unsigned char> data;
+        std::vector<float> expected;
+    };
+    const float halfFloat = 0.5f;
+    std::vector<unsigned char> float32(4);
+    std::memcpy(float32.data(), &halfFloat, 4);
+    const double quarter = -0.25;
+    std::vector<unsigned char> float64(8);
+    std::memcpy(float64.data(), &quarter, 8);
+    const Case cases[] = {
+        {"8-bit unsigned", {1, 1, 8}, {0x00, 0xFF, 0xC0}, {-1.0f, 127 / 128.0f, 0.5f}},
+        {"16-bit",
+         {1, 1, 16},
+         {0x00, 0x80, 0xFF, 0x7F, 0x00, 0x40},
+         {-1.0f, 32767 / 32768.0f, 0.5f}},
+        {"24-bit", {1, 1, 24}, {0x00, 0x00, 0x80, 0x00, 0x00, 0x40}, {-1.0f, 0.5f}},
+        {"32-bit", {1, 1, 32}, {0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0xC0}, {-1.0f, -0.5f}},
+        {"32-bit float", {3, 1, 32}, float32, {0.5f}},
+        {"64-bit float", {3, 1, 64}, float64, {-0.25f}},
+        {"extensible float", {3, 1, 32, true}, float32, {0.5f}},
+        {"after an odd-sized chunk", {1, 1, 16, false, true}, {0x00, 0x40}, {0.5f}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readAll(write(wavFile(c.layout, c.data))), c.expected) << c.name;
+}
+
+TEST_F(WavFileSourceTest, MixesTheChannelsToTheirMeanOrReadsTheOneChosen)
+{
+    // Two frames of left 0.5, right -0.25 (16-bit).
+    const std::vector<unsigned char> data{0x00, 0x40, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xE0};
+    const std::string path = write(wavFile({1, 2, 16}, data));
+    EXPECT_EQ(readAll(path), (std::vector<float>{0.125f, 0.125f}));
+    EXPECT_EQ(readAll(path, 1), (std::vector<float>{-0.25f, -0.25f}));
+    std::string error;
+    const auto source = cli::WavFileSource::open(path, error);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->getChannelCount(), 2);
+    EXPECT_EQ(source->getSampleRate(), 44100);
+    EXPECT_EQ(source->getFrameCount(), 2);
+}
+
+TEST_F(WavFileSourceTest, ACutFileEndsWithTheFramesItHas)
+{
+    std::vector<unsigned char> file = wavFile({1, 1, 16}, {0x00, 0x40, 0x00, 0x40, 0x00, 0x40});
+    file.resize(file.size() - 3);  // a frame and a half are gone: the half one is dropped
+    EXPECT_EQ(readAll(write(file)), (std::vector<float>{0.5f}));
+}
+
+TEST_F(WavFileSourceTest, RefusesWhatItCannotReadAndSaysWhy)
+{
+    EXPECT_NE(openError({'f', 'L', 'a', 'C', 0, 0, 0, 0, 0, 0, 0, 0}).find("WAV files only"),
+              std::string::npos);
+    EXPECT_NE(openError(wavFile({2, 1, 4}, {0x00})).find("unsupported encoding (WAV format 2)"),
+              std::string::npos);
+    EXPECT_NE(openError(wavFile({1, 1, 12}, {0x00, 0x00})).find("12 bits"), std::string::npos);
+    std::vector<unsigned char> noData = wavFile({1, 1, 16}, {});
+    noData.resize(noData.size() - 8);  // without its data chunk
+    EXPECT_EQ(openError(noData), "File has no data chunk");
+    std::string error;
+    EXPECT_EQ(cli::WavFileSource::open(::testing::TempDir() + "missing.wav", error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace

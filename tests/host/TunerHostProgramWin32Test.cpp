@@ -1,0 +1,323 @@
+// tunerhost.exe end to end under Wine: started as a user starts it, from its
+// own directory beside tuner.dll, and looked at from outside through the
+// window system only: its dialog, combo box, "EditWnd" and the editor's
+// pixels, its message boxes, its About box, its exit status. Capture
+// devices come from the ALSA configuration the test is run with (one test
+// suite per configuration, see CMakeLists.txt); the lines the editor shows
+// are compared with the same text lines drawn by the window kit here.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "EditorPictureChecks.hpp"
+#include "Screenshot.hpp"
+#include "gui/CFrame.hpp"
+#include "gui/CTextEdit.hpp"
+#include "host/AppDirectory.hpp"
+#include "tests/support/WineAudioDevices.hpp"
+#include "tests/support/Win32Programs.hpp"
+#include "tuner/resources/TunerPalette.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace tuner::palette;
+using testsupport::Capture;
+using testsupport::ChildOfClass;
+using testsupport::ComboEntries;
+using testsupport::Program;
+using testsupport::TextOf;
+using testsupport::WaitUntil;
+
+constexpr int kComboId = 1000;
+constexpr int kVersionLineId = 1008;
+constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
+constexpr int kEditorWidth = 240;
+constexpr int kEditorHeight = 113;
+#define TONEWISE_TEXT(value) #value
+#define TONEWISE_STRING(value) TONEWISE_TEXT(value)
+// "Version 1.1 (4)" for version 1.1.4.
+const char kVersionLine[] = "Version " TONEWISE_STRING(TONEWISE_VERSION_MAJOR) "." TONEWISE_STRING(
+    TONEWISE_VERSION_MINOR) " (" TONEWISE_STRING(TONEWISE_VERSION_PATCH) ")";
+
+std::string TestDirectory()
+{
+    return host::DirectoryOfPath(host::ExecutablePath());
+}
+
+// The editor's two text lines as the window kit draws them for these
+// texts, in the tuner's settings: what the editor shows when it reads so.
+guitest::Screenshot ExpectedLines(const char* frequency, const char* note)
+{
+    gui::CFrame frame(gui::CRect(0, 0, kEditorWidth, kEditorHeight), nullptr, nullptr, kEditorGrey);
+    for (const auto& [rect, text] : {std::pair(gui::CRect(10, 85, 111, 105), frequency),
+                                     std::pair(gui::CRect(130, 85, 231, 105), note)}) {
+        auto* line = new gui::CTextEdit(rect, nullptr, 0, text, nullptr, 0);
+        line->setFont(gui::kNormalFontVeryBig);
+        line->setHoriAlign(gui::kLeftText);
+        line->setFontColor(kTextColor);
+        line->setBackColor(kTextBackColor);
+        line->setFrameColor(kTextFrameColor);
+        frame.addView(line);
+    }
+    frame.idle();
+    guitest::Screenshot shot;
+    shot.width = kEditorWidth;
+    shot.height = kEditorHeight;
+    for (int y = 0; y < kEditorHeight; ++y) {
+        for (int x = 0; x < kEditorWidth; ++x) {
+            shot.pixels.push_back(frame.getBackBuffer()->colorAt(x, y));
+        }
+    }
+    return shot;
+}
+
+// Whether a line's box (frame coordinates left .. right) shows what the
+// expected picture shows there.
+bool LineReads(const guitest::Screenshot& editor, const guitest::Screenshot& expected, int left,
+               int right)
+{
+    if (editor.width < kEditorWidth || editor.height < kEditorHeight) {
+        return false;
+    }
+    for (int y = 85; y < 105; ++y) {
+        for (int x = left; x < right; ++x) {
+            if (editor.at(x, y) != expected.at(x, y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+class TunerHostExe : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(testsupport::ListSecondTestDevice()); }
+
+    // The dialog of a program started from the test's directory.
+    HWND StartAndFindDialog()
+    {
+        program = std::make_unique<Program>(TestDirectory() + "tunerhost.exe");
+        if (!program->IsStarted()) {
+            return nullptr;
+        }
+        return program->WaitForWindow("Tonewise");
+    }
+
+    // The plug-in's window inside "EditWnd", captured.
+    guitest::Screenshot EditorPicture(HWND dialog) const
+    {
+        HWND editWnd = ChildOfClass(dialog, "TonewiseEditWnd");
+        return editWnd != nullptr ? Capture(editWnd) : guitest::Screenshot();
+    }
+
+    bool ShowsNeedleNearCentre(const guitest::Screenshot& editor) const
+    {
+        if (editor.width < kEditorWidth) {
+            return false;
+        }
+        for (int y : {40, 60, 76}) {
+            const std::vector<int> columns = editortest::greenColumns(editor, 1, y);
+            if (columns.size() != 3 || columns[1] < 119 || columns[1] > 121) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Clicks OK of the program's message box titled "tunerhost" and answers
+    // its text; empty when no such box appears.
+    std::string AnswerMessageBox() const
+    {
+        HWND box = program->WaitForWindow("tunerhost", "#32770");
+        if (box == nullptr) {
+            return std::string();
+        }
+        const std::string text = TextOf(GetDlgItem(box, kMessageTextId));
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        return text;
+    }
+
+    std::unique_ptr<Program> program;
+};
+
+// --- Run with one capture device, a 440 Hz sine ---
+
+class TunerHostExeWithOneDevice : public TunerHostExe {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testsupport::TestDeviceModuleIsGiven())
+            << "TONEWISE_TEST_PCM_MODULE names no test device module: run scripts/test-windows";
+    }
+};
+
+TEST_F(TunerHostExeWithOneDevice, RecordsAtOnceShowsTheToneInTheEditorAndEndsWithStatus0)
+{
+    HWND dialog = StartAndFindDialog();
+    ASSERT_NE(dialog, nullptr) << "no dialog \"Tonewise\"";
+    // Exactly one device: listed alone, selected, the box disabled.
+    HWND combo = GetDlgItem(dialog, kComboId);
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(ComboEntries(combo), std::vector<std::string>{testsupport::kGuitarDeviceName});
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_FALSE(IsWindowEnabled(combo));
+
+    // "EditWnd" of the editor's size below the combo box, with the combo
+    // box's margin to its left and below it.
+    HWND editWnd = ChildOfClass(dialog, "TonewiseEditWnd");
+    ASSERT_NE(editWnd, nullptr);
+    EXPECT_EQ(TextOf(editWnd), "EditWnd");
+    RECT window{};
+    RECT client{};
+    RECT comboArea{};
+    RECT editArea{};
+    GetWindowRect(dialog, &window);
+    GetClientRect(dialog, &client);
+    GetWindowRect(combo, &comboArea);
+    GetWindowRect(editWnd, &editArea);
+    POINT editTopLeft{editArea.left, editArea.top};
+    ScreenToClient(dialog, &editTopLeft);
+    const int margin = comboArea.left - window.left;
+    EXPECT_EQ(editArea.right - editArea.left, kEditorWidth);
+    EXPECT_EQ(editArea.bottom - editArea.top, kEditorHeight);
+    EXPECT_EQ(editTopLeft.x, margin);
+    EXPECT_GT(editArea.top, comboArea.bottom) << "the editor sits below the combo box";
+    EXPECT_EQ(client.bottom - (editTopLeft.y + kEditorHeight), margin);
+    EXPECT_GE(client.right - (editTopLeft.x + kEditorWidth), margin);
+
+    // The tone: the needle green at the centre, the lines F=439.9Hz and
+    // A  (4) -0%.
+    const guitest::Screenshot expected = ExpectedLines("F=439.9Hz", "A  (4) -0%");
+    guitest::Screenshot editor;
+    EXPECT_TRUE(WaitUntil([&] {
+        editor = EditorPicture(dialog);
+        return ShowsNeedleNearCentre(editor) && LineReads(editor, expected, 10, 111) &&
+               LineReads(editor, expected, 130, 231);
+    })) << "no green needle at the centre with F=439.9Hz and A  (4) -0%";
+    editortest::expectNeedleNearCentre(editor, 1);
+    EXPECT_EQ(editor.at(2, 2), kEditorGrey);
+    EXPECT_EQ(editor.at(72, 8), kLedBlue) << "the level meter";
+    Capture(dialog, true).writeImage("tunerhost-440Hz.bmp");
+
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+TEST_F(TunerHostExeWithOneDevice, TheSystemMenuOpensTheAboutBoxAndTheTunerWorksOnBehindIt)
+{
+    HWND dialog = StartAndFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsNeedleNearCentre(EditorPicture(dialog)); }));
+    // Commands 16 and 31 are the About entry (the low four bits are the
+    // system's); 32 is not.
+    for (WPARAM command : {WPARAM(16), WPARAM(31)}) {
+        PostMessageA(dialog, WM_SYSCOMMAND, command, 0);
+        HWND about = program->WaitForWindow("About Tuner", "#32770");
+        ASSERT_NE(about, nullptr) << "command " << command;
+        EXPECT_EQ(TextOf(GetDlgItem(about, kVersionLineId)), kVersionLine);
+        EXPECT_FALSE(IsWindowEnabled(dialog)) << "the About box is modal";
+        // The timer and the capture go on behind it: moved off the editor,
+        // it uncovers the needle at the centre and the level meter lit.
+        SetWindowPos(about, nullptr, 700, 600, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                const guitest::Screenshot editor = EditorPicture(dialog);
+                return ShowsNeedleNearCentre(editor) && editor.at(72, 8) == kLedBlue;
+            },
+            5s));
+        PostMessageA(about, WM_COMMAND, IDOK, 0);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(about); }));
+    }
+    PostMessageA(dialog, WM_SYSCOMMAND, 32, 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(program->Window("About Tuner"), nullptr);
+
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);  // Escape
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+TEST_F(TunerHostExeWithOneDevice, WithoutTunerDllBesideItSaysItCannotLoadTheModule)
+{
+    const std::string alone = TestDirectory() + "alone\\";
+    CreateDirectoryA(alone.c_str(), nullptr);
+    ASSERT_TRUE(CopyFileA((TestDirectory() + "tunerhost.exe").c_str(),
+                          (alone + "tunerhost.exe").c_str(), FALSE));
+    DeleteFileA((alone + "tuner.dll").c_str());
+    program = std::make_unique<Program>(alone + "tunerhost.exe");
+    ASSERT_TRUE(program->IsStarted());
+    EXPECT_EQ(AnswerMessageBox(), "Could not load tuner module");
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// --- Run without any capture device ---
+
+using TunerHostExeWithNoDevices = TunerHostExe;
+
+TEST_F(TunerHostExeWithNoDevices, SaysSoAfterOpeningTheEditorAndEnds)
+{
+    program = std::make_unique<Program>(TestDirectory() + "tunerhost.exe");
+    ASSERT_TRUE(program->IsStarted());
+    HWND box = program->WaitForWindow("tunerhost", "#32770");
+    ASSERT_NE(box, nullptr) << "no error box";
+    // The dialog exists, not shown yet, with the editor already in it.
+    HWND dialog = program->Window("Tonewise");
+    ASSERT_NE(dialog, nullptr);
+    HWND editWnd = ChildOfClass(dialog, "TonewiseEditWnd");
+    ASSERT_NE(editWnd, nullptr);
+    EXPECT_NE(ChildOfClass(editWnd, "TonewiseEditorFrame"), nullptr);
+    EXPECT_EQ(AnswerMessageBox(), "No audio input devices available");
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// --- Run with two capture devices: 440 Hz and 110 Hz ---
+
+class TunerHostExeWithTwoDevices : public TunerHostExeWithOneDevice {};
+
+TEST_F(TunerHostExeWithTwoDevices, OffersThemSortedUnderAudioSelectAndRecordsThePickedOne)
+{
+    HWND dialog = StartAndFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    HWND combo = GetDlgItem(dialog, kComboId);
+    const std::vector<std::string> offered{"-- Audio select --", testsupport::kGuitarDeviceName,
+                                           testsupport::kSecondDeviceName};
+    EXPECT_EQ(ComboEntries(combo), offered);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(combo));
+    // Nothing records until a device is picked; "-- Audio select --" picks none.
+    std::this_thread::sleep_for(1s);
+    SendMessageA(combo, CB_SETCURSEL, 0, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kComboId, CBN_SELCHANGE), LPARAM(combo));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(editortest::greenColumns(EditorPicture(dialog), 1, 60).empty());
+
+    // The 110 Hz device: the lines read F=110.0Hz and an A two octaves down.
+    SendMessageA(combo, CB_SETCURSEL, 2, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kComboId, CBN_SELCHANGE), LPARAM(combo));
+    const guitest::Screenshot expected = ExpectedLines("F=110.0Hz", "");
+    EXPECT_TRUE(WaitUntil([&] {
+        const guitest::Screenshot editor = EditorPicture(dialog);
+        return ShowsNeedleNearCentre(editor) && LineReads(editor, expected, 10, 111);
+    })) << "no reading of 110 Hz";
+    // And the 440 Hz one, picked next.
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kComboId, CBN_SELCHANGE), LPARAM(combo));
+    const guitest::Screenshot a440 = ExpectedLines("F=439.9Hz", "A  (4) -0%");
+    EXPECT_TRUE(WaitUntil([&] {
+        const guitest::Screenshot editor = EditorPicture(dialog);
+        return LineReads(editor, a440, 10, 111) && LineReads(editor, a440, 130, 231);
+    })) << "no reading of 440 Hz after switching devices";
+
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+}  // namespace

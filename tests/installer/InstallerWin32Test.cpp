@@ -1,0 +1,139 @@
+// Tonewise-<version>-setup.exe under Wine, as an administrator runs it
+// silently: what it puts where, that tunerhost.exe runs from its installed
+// place with its own copy of the plug-in, and that the silent uninstaller
+// leaves nothing behind. The files the build made are beside the test, to
+// compare the installed ones with.
+#include <windows.h>
+#include <shlobj.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/support/Win32Programs.hpp"
+#include "tests/support/WineAudioDevices.hpp"
+
+namespace {
+
+using testsupport::ChildOfClass;
+using testsupport::Program;
+using testsupport::WaitUntil;
+
+const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tonewise";
+
+std::string TestDirectory()
+{
+    char path[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string directory(path);
+    return directory.substr(0, directory.find_last_of('\\') + 1);
+}
+
+std::string KnownFolder(int csidl)
+{
+    char path[MAX_PATH] = {};
+    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<char> Contents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(file),
+                             std::istreambuf_iterator<char>());
+}
+
+std::string RegistryText(const char* key, const char* value)
+{
+    char text[512] = {};
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_SZ, nullptr, text, &size) !=
+        ERROR_SUCCESS) {
+        return std::string();
+    }
+    return text;
+}
+
+bool KeyExists(const char* key)
+{
+    HKEY handle = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &handle) != ERROR_SUCCESS) {
+        return false;
+    }
+    RegCloseKey(handle);
+    return true;
+}
+
+TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
+{
+    ASSERT_TRUE(testsupport::TestDeviceModuleIsGiven())
+        << "TONEWISE_TEST_PCM_MODULE names no test device module: run scripts/test-windows";
+    const std::string programDir = KnownFolder(CSIDL_PROGRAM_FILES) + "\\Tonewise\\";
+    const std::string vstDir = KnownFolder(CSIDL_PROGRAM_FILES_COMMON) + "\\VST2\\";
+    const std::string menuDir = KnownFolder(CSIDL_COMMON_PROGRAMS) + "\\Tonewise\\";
+    ASSERT_FALSE(Exists(programDir)) << "a fresh Wine prefix has no Tonewise yet";
+    ASSERT_FALSE(Exists(vstDir));
+
+    Program setup(TestDirectory() + TONEWISE_INSTALLER_NAME, "/S");
+    ASSERT_TRUE(setup.IsStarted());
+    ASSERT_EQ(setup.WaitForExit(120000), 0);
+
+    // The program with its own copy of the plug-in, and the plug-ins where
+    // VST hosts look; each file the one the build made.
+    const struct {
+        std::string installed;
+        const char* built;
+    } files[] = {
+        {programDir + "tunerhost.exe", "tunerhost.exe"},
+        {programDir + "tuner.dll", "tuner.dll"},
+        {programDir + "tuner-cli.exe", "tuner-cli.exe"},
+        {vstDir + "tuner.dll", "tuner.dll"},
+        {vstDir + "tuner-precise.dll", "tuner-precise.dll"},
+    };
+    for (const auto& file : files) {
+        ASSERT_TRUE(Exists(file.installed)) << file.installed;
+        EXPECT_EQ(Contents(file.installed), Contents(TestDirectory() + file.built))
+            << file.installed;
+    }
+    EXPECT_TRUE(Exists(programDir + "Uninstall.exe"));
+    EXPECT_TRUE(Exists(menuDir + "Tonewise.lnk"));
+    EXPECT_EQ(RegistryText(kUninstallKey, "DisplayName"), "Tonewise " TONEWISE_VERSION);
+    EXPECT_EQ(RegistryText(kUninstallKey, "UninstallString"),
+              "\"" + programDir + "Uninstall.exe\"");
+
+    // tunerhost.exe from its installed place: its dialog, the plug-in's
+    // editor in it, recording the test device.
+    {
+        Program tunerhost(programDir + "tunerhost.exe");
+        ASSERT_TRUE(tunerhost.IsStarted());
+        HWND dialog = tunerhost.WaitForWindow("Tonewise");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(WaitUntil([&] {
+            HWND editWnd = ChildOfClass(dialog, "TonewiseEditWnd");
+            return editWnd != nullptr && ChildOfClass(editWnd, "TonewiseEditorFrame") != nullptr;
+        }));
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+        EXPECT_EQ(tunerhost.WaitForExit(), 0);
+    }
+
+    // The uninstaller runs on from a copy of itself and ends when all is gone.
+    Program uninstall(programDir + "Uninstall.exe", "/S");
+    ASSERT_TRUE(uninstall.IsStarted());
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(programDir) && !KeyExists(kUninstallKey); },
+                          std::chrono::seconds(60)));
+    EXPECT_FALSE(Exists(programDir));
+    EXPECT_FALSE(Exists(vstDir)) << "left empty, the folder goes too";
+    EXPECT_FALSE(Exists(menuDir));
+    EXPECT_FALSE(KeyExists(kUninstallKey));
+    EXPECT_FALSE(KeyExists("Software\\Tonewise"));
+}
+
+}  // namespace
