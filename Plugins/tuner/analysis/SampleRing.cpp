@@ -58,10 +58,9 @@ void SampleRing::writeChunk(const float* samples, int32_t count)
     const uint64_t start = written.load(std::memory_order_relaxed);
     const uint64_t end = start + static_cast<uint64_t>(count);
     claimed.store(end, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
     for (int32_t i = 0; i < count; ++i) {
         slots[static_cast<uint32_t>(start + static_cast<uint64_t>(i)) & mask].store(
-            samples[i], std::memory_order_relaxed);
+            samples[i], std::memory_order_release);
     }
     written.store(end, std::memory_order_release);
 }
@@ -79,9 +78,8 @@ bool SampleRing::copyLatest(float* destination, int32_t count, uint64_t& endCoun
     const uint64_t begin = end - static_cast<uint64_t>(count);
     for (int32_t i = 0; i < count; ++i) {
         destination[i] = slots[static_cast<uint32_t>(begin + static_cast<uint64_t>(i)) & mask].load(
-            std::memory_order_relaxed);
+            std::memory_order_acquire);
     }
-    std::atomic_thread_fence(std::memory_order_acquire);
     // The writer may have claimed up to begin + capacity without touching
     // a slot of the copy.
     return claimed.load(std::memory_order_relaxed) - begin <= static_cast<uint64_t>(capacity);

@@ -8,14 +8,16 @@
 // that was overwritten is refused and tried again at the next readout.
 //
 // The check is a sequence lock on the count: before writing, the audio
-// thread announces how far it is about to write (claimed, then a release
-// fence), then writes the samples, then publishes the count (written,
-// release). The reader loads written (acquire), copies, issues an acquire
-// fence and loads claimed: if the writer had started on any slot the copy
-// read, the fences make its claim visible, and the claim shows that it
-// reached into the copied span. The slots themselves are relaxed atomics,
-// so a torn race is impossible and a race is never undefined behaviour;
-// on the usual processors they compile to plain loads and stores.
+// thread announces how far it is about to write (claimed), then writes the
+// samples, each a release store, then publishes the count (written,
+// release). The reader loads written (acquire), copies with acquire loads
+// and then loads claimed: if the copy read any slot the writer had already
+// overwritten, that slot's release store carries the writer's claim with
+// it, and the claim shows that it reached into the copied span. The slots
+// are atomics, so a torn race is impossible and a race is never undefined
+// behaviour; on the usual processors release stores and acquire loads are
+// plain stores and loads, and the sequence needs no fence (which thread
+// checkers cannot follow).
 #pragma once
 
 #include <atomic>
