@@ -82,48 +82,48 @@ TEST(PreciseAnalysis, ReadsAWeakFundamentalInItsOwnOctave)
     // E2 with its fundamental 20 to 26 dB under its second partial: the
     // waveform repeats almost at E3's period.
     for (double weakDb : {20.0, 26.0}) {
-        testing::PluckSpec spec;
-        spec.weakFundamentalDb = weakDb;
+        testing::Pluck pluck;
+        pluck.weakFundamentalDb = weakDb;
         SCOPED_TRACE(weakDb);
-        expectSteadyReadings(readNote(testing::pluckedNote(spec, 44100.0), 44100.0),
-                             spec.firstPartialHz(), "E ", 1, 0.5);
+        expectSteadyReadings(readNote(testing::pluckedNote(pluck, 44100.0), 44100.0),
+                             pluck.firstPartialHz(), "E ", 1, 0.5);
     }
 }
 
 TEST(PreciseAnalysis, ReadsAFiveStringBasssLowB)
 {
-    testing::PluckSpec spec;
-    spec.fundamentalHz = 30.868;
-    spec.inharmonicity = 3e-4;
-    spec.decay30dbSeconds = 4.0;
-    const std::vector<Readout> readouts = readNote(testing::pluckedNote(spec, 48000.0), 48000.0);
+    testing::Pluck pluck;
+    pluck.fundamentalHz = 30.868;
+    pluck.inharmonicity = 3e-4;
+    pluck.decay30dbSeconds = 4.0;
+    const std::vector<Readout> readouts = readNote(testing::pluckedNote(pluck, 48000.0), 48000.0);
     // Until the string's inharmonicity has been measured past the attack,
     // it is taken as a guitar string's, lower than this bass string's.
-    expectSteadyReadings(readouts, spec.firstPartialHz(), "B ", 0, 3.0);
-    expectSteadyReadings(readouts, spec.firstPartialHz(), "B ", 0, 0.5, 0.6);
+    expectSteadyReadings(readouts, pluck.firstPartialHz(), "B ", 0, 3.0);
+    expectSteadyReadings(readouts, pluck.firstPartialHz(), "B ", 0, 0.5, 0.6);
 }
 
 TEST(PreciseAnalysis, ReadsANoteInNoiseAtTenDecibels)
 {
-    testing::PluckSpec spec;
-    spec.fundamentalHz = 110.0;
-    spec.decay30dbSeconds = 6.0;  // the noise stays under the note throughout
-    spec.snrDb = 10.0;
-    expectSteadyReadings(readNote(testing::pluckedNote(spec, 44100.0), 44100.0),
-                         spec.firstPartialHz(), "A ", 2, 3.0);
+    testing::Pluck pluck;
+    pluck.fundamentalHz = 110.0;
+    pluck.decay30dbSeconds = 6.0;  // the noise stays under the note throughout
+    pluck.snrDb = 10.0;
+    expectSteadyReadings(readNote(testing::pluckedNote(pluck, 44100.0), 44100.0),
+                         pluck.firstPartialHz(), "A ", 2, 3.0);
 }
 
 TEST(PreciseAnalysis, FirstReadingComesWithinTwoHundredMillisecondsOfThePluck)
 {
-    testing::PluckSpec spec;
-    spec.fundamentalHz = 30.868;
+    testing::Pluck pluck;
+    pluck.fundamentalHz = 30.868;
     std::vector<float> input(static_cast<size_t>(0.237 * 44100.0), 0.0f);  // readouts off the beat
-    const std::vector<float> note = testing::pluckedNote(spec, 44100.0);
+    const std::vector<float> note = testing::pluckedNote(pluck, 44100.0);
     input.insert(input.end(), note.begin(), note.end());
     double firstGood = -1.0;
     for (const Readout& r : readNote(input, 44100.0)) {
         if (r.result.kind == ReadoutKind::Reading &&
-            std::fabs(testing::centsBetween(r.result.note.frequencyHz, spec.firstPartialHz())) <=
+            std::fabs(testing::centsBetween(r.result.note.frequencyHz, pluck.firstPartialHz())) <=
                 5.0) {
             firstGood = r.seconds - 0.237;
             break;
@@ -166,10 +166,10 @@ TEST(PreciseAnalysis, NeverReadsSilenceDcOrNoiseAtAnyLevel)
 
 TEST(PreciseAnalysis, StopsReadingOnceTheNoteEndsInSilenceOrNoise)
 {
-    testing::PluckSpec spec;
-    spec.fundamentalHz = 146.83;
-    spec.seconds = 1.0;
-    std::vector<float> input = testing::pluckedNote(spec, 44100.0);
+    testing::Pluck pluck;
+    pluck.fundamentalHz = 146.83;
+    pluck.seconds = 1.0;
+    std::vector<float> input = testing::pluckedNote(pluck, 44100.0);
     const size_t end = input.size();
     input.resize(end + static_cast<size_t>(1.0 * 44100.0), 0.0f);
     testing::NoiseSource noise(11);
@@ -203,17 +203,18 @@ TEST_P(PreciseAtRate, ReadsLowAndHighNotes)
 {
     const double rate = GetParam();
     for (double hz : {41.203, 196.0, 1318.5}) {
-        testing::PluckSpec spec;
-        spec.fundamentalHz = hz;
-        spec.seconds = 1.2;
+        testing::Pluck pluck;
+        pluck.fundamentalHz = hz;
+        pluck.seconds = 1.2;
         SCOPED_TRACE(hz);
-        const std::vector<Readout> readouts = readNote(testing::pluckedNote(spec, rate), rate);
+        const std::vector<Readout> readouts = readNote(testing::pluckedNote(pluck, rate), rate);
         int readings = 0;
         for (const Readout& r : readouts) {
             if (r.seconds >= 0.2) {
                 ASSERT_EQ(r.result.kind, ReadoutKind::Reading) << r.result.firstLine;
-                EXPECT_NEAR(testing::centsBetween(r.result.note.frequencyHz, spec.firstPartialHz()),
-                            0.0, 0.5);
+                EXPECT_NEAR(
+                    testing::centsBetween(r.result.note.frequencyHz, pluck.firstPartialHz()), 0.0,
+                    0.5);
                 ++readings;
             }
         }

@@ -14,7 +14,7 @@
 
 namespace tuner::testing {
 
-struct PluckSpec {
+struct Pluck {
     double fundamentalHz = 82.407;  // f0 of the stiff string
     double inharmonicity = 1e-4;    // B
     double seconds = 1.5;
@@ -28,22 +28,22 @@ struct PluckSpec {
     double firstPartialHz() const { return fundamentalHz * std::sqrt(1.0 + inharmonicity); }
 };
 
-inline std::vector<float> pluckedNote(const PluckSpec& spec, double sampleRate)
+inline std::vector<float> pluckedNote(const Pluck& pluck, double sampleRate)
 {
-    const auto count = static_cast<size_t>(spec.seconds * sampleRate);
+    const auto count = static_cast<size_t>(pluck.seconds * sampleRate);
     std::vector<double> note(count, 0.0);
-    NoiseSource random(spec.seed);
-    const double decay = 30.0 / 20.0 * std::log(10.0) / spec.decay30dbSeconds;
-    const int partials = static_cast<int>(std::min(40.0, 0.45 * sampleRate / spec.fundamentalHz));
+    NoiseSource random(pluck.seed);
+    const double decay = 30.0 / 20.0 * std::log(10.0) / pluck.decay30dbSeconds;
+    const int partials = static_cast<int>(std::min(40.0, 0.45 * sampleRate / pluck.fundamentalHz));
     std::vector<double> amplitudes;
     for (int k = 1; k <= partials; ++k) {
         amplitudes.push_back((1.0 + 0.5 * random.next()) / k);
     }
-    if (spec.weakFundamentalDb > 0 && partials > 1) {
-        amplitudes[0] = amplitudes[1] * std::pow(10.0, -spec.weakFundamentalDb / 20.0);
+    if (pluck.weakFundamentalDb > 0 && partials > 1) {
+        amplitudes[0] = amplitudes[1] * std::pow(10.0, -pluck.weakFundamentalDb / 20.0);
     }
     for (int k = 1; k <= partials; ++k) {
-        const double f = k * spec.fundamentalHz * std::sqrt(1.0 + spec.inharmonicity * k * k);
+        const double f = k * pluck.fundamentalHz * std::sqrt(1.0 + pluck.inharmonicity * k * k);
         if (f > 0.45 * sampleRate) {
             break;
         }
@@ -64,10 +64,10 @@ inline std::vector<float> pluckedNote(const PluckSpec& spec, double sampleRate)
         largest = std::max(largest, std::fabs(x));
         power += x * x;
     }
-    const double scale = spec.peak / largest;
+    const double scale = pluck.peak / largest;
     const double noiseRms =
-        spec.snrDb > 0 ? std::sqrt(power / count * std::pow(10.0, -spec.snrDb / 10.0)) * scale
-                       : 0.0;
+        pluck.snrDb > 0 ? std::sqrt(power / count * std::pow(10.0, -pluck.snrDb / 10.0)) * scale
+                        : 0.0;
     std::vector<float> samples(count);
     for (size_t i = 0; i < count; ++i) {
         // Uniform noise of variance 1/3, scaled to the noise's RMS.
