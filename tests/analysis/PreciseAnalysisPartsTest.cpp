@@ -1,7 +1,7 @@
 // The precise analysis's numerical parts against their definitions: the
 // FFT autocorrelation against the sum itself, the normalised square
-// difference function's peaks, the partials' phase-advance measurement and
-// the stiff-string fit.
+// difference function's peaks, the partials' phase-advance measurement,
+// the stiff-string fit and its guard against stray partials.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +11,7 @@
 #include "tuner/analysis/HarmonicFit.hpp"
 #include "tuner/analysis/KeyMaxima.hpp"
 #include "tuner/analysis/NormalizedSquareDifference.hpp"
+#include "tuner/analysis/NoteOnset.hpp"
 #include "tuner/analysis/PeriodChoice.hpp"
 #include "tuner/analysis/RealAutocorrelation.hpp"
 #include "tuner/analysis/SampleRing.hpp"
@@ -136,6 +137,81 @@ TEST(PartialFrequencies, MeasuresEachPartialOfAStiffStringAndTheFitFindsTheFirst
         0.0, 0.02);
     EXPECT_EQ(firstPartialOf(measured.data(), 0, 0.0), 0.0);
     EXPECT_EQ(fitInharmonicity(measured.data(), 1), 0.0) << "one partial shows no B";
+}
+
+TEST(NoteOnset, FindsThePluckWithinAFewMillisecondsEvenWithLongFrames)
+{
+    // A B0 after silence and after the quiet tail of another note, looked
+    // for in frames of a period and a half (48 ms): the pluck lies anywhere
+    // in the first loud frame, and the onset must be where it is.
+    const double rate = 44100.0, f0 = 30.868;
+    const auto frame = static_cast<int32_t>(std::ceil(1.5 * rate / f0));
+    for (double before : {0.0, 0.02}) {
+        for (int32_t pluck : {5000, 5300, 5700, 6100}) {
+            SCOPED_TRACE(std::to_string(before) + " before, pluck at " + std::to_string(pluck));
+            std::vector<float> samples(11025);
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const double t = static_cast<double>(i) / rate;
+                double x = before * std::sin(testing::kTwoPi * 41.2 * t);
+                if (static_cast<int32_t>(i) >= pluck) {
+                    const double since =
+                        static_cast<double>(static_cast<int32_t>(i) - pluck) / rate;
+                    x += 0.5 * std::exp(-since) * std::sin(testing::kTwoPi * f0 * since);
+                }
+                samples[i] = static_cast<float>(x);
+            }
+            const int32_t onset =
+                findNoteOnset(samples.data(), static_cast<int32_t>(samples.size()), frame);
+            EXPECT_GE(onset, pluck - frame / 16);
+            EXPECT_LE(onset, pluck + frame / 8);
+        }
+    }
+    std::vector<float> steady(11025, 0.25f);
+    EXPECT_EQ(findNoteOnset(steady.data(), 11025, frame), -1) << "no drop, no onset";
+}
+
+// The partials of a stiff string (f0 110 Hz, B 1e-4, amplitudes 1/n), each
+// put off by the given cents.
+std::vector<Partial> stringPartials(const std::vector<double>& offCents)
+{
+    std::vector<Partial> partials;
+    for (size_t i = 0; i < offCents.size(); ++i) {
+        const auto n = static_cast<int32_t>(i + 1);
+        const double hz = partialFrequency(110.0, 1e-4, n) * std::exp2(offCents[i] / 1200.0);
+        partials.push_back(Partial{n, hz, 1.0 / n, 0.0});
+    }
+    return partials;
+}
+
+TEST(HarmonicFit, LeavesOutOnlyThePartialsThatStrayFromTheOthers)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> offCents;
+        std::vector<int32_t> kept;  // partial numbers
+    };
+    for (const Case& c : {
+             Case{"all agree within a few cents", {1, -2, 3, -1, 2, 0}, {1, 2, 3, 4, 5, 6}},
+             Case{"a loud fundamental 30 cents flat", {-30, 0, 1, -1, 0, 1}, {2, 3, 4, 5, 6}},
+             Case{"two upper partials far sharp", {0, 1, 0, 45, -1, 60}, {1, 2, 3, 5}},
+             Case{"two partials: none judged", {-30, 0}, {1, 2}},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::vector<Partial> partials = stringPartials(c.offCents);
+        const auto count = static_cast<int32_t>(partials.size());
+        const int32_t kept = dropStrayPartials(partials.data(), count, 1e-4, 20.0);
+        std::vector<int32_t> numbers;
+        for (int32_t i = 0; i < kept; ++i) {
+            numbers.push_back(partials[static_cast<size_t>(i)].number);
+        }
+        EXPECT_EQ(numbers, c.kept);
+    }
+    // What is left gives the first partial as if the stray one had never
+    // been measured.
+    std::vector<Partial> partials = stringPartials({-30, 0, 0, 0, 0, 0});
+    const int32_t kept = dropStrayPartials(partials.data(), 6, 1e-4, 20.0);
+    EXPECT_NEAR(testing::centsBetween(firstPartialOf(partials.data(), kept, 1e-4), 110.0), 0.0,
+                1e-9);
 }
 
 }  // namespace

@@ -113,24 +113,48 @@ TEST(PreciseAnalysis, ReadsANoteInNoiseAtTenDecibels)
                          pluck.firstPartialHz(), "A ", 2, 3.0);
 }
 
+// Within 200 ms of the pluck a reading within 5 cents of the settled
+// pitch, wherever the pluck falls between two readouts (every 100 ms):
+// for a bass's B0, few periods long by then, and for notes whose pitch
+// glides first.
 TEST(PreciseAnalysis, FirstReadingComesWithinTwoHundredMillisecondsOfThePluck)
 {
-    testing::Pluck pluck;
-    pluck.fundamentalHz = 30.868;
-    std::vector<float> input(static_cast<size_t>(0.237 * 44100.0), 0.0f);  // readouts off the beat
-    const std::vector<float> note = testing::pluckedNote(pluck, 44100.0);
-    input.insert(input.end(), note.begin(), note.end());
-    double firstGood = -1.0;
-    for (const Readout& r : readNote(input, 44100.0)) {
-        if (r.result.kind == ReadoutKind::Reading &&
-            std::fabs(testing::centsBetween(r.result.note.frequencyHz, pluck.firstPartialHz())) <=
-                5.0) {
-            firstGood = r.seconds - 0.237;
-            break;
+    struct Case {
+        const char* what;
+        double fundamentalHz;
+        double glideCents;
+        double glideSeconds;
+    };
+    for (const Case& c : {
+             Case{"a bass's B0", 30.868, 0.0, 0.04},
+             Case{"a nylon G3 plucked hard, settling from 25 cents sharp", 196.0, 25.0, 0.04},
+             Case{"a fingered D1 starting 20 cents flat", 36.708, -20.0, 0.02},
+         }) {
+        testing::Pluck pluck;
+        pluck.fundamentalHz = c.fundamentalHz;
+        pluck.glideCents = c.glideCents;
+        pluck.glideSeconds = c.glideSeconds;
+        pluck.seconds = 0.6;
+        const std::vector<float> note = testing::pluckedNote(pluck, 44100.0);
+        for (int leadMs = 200; leadMs < 300; leadMs += 10) {
+            SCOPED_TRACE(std::string(c.what) + ", the pluck " + std::to_string(leadMs % 100) +
+                         " ms after a readout");
+            const double lead = leadMs / 1000.0;
+            std::vector<float> input(static_cast<size_t>(lead * 44100.0), 0.0f);
+            input.insert(input.end(), note.begin(), note.end());
+            double firstGood = -1.0;
+            for (const Readout& r : readNote(input, 44100.0)) {
+                if (r.result.kind == ReadoutKind::Reading &&
+                    std::fabs(testing::centsBetween(r.result.note.frequencyHz,
+                                                    pluck.firstPartialHz())) <= 5.0) {
+                    firstGood = r.seconds - lead;
+                    break;
+                }
+            }
+            EXPECT_GT(firstGood, 0.0);
+            EXPECT_LE(firstGood, 0.2);
         }
     }
-    EXPECT_GT(firstGood, 0.0);
-    EXPECT_LE(firstGood, 0.2);
 }
 
 TEST(PreciseAnalysis, NeverReadsSilenceDcOrNoiseAtAnyLevel)

@@ -64,6 +64,54 @@ double fitInharmonicity(const Partial* partials, int32_t count)
     return slope / intercept;
 }
 
+int32_t dropStrayPartials(Partial* partials, int32_t count, double inharmonicity,
+                          double toleranceCents)
+{
+    if (count < 3 || count > kMostFittedPartials) {
+        return count;
+    }
+    // Each usable partial's first partial, sorted, with its weight.
+    const double loudest = loudestOf(partials, count);
+    double implied[kMostFittedPartials];
+    double weights[kMostFittedPartials];
+    double total = 0.0;
+    int32_t used = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double weight = weightOf(partials[i], loudest);
+        if (weight <= 0.0) {
+            continue;
+        }
+        const double value = firstPartialOf(&partials[i], 1, inharmonicity);
+        int32_t at = used++;
+        for (; at > 0 && implied[at - 1] > value; --at) {
+            implied[at] = implied[at - 1];
+            weights[at] = weights[at - 1];
+        }
+        implied[at] = value;
+        weights[at] = weight;
+        total += weight;
+    }
+    if (used < 3) {
+        return count;
+    }
+    // The weighted median: where the weight below first reaches half.
+    double median = implied[0];
+    double excess = total;  // the weight above minus the weight below
+    for (int32_t i = 0; i < used && excess > 0.0; ++i) {
+        median = implied[i];
+        excess -= 2.0 * weights[i];
+    }
+    const double ratio = std::exp2(toleranceCents / 1200.0);
+    int32_t kept = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double value = firstPartialOf(&partials[i], 1, inharmonicity);
+        if (value > median / ratio && value < median * ratio) {
+            partials[kept++] = partials[i];
+        }
+    }
+    return kept;
+}
+
 double firstPartialOf(const Partial* partials, int32_t count, double inharmonicity)
 {
     const double loudest = loudestOf(partials, count);

@@ -31,6 +31,19 @@ double fitInharmonicity(const Partial* partials, int32_t count);
 // be used.
 double firstPartialOf(const Partial* partials, int32_t count, double inharmonicity);
 
+// The most partials dropStrayPartials judges; it leaves more alone.
+inline constexpr int32_t kMostFittedPartials = 16;
+
+// Leaves out the partials whose first partial (given B) lies more than
+// toleranceCents from the amplitude-weighted median of all of theirs,
+// keeping the rest in order, and answers how many are kept. Partials too
+// quiet to count are judged too (they count for nothing, and a stray one
+// goes); with fewer than three that count, none is judged. A young note's
+// partial can be measured far off (a partial beating with the last note's
+// ring, or still gliding), and would pull the mean.
+int32_t dropStrayPartials(Partial* partials, int32_t count, double inharmonicity,
+                          double toleranceCents);
+
 // Where partial n of a string with first partial firstHz and inharmonicity
 // B lies: n f0 sqrt(1 + B n^2), f0 = firstHz / sqrt(1 + B).
 double partialFrequency(double firstHz, double inharmonicity, int32_t n);

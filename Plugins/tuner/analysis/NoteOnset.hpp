@@ -5,7 +5,8 @@
 // until the pluck and then drops to whatever came before: silence, noise,
 // or the tail of the note before. The note began after the first frame
 // (counting back) whose energy lies more than kOnsetDropRatio under the
-// largest energy met so far.
+// largest energy met so far: where the frame after it first reaches that
+// level over a sixteenth of a frame.
 #pragma once
 
 #include <cstdint>

@@ -29,10 +29,11 @@ constexpr double kPeriodsPerStretch = 4.0;
 // Longer stretches would add cost but little precision.
 constexpr double kMostPeriodsPerStretch = 24.0;
 constexpr int32_t kMostPartials = 8;
+static_assert(kMostPartials <= kMostFittedPartials, "every partial is judged for strays");
 // A young note's stretches: fewer periods (the Blackman window's first zero
-// lies three bins out, where the neighbouring partials then fall) and a hop
-// of at least this many periods.
-constexpr double kFewestPeriodsPerStretch = 3.0;
+// lies three bins out, so the neighbouring partials, 2.5 bins out, still
+// lie low on its main lobe) and a hop of at least this many periods.
+constexpr double kFewestPeriodsPerStretch = 2.5;
 constexpr double kShortestHopPeriods = 0.4;
 // While the display follows a note, a maximum within this many semitones of
 // its period is the note's, and is kept against the McLeod choice while at
@@ -64,6 +65,18 @@ constexpr double kHighestPartialHz = 6000.0;
 // A measured partial further than this share from n x the period's
 // frequency is not that partial.
 constexpr double kPartialTolerance = 0.03;
+// A plucked string's pitch glides while the pluck's extra tension settles
+// (sharp after a hard pluck, flat at the start of some fingered notes), for
+// a few tens of milliseconds. Up to this much of a note's start is left out
+// of its fit, as long as this many periods of it remain.
+constexpr double kGlideSeconds = 0.05;
+constexpr double kPeriodsPastGlide = 5.0;
+// A partial whose first partial lies further than this from the others'
+// (their weighted median) is left out of the fit. A sounding string's
+// partials agree to a cent or two; a young note's partial that beats with
+// the ring of the note before, a few hertz away, can be measured ten or
+// more cents off and would pull the pitch.
+constexpr double kStrayPartialCents = 8.0;
 // A change of pitch larger than this (in semitones) starts a new note.
 constexpr double kNewNoteSemitones = 0.3;
 
@@ -301,14 +314,19 @@ bool PreciseAnalysis::markNoteStart(int32_t available, double frequency)
     return available - onset >= kYoungestNoteWindows * length;
 }
 
-// The stretches over the note so far: 2/3 of it each (at most
-// kMostPeriodsPerStretch periods), half a stretch apart; a young note gets
-// kFewestPeriodsPerStretch periods and whatever hop is left. False while the
-// note is too young even for those.
+// The stretches over the note so far, less its glide (kGlideSeconds): 2/3
+// of it each (at most kMostPeriodsPerStretch periods), half a stretch apart;
+// a young note gets kFewestPeriodsPerStretch periods and whatever hop is
+// left. False while the note is too young even for those.
 bool PreciseAnalysis::chooseStretches(double period, int32_t available, int32_t& stretch,
                                       int32_t& hop) const
 {
-    const uint64_t age = historyEnd - noteSince;
+    uint64_t age = historyEnd - noteSince;
+    const double glide = std::fmin(kGlideSeconds * sampleRate,
+                                   static_cast<double>(age) - kPeriodsPastGlide * period);
+    if (glide > 0.0) {
+        age -= static_cast<uint64_t>(glide);
+    }
     const int32_t length =
         age < static_cast<uint64_t>(available) ? static_cast<int32_t>(age) : available;
     stretch = static_cast<int32_t>(std::fmin((2 * length) / 3, kMostPeriodsPerStretch * period));
@@ -385,6 +403,12 @@ double PreciseAnalysis::measureAndFit(double coarseHz, double weight, double& pa
             }
         }
         inharmonicity = fitInharmonicity(measured.get(), count);
+        const int32_t kept =
+            dropStrayPartials(measured.get(), count, inharmonicity, kStrayPartialCents);
+        if (kept < count) {
+            count = kept;
+            inharmonicity = fitInharmonicity(measured.get(), count);
+        }
         firstHz = firstPartialOf(measured.get(), count, inharmonicity);
     }
     // The string's inharmonicity does not change while it sounds: a mean of

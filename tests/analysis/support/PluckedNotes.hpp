@@ -1,8 +1,8 @@
 // Plucked-string notes for the precise analysis's tests: partials at
 // n f0 sqrt(1 + B n^2) with amplitudes about 1/n (a fixed random spread),
 // each decaying faster the higher it is, a short noise burst at the pluck,
-// optionally a weak fundamental and white noise at a given SNR. All seeded,
-// so every run sees the same samples.
+// optionally a weak fundamental, white noise at a given SNR and a glide
+// after the pluck. All seeded, so every run sees the same samples.
 #pragma once
 
 #include <algorithm>
@@ -21,6 +21,11 @@ struct Pluck {
     double decay30dbSeconds = 3.0;  // the fundamental's
     double weakFundamentalDb = 0;   // > 0: the fundamental that far under partial 2
     double snrDb = 0;               // > 0: white noise at this SNR (over the note)
+    // The pitch starts this many cents off (sharp for a hard pluck, whose
+    // tension settles; flat for some fingered notes) and settles
+    // exponentially with this time constant.
+    double glideCents = 0;
+    double glideSeconds = 0.04;
     double peak = 0.4;
     uint64_t seed = 7;
 
@@ -49,9 +54,14 @@ inline std::vector<float> pluckedNote(const Pluck& pluck, double sampleRate)
         }
         const double phase = kTwoPi * 0.5 * (random.next() + 1.0);
         const double rate = decay * (1.0 + 0.3 * (k - 1));
+        // f (1 + c e^(-t / tau)) integrates to f (t + c tau (1 - e^(-t / tau))).
+        const double c = std::exp2(pluck.glideCents / 1200.0) - 1.0;
+        const double tau = pluck.glideSeconds;
         for (size_t i = 0; i < count; ++i) {
             const double t = static_cast<double>(i) / sampleRate;
-            note[i] += amplitudes[k - 1] * std::exp(-rate * t) * std::sin(kTwoPi * f * t + phase);
+            const double glide = kTwoPi * f * c * tau * (1.0 - std::exp(-t / tau));
+            note[i] +=
+                amplitudes[k - 1] * std::exp(-rate * t) * std::sin(kTwoPi * f * t + glide + phase);
         }
     }
     const auto burst = static_cast<size_t>(0.01 * sampleRate);
