@@ -15,6 +15,8 @@
 #include "tuner/analysis/PeriodChoice.hpp"
 #include "tuner/analysis/RealAutocorrelation.hpp"
 #include "tuner/analysis/SampleRing.hpp"
+#include "tuner/analysis/internal/FftButterflies.hpp"
+#include "tuner/analysis/internal/Goertzel.hpp"
 
 namespace tuner {
 namespace {
@@ -137,6 +139,46 @@ TEST(PartialFrequencies, MeasuresEachPartialOfAStiffStringAndTheFitFindsTheFirst
         0.0, 0.02);
     EXPECT_EQ(firstPartialOf(measured.data(), 0, 0.0), 0.0);
     EXPECT_EQ(fitInharmonicity(measured.data(), 1), 0.0) << "one partial shows no B";
+}
+
+std::vector<float> noise(size_t count, uint64_t seed)
+{
+    testing::NoiseSource source(seed);
+    std::vector<float> samples(count);
+    for (float& x : samples) {
+        x = static_cast<float>(source.next());
+    }
+    return samples;
+}
+
+// Every vector width this processor runs gives the same bits as the
+// portable kernel: readings must not depend on the machine.
+TEST(VectorKernels, AgreeBitForBitWithThePortableOnes)
+{
+    const std::vector<float> a = noise(4099, 11);
+    const std::vector<float> b = noise(4099, 12);
+    const double coefficients[detail::kGoertzelFrequencies] = {1.99, 1.5, 0.3, -1.2};
+    detail::GoertzelState expected;
+    detail::goertzelPortable(a.data(), b.data(), 4099, coefficients, expected);
+    detail::GoertzelState chosen;
+    detail::selectGoertzelKernel()(a.data(), b.data(), 4099, coefficients, chosen);
+    for (int k = 0; k < detail::kGoertzelFrequencies; ++k) {
+        EXPECT_EQ(chosen.a1[k], expected.a1[k]);
+        EXPECT_EQ(chosen.a2[k], expected.a2[k]);
+        EXPECT_EQ(chosen.b1[k], expected.b1[k]);
+        EXPECT_EQ(chosen.b2[k], expected.b2[k]);
+    }
+    for (int32_t h : {4, 8, 16, 512}) {
+        SCOPED_TRACE(h);
+        std::vector<float> re = a, im = b, reExpected = a, imExpected = b;
+        const std::vector<float> wRe = noise(static_cast<size_t>(h), 13);
+        const std::vector<float> wIm = noise(static_cast<size_t>(h), 14);
+        detail::butterfliesPortable(reExpected.data(), imExpected.data(), wRe.data(), wIm.data(),
+                                    4096, h);
+        detail::selectButterflyKernel()(re.data(), im.data(), wRe.data(), wIm.data(), 4096, h);
+        EXPECT_EQ(re, reExpected);
+        EXPECT_EQ(im, imExpected);
+    }
 }
 
 TEST(NoteOnset, FindsThePluckWithinAFewMillisecondsEvenWithLongFrames)

@@ -16,10 +16,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "tuner/analysis/internal/Goertzel.hpp"
+
 namespace tuner {
 
 // Partials measured in one pass over the stretches.
-inline constexpr int kPartialsPerPass = 4;
+inline constexpr int kPartialsPerPass = detail::kGoertzelFrequencies;
 
 struct Partial {
     int32_t number;    // 1 for the fundamental
@@ -51,12 +53,21 @@ public:
                  Partial (&partials)[kPartialsPerPass]) const;
 
 private:
+    void shapeWindow(int32_t windowLength);
+
     std::unique_ptr<float[]> first;
     std::unique_ptr<float[]> second;
+    // The Blackman window of the latest length, kept while the stretches
+    // keep that length (as they do once a note is older than the longest
+    // window), with its sum and its sum of squares.
+    std::unique_ptr<double[]> window;
+    int32_t windowLength = 0;
+    double windowSum = 0.0;
+    double windowSquares = 0.0;
+    detail::GoertzelKernel runGoertzel = nullptr;  // the widest this processor runs
     int32_t capacity = 0;
     int32_t length = 0;
     int32_t hopLength = 0;
-    double windowSum = 0.0;
     double laterPower = 0.0;
 };
 

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "tuner/analysis/internal/FftButterflies.hpp"
+
 namespace tuner {
 namespace {
 
@@ -14,56 +16,29 @@ float* allocateFloats(std::unique_ptr<float[]>& array, int32_t count)
     return array.get();
 }
 
-void fillReversed(int32_t* reversed, int32_t count)
+// The pairs of indices below count that swap places in the bit-reversed
+// order, each once (k < r), flattened into swaps; answers how many pairs.
+// Listing them ahead spares the transform a hard-to-predict branch per
+// point.
+int32_t fillSwaps(int32_t* swaps, int32_t count)
 {
     int32_t bits = 0;
     while ((int32_t{1} << bits) < count) {
         ++bits;
     }
+    int32_t pairs = 0;
     for (int32_t k = 0; k < count; ++k) {
         int32_t r = 0;
         for (int32_t b = 0; b < bits; ++b) {
             r |= ((k >> b) & 1) << (bits - 1 - b);
         }
-        reversed[k] = r;
-    }
-}
-
-typedef float Float4 __attribute__((vector_size(16)));
-
-Float4 load4(const float* p)
-{
-    Float4 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-void store4(float* p, Float4 v)
-{
-    std::memcpy(p, &v, sizeof v);
-}
-
-// The butterflies of one stage of span 2h over n points, four at a time
-// (h is a power of two of at least 4).
-void butterflies(float* re, float* im, const float* wRe, const float* wIm, int32_t n, int32_t h)
-{
-    for (int32_t start = 0; start < n; start += 2 * h) {
-        float* aRe = re + start;
-        float* aIm = im + start;
-        float* bRe = re + start + h;
-        float* bIm = im + start + h;
-        for (int32_t j = 0; j < h; j += 4) {
-            const Float4 cr = load4(wRe + j), ci = load4(wIm + j);
-            const Float4 br = load4(bRe + j), bi = load4(bIm + j);
-            const Float4 ar = load4(aRe + j), ai = load4(aIm + j);
-            const Float4 tRe = cr * br - ci * bi;
-            const Float4 tIm = cr * bi + ci * br;
-            store4(bRe + j, ar - tRe);
-            store4(bIm + j, ai - tIm);
-            store4(aRe + j, ar + tRe);
-            store4(aIm + j, ai + tIm);
+        if (k < r) {
+            swaps[2 * pairs] = k;
+            swaps[2 * pairs + 1] = r;
+            ++pairs;
         }
     }
+    return pairs;
 }
 
 // The stage of span 4: factors 1 and -i.
@@ -97,10 +72,10 @@ bool RealAutocorrelation::configure(int32_t windowLength, int32_t lagCount)
         m *= 2;
     }
     const int32_t half = m / 2;
-    reversed.reset(new (std::nothrow) int32_t[static_cast<size_t>(half)]);
+    swaps.reset(new (std::nothrow) int32_t[static_cast<size_t>(half)]);
     if (!allocateFloats(real, half) || !allocateFloats(imag, half) ||
         !allocateFloats(cosines, half) || !allocateFloats(sines, half) ||
-        !allocateFloats(stageCos, half) || !allocateFloats(stageSin, half) || !reversed) {
+        !allocateFloats(stageCos, half) || !allocateFloats(stageSin, half) || !swaps) {
         release();
         return false;
     }
@@ -116,7 +91,8 @@ bool RealAutocorrelation::configure(int32_t windowLength, int32_t lagCount)
             stageSin[h + j] = sines[j * (m / (2 * h))];
         }
     }
-    fillReversed(reversed.get(), half);
+    swapCount = fillSwaps(swaps.get(), half);
+    stageButterflies = detail::selectButterflyKernel();
     window = windowLength;
     lags = lagCount;
     size = m;
@@ -131,7 +107,8 @@ void RealAutocorrelation::release()
     sines.reset();
     stageCos.reset();
     stageSin.reset();
-    reversed.reset();
+    swaps.reset();
+    swapCount = 0;
     window = lags = size = 0;
 }
 
@@ -143,12 +120,10 @@ void RealAutocorrelation::transformHalf()
     const int32_t n = size / 2;
     float* re = real.get();
     float* im = imag.get();
-    for (int32_t k = 0; k < n; ++k) {
-        const int32_t r = reversed[k];
-        if (k < r) {
-            std::swap(re[k], re[r]);
-            std::swap(im[k], im[r]);
-        }
+    for (int32_t pair = 0; pair < swapCount; ++pair) {
+        const int32_t k = swaps[2 * pair], r = swaps[2 * pair + 1];
+        std::swap(re[k], re[r]);
+        std::swap(im[k], im[r]);
     }
     for (int32_t i = 0; i + 1 < n; i += 2) {
         const float bRe = re[i + 1], bIm = im[i + 1];
@@ -159,7 +134,7 @@ void RealAutocorrelation::transformHalf()
     }
     butterfliesOfFour(re, im, n);
     for (int32_t h = 4; h < n; h *= 2) {
-        butterflies(re, im, stageCos.get() + h, stageSin.get() + h, n, h);
+        stageButterflies(re, im, stageCos.get() + h, stageSin.get() + h, n, h);
     }
 }
 
@@ -176,7 +151,7 @@ void RealAutocorrelation::spectrumToPower()
     float* re = real.get();
     float* im = imag.get();
     for (int32_t k = 0; k <= n / 2; ++k) {
-        const int32_t nk = (n - k) % n;
+        const int32_t nk = k == 0 ? 0 : n - k;
         const double zRe = re[k], zIm = im[k];
         const double cRe = re[nk], cIm = -im[nk];
         const double eRe = 0.5 * (zRe + cRe), eIm = 0.5 * (zIm + cIm);

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "tuner/analysis/internal/FftButterflies.hpp"
+
 namespace tuner {
 
 class RealAutocorrelation {
@@ -43,7 +45,9 @@ private:
     std::unique_ptr<float[]> sines;     // and imaginary parts
     std::unique_ptr<float[]> stageCos;  // row h (offset h): e^(-2 pi i j / 2h), j < h
     std::unique_ptr<float[]> stageSin;
-    std::unique_ptr<int32_t[]> reversed;  // bit-reversed index of each of M/2 points
+    std::unique_ptr<int32_t[]> swaps;  // the bit-reversal's pairs of the M/2 points
+    int32_t swapCount = 0;
+    detail::ButterflyKernel stageButterflies = nullptr;  // the widest this processor runs
 };
 
 }  // namespace tuner

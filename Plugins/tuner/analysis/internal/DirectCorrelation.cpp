@@ -137,18 +137,6 @@ __attribute__((target("avx512f"))) void directCorrelationAvx512(const double* wi
     correlateAllLags<Double8, 2>(widened, lagCount, output);
 }
 
-bool processorHasAvx2()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
-bool processorHasAvx512()
-{
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx512f");
-}
-
 #endif
 
 DirectCorrelationKernel selectDirectCorrelationKernel()

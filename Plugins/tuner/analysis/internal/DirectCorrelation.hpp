@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "tuner/analysis/internal/ProcessorFeatures.hpp"
+
 namespace tuner::detail {
 
 constexpr int32_t kSummationParts = 4;
@@ -26,12 +28,9 @@ using DirectCorrelationKernel = void (*)(const double* widened, int32_t lagCount
 // Portable vector code; every build and every processor.
 void directCorrelationPortable(const double* widened, int32_t lagCount, float* output);
 
-#if defined(__x86_64__) || defined(__i386__)
-#define TUNER_HAVE_X86_KERNELS 1
+#ifdef TUNER_HAVE_X86_KERNELS
 void directCorrelationAvx2(const double* widened, int32_t lagCount, float* output);
 void directCorrelationAvx512(const double* widened, int32_t lagCount, float* output);
-bool processorHasAvx2();
-bool processorHasAvx512();
 #endif
 
 // The fastest variant this processor runs, decided at run time.
