@@ -6,7 +6,9 @@ scripts/accuracy scores each note at one placement of the readouts (every
 of the corpus once per placement: the note from 0.4 s before its pluck
 (delayed by 0, 10, ... 90 ms) to 0.5 s after it, and prints the median and
 worst time to the first reading within 5 cents of the truth, and the share
-of note placements that take longer than 200 ms.
+of note placements that take longer than 200 ms, and how many placements
+show a first reading more than 50 cents off (a wrong note that flashes up
+before the right one).
 
     readout_phases.py --corpus DIR --cli TUNER_CLI [--analysis NAME]
                       [--placements N] [--jobs N] [--list]
@@ -31,19 +33,24 @@ LATE_MS = 200.0
 READOUT_S = 0.1  # tuner-cli's default readout interval
 
 
-def first_good_ms(cli, analysis, path, clip_start, note):
-    """Pluck to the first reading within 5 cents of the truth, in ms (None: never)."""
+def first_readings(cli, analysis, path, clip_start, note):
+    """Pluck to the first reading within 5 cents of the truth, in ms (None:
+    never), and whether the note's first reading of all was gross."""
     command = [cli, "--json", "--analysis", analysis, path]
     output = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    first_gross = None
     for line in output.splitlines():
         readout = json.loads(line)
         t = clip_start + readout["time"]
         if t < note["pluck"] or readout["kind"] != "reading":
             continue
         truth_hz = truth.truth_at(note, t - metrics.HEARD_S)
-        if abs(metrics.error_cents(readout["frequencyHz"], truth_hz)) <= metrics.GOOD_CENTS:
-            return (t - note["pluck"]) * 1000.0
-    return None
+        error = abs(metrics.error_cents(readout["frequencyHz"], truth_hz))
+        if first_gross is None:
+            first_gross = error > metrics.GROSS_CENTS
+        if error <= metrics.GOOD_CENTS:
+            return (t - note["pluck"]) * 1000.0, first_gross
+    return None, bool(first_gross)
 
 
 def note_placements(args, take, samples, rate, note, folder):
@@ -55,7 +62,7 @@ def note_placements(args, take, samples, rate, note, folder):
         end = min(len(samples), int((note["pluck"] + AFTER_S) * rate))
         path = os.path.join(folder, "%s-%d.wav" % (note["id"], k))
         wavfile.write(path, rate, samples[start:end])
-        times.append(first_good_ms(args.cli, args.analysis, path, start / rate, note))
+        times.append(first_readings(args.cli, args.analysis, path, start / rate, note))
         os.remove(path)
     return take["file"], note["id"], times
 
@@ -80,17 +87,20 @@ def main():
             for note in take["notes"]:
                 work.append(pool.submit(note_placements, args, take, samples, rate, note, folder))
         results = [w.result() for w in work]
-    every = [t for _, _, times in results for t in times]
+    every = [t for _, _, times in results for t, _ in times]
+    gross_first = sum(gross for _, _, times in results for _, gross in times)
     reached = [t for t in every if t is not None]
     late = [t for t in every if t is None or t > LATE_MS]
     print("%s, %d clean notes x %d placements: pluck to within 5 cents median %.0f ms, "
-          "worst %s, later than %.0f ms: %d (%.1f %%)" % (
+          "worst %s, later than %.0f ms: %d (%.1f %%); first reading more than 50 cents "
+          "off: %d (%.1f %%)" % (
               args.analysis, len(results), args.placements, np.median(reached),
               "never" if len(reached) < len(every) else "%.0f ms" % max(reached), LATE_MS,
-              len(late), 100.0 * len(late) / len(every)))
+              len(late), 100.0 * len(late) / len(every), gross_first,
+              100.0 * gross_first / len(every)))
     if args.list:
         for take_file, note_id, times in results:
-            slow = [t for t in times if t is None or t > LATE_MS]
+            slow = [t for t, _ in times if t is None or t > LATE_MS]
             if slow:
                 print("  %s %s: %s" % (take_file, note_id, " ".join(
                     "never" if t is None else "%.0f" % t for t in slow)))
