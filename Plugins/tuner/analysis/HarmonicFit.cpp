@@ -23,6 +23,14 @@ double loudestOf(const Partial* partials, int32_t count)
     return loudest;
 }
 
+// The first partial that one partial stands for, given B:
+// f_n / n sqrt((1 + B) / (1 + B n^2)).
+double firstPartialFrom(const Partial& partial, double inharmonicity)
+{
+    const double n = partial.number;
+    return partial.frequency / n * std::sqrt((1.0 + inharmonicity) / (1.0 + inharmonicity * n * n));
+}
+
 }  // namespace
 
 double partialFrequency(double firstHz, double inharmonicity, int32_t n)
@@ -70,18 +78,21 @@ int32_t dropStrayPartials(Partial* partials, int32_t count, double inharmonicity
     if (count < 3 || count > kMostFittedPartials) {
         return count;
     }
-    // Each usable partial's first partial, sorted, with its weight.
+    // Each partial's first partial; those of the usable ones also sorted,
+    // with their weights.
     const double loudest = loudestOf(partials, count);
+    double firstOfEach[kMostFittedPartials];
     double implied[kMostFittedPartials];
     double weights[kMostFittedPartials];
     double total = 0.0;
     int32_t used = 0;
     for (int32_t i = 0; i < count; ++i) {
+        const double value = firstPartialFrom(partials[i], inharmonicity);
+        firstOfEach[i] = value;
         const double weight = weightOf(partials[i], loudest);
         if (weight <= 0.0) {
             continue;
         }
-        const double value = firstPartialOf(&partials[i], 1, inharmonicity);
         int32_t at = used++;
         for (; at > 0 && implied[at - 1] > value; --at) {
             implied[at] = implied[at - 1];
@@ -104,7 +115,7 @@ int32_t dropStrayPartials(Partial* partials, int32_t count, double inharmonicity
     const double ratio = std::exp2(toleranceCents / 1200.0);
     int32_t kept = 0;
     for (int32_t i = 0; i < count; ++i) {
-        const double value = firstPartialOf(&partials[i], 1, inharmonicity);
+        const double value = firstOfEach[i];
         if (value > median / ratio && value < median * ratio) {
             partials[kept++] = partials[i];
         }
@@ -120,9 +131,7 @@ double firstPartialOf(const Partial* partials, int32_t count, double inharmonici
     for (int32_t i = 0; i < count; ++i) {
         const Partial& p = partials[i];
         const double w = weightOf(p, loudest);
-        const double n = p.number;
-        sum +=
-            w * p.frequency / n * std::sqrt((1.0 + inharmonicity) / (1.0 + inharmonicity * n * n));
+        sum += w * firstPartialFrom(p, inharmonicity);
         sw += w;
     }
     return sw > 0.0 ? sum / sw : 0.0;

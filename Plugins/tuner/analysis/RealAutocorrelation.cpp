@@ -1,7 +1,6 @@
 #include "tuner/analysis/RealAutocorrelation.hpp"
 
 #include <cmath>
-#include <cstring>
 #include <new>
 #include <utility>
 
