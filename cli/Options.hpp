@@ -16,7 +16,7 @@ struct Options {
     bool json = false;
     // As given on the command line: 1-based. Empty: mix all channels.
     std::optional<int> channel;
-    int idleMs = 100;
+    int idleMs = tuner::kReadoutIntervalMs;
     // --analysis: a name tuner::isAnalysisName accepts.
     std::string analysis = tuner::kStandardAnalysisName;
     // --reference: A4 in Hz, 400 to 480.

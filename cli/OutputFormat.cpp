@@ -109,8 +109,8 @@ bool JsonOutput::write(const SessionOutcome& outcome)
         line += ",\"frequencyHz\":" + jsonNumber(note.frequencyHz, 3) +
                 ",\"note\":" + jsonString(trimmed(note.noteName)) +
                 ",\"octave\":" + std::to_string(note.octave) +
-                ",\"deviation\":" + jsonNumber(note.deviation, 1) +
-                ",\"needle\":" + jsonNumber(readout.needleValue, 3);
+                ",\"deviation\":" + jsonNumber(note.deviationCents, 1) +
+                ",\"needle\":" + jsonNumber(readout.needleValueCents, 3);
     }
     line += "}\n";
     std::fputs(line.c_str(), out);

@@ -10,7 +10,7 @@
 //      "needle":99.607}
 // Times are the readout's audio time with three decimals; the reference and
 // the deviation have one decimal, the meter four, frequency and needle three. The needle is the
-// display's: hundredths above the semitone at or below the pitch, so a
+// display's: cents above the semitone at or below the pitch, so a
 // reading slightly flat shows just under 100.
 #pragma once
 

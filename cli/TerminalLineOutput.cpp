@@ -8,7 +8,7 @@
 namespace cli {
 namespace {
 
-constexpr float kNeedleSpanHundredths = 100.0f;
+constexpr float kNeedleSpanCents = 100.0f;
 
 long clampedCell(float position, int cells)
 {
@@ -21,13 +21,13 @@ long clampedCell(float position, int cells)
 
 }  // namespace
 
-std::string renderNeedle(bool needleShown, float deviationHundredths)
+std::string renderNeedle(bool needleShown, float deviationCents)
 {
     std::string cells(kNeedleCells, '-');
     cells[kNeedleCells / 2] = '|';
     if (needleShown) {
-        const float position = (deviationHundredths + kNeedleSpanHundredths / 2.0f) *
-                               static_cast<float>(kNeedleCells - 1) / kNeedleSpanHundredths;
+        const float position = (deviationCents + kNeedleSpanCents / 2.0f) *
+                               static_cast<float>(kNeedleCells - 1) / kNeedleSpanCents;
         cells[static_cast<size_t>(clampedCell(position, kNeedleCells))] = '*';
     }
     return "[" + cells + "]";
@@ -45,7 +45,7 @@ std::string renderTerminalLine(const TerminalView& view)
     char lines[64];
     std::snprintf(lines, sizeof lines, "%-11s %-12s", view.firstLine.c_str(),
                   view.secondLine.c_str());
-    return std::string(lines) + "  " + renderNeedle(view.needleShown, view.deviationHundredths) +
+    return std::string(lines) + "  " + renderNeedle(view.needleShown, view.deviationCents) +
            "  level " + renderMeter(view.meterValue);
 }
 
@@ -57,7 +57,7 @@ bool TerminalLineOutput::write(const SessionOutcome& outcome)
         view.firstLine = readout.firstLine;
         view.secondLine = readout.secondLine;
         view.needleShown = readout.kind == tuner::ReadoutKind::Reading;
-        view.deviationHundredths = readout.note.deviation;
+        view.deviationCents = readout.note.deviationCents;
     }
     std::string line = renderTerminalLine(view);
     const int columns = terminalColumns();

@@ -1,7 +1,7 @@
 // Live output on a terminal: one line, redrawn in place at every readout
 // instead of scrolling, e.g.
 //     F=439.9Hz   A  (4) -0%     [----------*----------]  level [#########.]
-// the editor's two text lines, a text needle from -50 to +50 hundredths of a
+// the editor's two text lines, a text needle from -50 to +50 cents of a
 // semitone with '*' at the deviation over the centre mark '|', and the input
 // level meter. Each redraw is '\r', the line cut to the terminal's width, and
 // clear-to-end-of-line; finish ends the line with a newline.
@@ -19,16 +19,16 @@ struct TerminalView {
     std::string firstLine;
     std::string secondLine;
     bool needleShown = false;  // a reading: the needle carries its marker
-    float deviationHundredths = 0.0f;
+    float deviationCents = 0.0f;
     float meterValue = 0.0f;  // 0..1
 };
 
-constexpr int kNeedleCells = 21;  // -50 ... 0 ... +50, 5 hundredths a cell
+constexpr int kNeedleCells = 21;  // -50 ... 0 ... +50, 5 cents a cell
 constexpr int kMeterCells = 10;
 
 // "[----------|----------]" with '*' in the cell nearest the deviation
 // (clamped to the ends) when a needle is shown.
-std::string renderNeedle(bool needleShown, float deviationHundredths);
+std::string renderNeedle(bool needleShown, float deviationCents);
 // "[#####.....]": the meter value in tenths, rounded.
 std::string renderMeter(float meterValue);
 // The whole line, without control characters.

@@ -2,21 +2,19 @@
 // of mono frames go in as the effect receives them, and the readout runs as
 // the editor's timer would, on audio time.
 //
-// Per block, the plug-in's own audio path (the analysis's feedBlock, without
-// the pass-through): every frame goes to the analysis, and the block's peak
-// is reported to the input level (a tuner::PeakHold, as the editor's). The readout k runs at k x idleMs
-// milliseconds of audio and sees exactly the blocks that end at or before
-// that time; it takes the input level, which starts again from 0. Times are
-// integers in milliseconds, so the schedule has no rounding drift however
-// long the input.
+// Per block, the plug-in's own audio path (tuner::TunerCore, without the
+// pass-through): every frame goes to the analysis, and the block's peak
+// raises the input level. The readout k runs at k x idleMs milliseconds of
+// audio (tuner::ReadoutSchedule) and sees exactly the blocks that end at or
+// before that time; it takes the input level, which starts again from 0.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "tuner/analysis/PeakHold.hpp"
-#include "tuner/analysis/TunerAnalysis.hpp"
+#include "tuner/core/ReadoutSchedule.hpp"
+#include "tuner/core/TunerCore.hpp"
 
 namespace cli {
 
@@ -45,20 +43,12 @@ public:
     int64_t getFramesDelivered() const { return framesDelivered; }
 
 private:
-    // True when readout number `index` falls at or before `frames` frames.
-    bool idleDueBy(int64_t index, int64_t frames) const;
-    // True when readout number `index` falls strictly before `frames` frames.
-    bool idleFallsBefore(int64_t index, int64_t frames) const;
     void runIdle();
 
-    std::unique_ptr<tuner::TunerAnalysis> analysis;
-    const int64_t sampleRateHz;
-    const int64_t idleMs;
+    tuner::TunerCore core;
+    tuner::ReadoutSchedule schedule;
     OutcomeSink sink;
     int64_t framesDelivered = 0;
-    int64_t nextIdle = 1;
-    tuner::PeakHold inputLevel;
-    float shownFrequency = 0.0f;
 };
 
 }  // namespace cli

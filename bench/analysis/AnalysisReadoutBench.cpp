@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "support/TestSignals.hpp"
-#include "tuner/analysis/PreciseAnalysis.hpp"
-#include "tuner/analysis/StandardAnalysis.hpp"
+#include "tuner/analysis/precise/PreciseAnalysis.hpp"
+#include "tuner/analysis/standard/StandardAnalysis.hpp"
 
 namespace {
 

@@ -11,9 +11,10 @@
 
 #include "support/NaiveCorrelation.hpp"
 #include "support/TestSignals.hpp"
-#include "tuner/analysis/AutocorrelationEngine.hpp"
-#include "tuner/analysis/PitchReadout.hpp"
-#include "tuner/analysis/internal/DirectCorrelation.hpp"
+#include "tuner/analysis/display/TunerConstants.hpp"
+#include "tuner/analysis/standard/AutocorrelationEngine.hpp"
+#include "tuner/analysis/standard/PitchReadout.hpp"
+#include "tuner/analysis/standard/internal/DirectCorrelation.hpp"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "tuner/analysis/PreciseAnalysis.hpp"
-#include "tuner/analysis/StandardAnalysis.hpp"
+#include "tuner/analysis/precise/PreciseAnalysis.hpp"
+#include "tuner/analysis/standard/StandardAnalysis.hpp"
 
 int main(int argc, char** argv)
 {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "tuner/analysis/display/BlockPeak.hpp"
 #include "vst2/AEffect.hpp"
 
 namespace {
@@ -54,20 +55,12 @@ std::vector<float> testSignal()
     return signal;
 }
 
-// The reference: what any pass-through with a level meter has to do. A
-// function of its own, as the plug-in's loop is, so that inlining into the
-// benchmark cannot change how the compiler builds it.
-[[gnu::noinline]] float copyAndTrackPeak(const float* input, float* output, int32_t frames)
+// The reference: what any pass-through with a level meter has to do, the
+// tuner's own copy-and-peak loop (compiled in the analysis library, so that
+// inlining into the benchmark cannot change how the compiler builds it).
+float copyAndTrackPeak(const float* input, float* output, int32_t frames)
 {
-    float largest = 0.0f;
-    for (int32_t i = 0; i < frames; ++i) {
-        const float x = input[i];
-        const float magnitude = std::fabs(x);
-        if (magnitude > largest)
-            largest = magnitude;
-        output[i] = x;
-    }
-    return largest;
+    return tuner::copyThroughAndMeasurePeak(input, frames, output);
 }
 
 double threadCpuSeconds()

@@ -257,7 +257,7 @@ TEST_F(Cli, NamesNotesAgainstTheReferencePitch)
     EXPECT_EQ(jsonField(first, "note"), "\"A\"") << first;
     EXPECT_EQ(jsonField(first, "octave"), "4") << first;
     // 439.9 Hz, the standard analysis's reading of the sine, is 8.2
-    // hundredths below A 442; 440 Hz itself would be 7.9.
+    // cents below A 442; 440 Hz itself would be 7.9.
     EXPECT_EQ(jsonField(first, "deviation"), "-8.2") << first;
 }
 
@@ -276,7 +276,7 @@ TEST_F(Cli, RunsThePreciseAnalysisOnRequest)
         // Where the standard analysis reads 439.9 Hz.
         EXPECT_NEAR(std::stod(jsonField(line, "frequencyHz")), 440.0, 0.01) << line;
     }
-    // Named against A4 = 442 Hz, 440 Hz is 7.9 hundredths flat.
+    // Named against A4 = 442 Hz, 440 Hz is 7.9 cents flat.
     const ProgramRun tuned = run({"--json", "--analysis=precise", "--reference", "442", file});
     ASSERT_EQ(tuned.exitCode, 0) << tuned.err;
     const std::string last = linesOf(tuned.out).back();
@@ -471,7 +471,7 @@ TEST_F(Cli, HelpAndVersionSucceed)
     EXPECT_EQ(result.out, "tuner-cli 1.1.4\n");
 }
 
-// The example is the six open strings, D 20 hundredths flat,
+// The example is the six open strings, D 20 cents flat,
 // B 12 sharp, high E 6 flat, each followed by silence.
 TEST_F(Cli, ReadsTheBundledExampleAsTheSixOpenStrings)
 {

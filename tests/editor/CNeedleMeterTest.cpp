@@ -92,7 +92,7 @@ TEST_P(NeedlePositionTest, StandsInItsColumnInItsColourAndTouchesNothingElse)
             ASSERT_EQ(pixelAt(buffer(), x, y), needle.colour) << x << ", " << y;
 }
 
-// 0 at the centre, 2 pixels per hundredth, green below 5 hundredths either
+// 0 at the centre, 2 pixels per cent, green below 5 cents either
 // way; values above 50 count down from the next semitone.
 INSTANTIATE_TEST_SUITE_P(
     EditorGeometry, NeedlePositionTest,

@@ -162,7 +162,7 @@ TEST_F(TunerEditorTest, ShowsA440HzToneAsTextNeedleAndLevel)
     EXPECT_STREQ(frequencyLine()->getText(), "F=439.9Hz");
     EXPECT_STREQ(noteLine()->getText(), "A  (4) -0%");
     EXPECT_NEAR(editor->getShownFrequency(), 439.9f, 0.05f);
-    // About 99.6 hundredths above G#: a hair below A, one pixel left of centre.
+    // About 99.6 cents above G#: a hair below A, one pixel left of centre.
     ASSERT_TRUE(needle()->isNeedleShown());
     EXPECT_EQ(needle()->getNeedleX(), 119);
     for (int y = 36; y < 77; ++y)

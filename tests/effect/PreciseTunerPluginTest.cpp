@@ -11,7 +11,7 @@
 
 #include "PluginLoader.hpp"
 #include "TunerPluginFixture.hpp"
-#include "tuner/analysis/TunerAnalysis.hpp"
+#include "tuner/analysis/display/TunerAnalysis.hpp"
 #include "tuner/effect/PreciseTunerEffect.hpp"
 
 namespace {
@@ -173,7 +173,7 @@ TEST(PreciseTunerEffect, NamesA440HzToneAgainstTheReferenceParameter)
     ASSERT_EQ(last.kind, tuner::ReadoutKind::Reading) << last.firstLine << " " << last.secondLine;
     EXPECT_STREQ(last.note.noteName, "A ");
     EXPECT_EQ(last.note.octave, 4);
-    EXPECT_NEAR(last.note.deviation, -7.85f, 0.1f);
+    EXPECT_NEAR(last.note.deviationCents, -7.85f, 0.1f);
     dispatch(record, effClose);
 }
 

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "PluginLoader.hpp"
-#include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/analysis/standard/PitchReadout.hpp"
+#include "tuner/analysis/standard/StandardAnalysis.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 
@@ -34,7 +35,12 @@ protected:
     }
     void TearDown() override { dispatch(record, effClose); }
 
-    tuner::PitchAnalyzer& analyzer() { return effect->getAnalyzer(); }
+    // "Tuner" runs the standard analysis: its analyzer shows what the effect
+    // did to it.
+    tuner::PitchAnalyzer& analyzer()
+    {
+        return static_cast<tuner::StandardAnalysis&>(effect->getAnalysis()).getAnalyzer();
+    }
 
     // Sends frames samples of a sine through processReplacing, in blocks.
     void feedSine(float frequencyHz, float sampleRateHz, int32_t frames, int32_t blockFrames = 1024)

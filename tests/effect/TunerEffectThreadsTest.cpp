@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "PluginLoader.hpp"
-#include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/analysis/standard/PitchReadout.hpp"
+#include "tuner/analysis/standard/StandardAnalysis.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 
@@ -62,8 +63,9 @@ TEST(TunerEffectThreads, AudioEditorAndParameterThreadsShareTheEffectWithoutLock
     float shownHz = 0.0f;
     while (readings < 5 && blocks.load() < kBlockLimit) {
         level = std::max(level, editor->getInputLevel());
-        const tuner::ReadoutResult result =
-            tuner::runPitchReadout(effect->getAnalyzer(), editor->getInputLevel(), shownHz);
+        const tuner::ReadoutResult result = tuner::runPitchReadout(
+            static_cast<tuner::StandardAnalysis&>(effect->getAnalysis()).getAnalyzer(),
+            editor->getInputLevel(), shownHz);
         if (result.kind == tuner::ReadoutKind::Reading) {
             float hz = 0.0f;
             ASSERT_EQ(std::sscanf(result.firstLine, "F=%fHz", &hz), 1) << result.firstLine;

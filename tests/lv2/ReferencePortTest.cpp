@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Lv2Bundle.hpp"
-#include "tuner/analysis/StandardAnalysis.hpp"
+#include "tuner/analysis/standard/StandardAnalysis.hpp"
 #include "tuner/lv2/TunerLv2Plugin.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 
@@ -42,7 +42,7 @@ TEST(ReferencePort, NamesTheNoteAgainstTheReferenceTheHostSets)
         controls[kReference] = row.reference;
         plugin.activate();
         plugin.run(uint32_t(tone.size()));
-        EXPECT_EQ(controls[kStatus], float(DisplayStatus::Reading));
+        EXPECT_EQ(controls[kStatus], float(tuner::ReadoutStatus::Reading));
         EXPECT_EQ(controls[kNote], row.note);
         const tuner::ReadoutResult shown = readoutFromPorts(controls[kStatus], controls[kFrequency],
                                                             controls[kLevel], row.reference);

@@ -73,7 +73,7 @@ TEST_F(TunerLv2Plugin, ThePreciseTunerNamesTheNoteAgainstItsReferencePort)
         instance.setControl(kReference, reference);
         instance.activate();
         runInBlocks(instance, lv2test::sine(440.0, 0.5f, 44100.0, 44100), {512});
-        EXPECT_EQ(instance.control(kStatus), float(DisplayStatus::Reading));
+        EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
         EXPECT_NEAR(instance.control(kFrequency), 440.0f, 0.1f);
         EXPECT_EQ(instance.control(kNote), note);
         instance.deactivate();
@@ -111,7 +111,7 @@ TEST_F(TunerLv2Plugin, ReadsA440HzToneOnItsOutputPorts)
         ASSERT_TRUE(instance.isValid());
         instance.activate();
         runInBlocks(instance, lv2test::sine(440.0, 0.5f, rate, uint32_t(rate / 2)), {512});
-        EXPECT_EQ(instance.control(kStatus), float(DisplayStatus::Reading));
+        EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
         EXPECT_NEAR(instance.control(kFrequency), 440.0f, 0.5f);
         EXPECT_EQ(instance.control(kNote), 69.0f);
         EXPECT_EQ(instance.control(kNoteName), 0.0f);
@@ -132,19 +132,20 @@ TEST_F(TunerLv2Plugin, ReadsOutEvery100MsOfAudioCountedInFrames)
     instance.activate();
     const std::vector<float> tone = lv2test::sine(440.0, 0.5f, 44100.0, 4409);
     runInBlocks(instance, tone, {1000, 7});
-    EXPECT_EQ(instance.control(kStatus), float(DisplayStatus::NotActive)) << "no readout yet";
+    EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::NotActive))
+        << "no readout yet";
     EXPECT_EQ(instance.control(kLevelDbfs), kLowestLevelDbfs);
     const float oneMore[] = {0.5f};
     instance.run(oneMore, 1);
-    EXPECT_EQ(instance.control(kStatus), float(DisplayStatus::Reading));
+    EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
     EXPECT_EQ(instance.control(kLevelDbfs), 20.0f * std::log10(0.5f));
 
     // Silence: the next readout, 4410 frames on, says "No" "Signal".
     const std::vector<float> silence(4409, 0.0f);
     instance.run(silence.data(), 4409);
-    EXPECT_EQ(instance.control(kStatus), float(DisplayStatus::Reading));
+    EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
     instance.run(silence.data(), 1);
-    EXPECT_EQ(instance.control(kStatus), float(DisplayStatus::NoSignal));
+    EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::NoSignal));
     EXPECT_EQ(instance.control(kFrequency), 0.0f);
     EXPECT_EQ(instance.control(kLevelDbfs), kLowestLevelDbfs);
 }

@@ -144,7 +144,7 @@ TEST_F(TunerLv2Ui, ShowsTheReadingOfItsPortsThenTheStatus)
     ASSERT_NE(handle, nullptr);
     sendPort(kFrequency, 440.0f);
     sendPort(kLevel, 0.9f);
-    sendPort(kStatus, float(DisplayStatus::Reading));
+    sendPort(kStatus, float(tuner::ReadoutStatus::Reading));
     idleThroughOneReadout();
     guitest::Screenshot shot = parent->screenshotOfChild(240, 113);
     ASSERT_EQ(shot.width, 240);
@@ -156,7 +156,7 @@ TEST_F(TunerLv2Ui, ShowsTheReadingOfItsPortsThenTheStatus)
     }
     EXPECT_EQ(shot.at(71 + 86, 8), kLedYellow) << "-3 dB lights the yellow LEDs";
 
-    sendPort(kStatus, float(DisplayStatus::NoSignal));
+    sendPort(kStatus, float(tuner::ReadoutStatus::NoSignal));
     sendPort(kFrequency, 0.0f);
     idleThroughOneReadout();
     shot = parent->screenshotOfChild(240, 113);
@@ -186,7 +186,7 @@ TEST_F(TunerLv2Ui, NamesTheFrequencyAgainstTheReferencePortOfATunerThatHasOne)
         ASSERT_NE(handle, nullptr);
         sendPort(kReference, 415.0f);
         sendPort(kFrequency, 440.0f);
-        sendPort(kStatus, float(DisplayStatus::Reading));
+        sendPort(kStatus, float(tuner::ReadoutStatus::Reading));
         idleThroughOneReadout();
         EXPECT_EQ(needleColumn(parent->screenshotOfChild(240, 113)), needleX);
         descriptor->cleanup(handle);
@@ -230,7 +230,7 @@ TEST_F(TunerLv2Ui, ShowsThePictureOfTheVstEditorForTheSameAudio)
             sendPort(port, plugin.control(port));
         idleThroughOneReadout();
     }
-    EXPECT_EQ(plugin.control(kStatus), float(DisplayStatus::Reading));
+    EXPECT_EQ(plugin.control(kStatus), float(tuner::ReadoutStatus::Reading));
     vstParent.sync();
     const guitest::Screenshot vstPicture = vstParent.screenshotOfChild(240, 113);
     // The VST host's window lies over the LV2 host's: raise that one, and

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tuner/analysis/LevelMeter.hpp"
+#include "tuner/analysis/display/LevelMeter.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 
 namespace {
@@ -22,10 +22,10 @@ ReadoutResult readingOf(float frequencyHz, float referenceHz, float peak)
     return result;
 }
 
-ReadoutResult statusOf(const char* first, const char* second)
+ReadoutResult statusOf(ReadoutStatus status)
 {
     ReadoutResult result;
-    setStatus(result, first, second);
+    setStatus(result, status);
     return result;
 }
 
@@ -38,7 +38,7 @@ struct NoteRow {
 };
 
 // Low E, the A string, A4 a hair flat, the C below A4 (octave 3 on the
-// display, MIDI 60), a note above 50 hundredths that names the next one up,
+// display, MIDI 60), a note above 50 cents that names the next one up,
 // a pitch under the lowest A, and other references.
 const NoteRow kNoteRows[] = {
     {82.41f, 440.0f, 40, 7, 1},  {110.0f, 440.0f, 45, 0, 2}, {439.9f, 440.0f, 69, 0, 4},
@@ -54,19 +54,19 @@ TEST(TunerPorts, AReadingComesBackFromThePortsWithTheSameLinesAndNeedle)
         const ReadoutResult sent = readingOf(row.frequencyHz, row.referenceHz, 0.5f);
         ReadoutPorts ports;
         storeReadout(sent, row.frequencyHz, 0.5f, ports);
-        EXPECT_EQ(ports.status, float(DisplayStatus::Reading));
+        EXPECT_EQ(ports.status, float(ReadoutStatus::Reading));
         EXPECT_EQ(ports.frequency, row.frequencyHz);
         EXPECT_EQ(ports.note, float(row.midiNote));
         EXPECT_EQ(ports.noteName, float(row.noteName));
         EXPECT_EQ(ports.octave, float(row.octave));
-        EXPECT_EQ(ports.deviation, sent.note.deviation);
+        EXPECT_EQ(ports.deviation, sent.note.deviationCents);
 
         const ReadoutResult shown =
             readoutFromPorts(ports.status, ports.frequency, ports.level, row.referenceHz);
         EXPECT_EQ(shown.kind, ReadoutKind::Reading);
         EXPECT_STREQ(shown.firstLine, sent.firstLine);
         EXPECT_STREQ(shown.secondLine, sent.secondLine);
-        EXPECT_EQ(shown.needleValue, sent.needleValue);
+        EXPECT_EQ(shown.needleValueCents, sent.needleValueCents);
         EXPECT_EQ(shown.meterValue, sent.meterValue);
     }
 }
@@ -76,18 +76,18 @@ TEST(TunerPorts, EveryStatusPairComesBackAndClearsTheNote)
     const struct {
         const char* first;
         const char* second;
-        DisplayStatus status;
+        ReadoutStatus status;
     } rows[] = {
-        {"Not", "Active", DisplayStatus::NotActive},
-        {"No", "Signal", DisplayStatus::NoSignal},
-        {"No", "Peaks", DisplayStatus::NoPeaks},
-        {"Not", "Detected", DisplayStatus::NotDetected},
+        {"Not", "Active", ReadoutStatus::NotActive},
+        {"No", "Signal", ReadoutStatus::NoSignal},
+        {"No", "Peaks", ReadoutStatus::NoPeaks},
+        {"Not", "Detected", ReadoutStatus::NotDetected},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.second);
         ReadoutPorts ports;
         storeReadout(readingOf(440.0f, 440.0f, 0.5f), 440.0f, 0.5f, ports);
-        storeReadout(statusOf(row.first, row.second), 0.0f, 0.001f, ports);
+        storeReadout(statusOf(row.status), 0.0f, 0.001f, ports);
         EXPECT_EQ(ports.status, float(row.status));
         EXPECT_EQ(ports.frequency, 0.0f);
         EXPECT_EQ(ports.note, 0.0f);
@@ -106,7 +106,7 @@ TEST(TunerPorts, NothingNewKeepsTheReadingAndUpdatesOnlyTheLevel)
     ReadoutResult nothing;
     nothing.meterValue = meterValueForLevel(0.01f);
     storeReadout(nothing, 110.0f, 0.01f, ports);
-    EXPECT_EQ(ports.status, float(DisplayStatus::Reading));
+    EXPECT_EQ(ports.status, float(ReadoutStatus::Reading));
     EXPECT_EQ(ports.frequency, 110.0f);
     EXPECT_EQ(ports.level, nothing.meterValue);
     EXPECT_NEAR(ports.levelDbfs, -40.0f, 1e-3f);
@@ -132,10 +132,11 @@ TEST(TunerPorts, PeakLevelInDbfsStaysWithinThePortRange)
 
 TEST(TunerPorts, UnknownValuesReadAsAStatusTheDisplayKnows)
 {
-    // An unknown status pair from an analysis reads as "Not" "Detected".
+    // Reading is no status: asked to show it as one, a readout says "Not"
+    // "Detected" and so do the ports.
     ReadoutPorts ports;
-    storeReadout(statusOf("Too", "Loud"), 0.0f, 0.5f, ports);
-    EXPECT_EQ(ports.status, float(DisplayStatus::NotDetected));
+    storeReadout(statusOf(ReadoutStatus::Reading), 0.0f, 0.5f, ports);
+    EXPECT_EQ(ports.status, float(ReadoutStatus::NotDetected));
     // Port values out of range, or not numbers, show "Not" "Active"; a
     // reading of a frequency without a name shows "Not" "Detected".
     for (float status : {-1.0f, 5.0f, NAN}) {
@@ -144,7 +145,7 @@ TEST(TunerPorts, UnknownValuesReadAsAStatusTheDisplayKnows)
         EXPECT_EQ(shown.meterValue, 0.0f);
     }
     const ReadoutResult unnamed =
-        readoutFromPorts(float(DisplayStatus::Reading), 0.0f, 2.0f, 440.0f);
+        readoutFromPorts(float(ReadoutStatus::Reading), 0.0f, 2.0f, 440.0f);
     EXPECT_STREQ(unnamed.secondLine, "Detected");
     EXPECT_EQ(unnamed.meterValue, 1.0f);
 }
@@ -153,9 +154,9 @@ TEST(TunerPorts, TheReferenceIsTakenIntoItsRangeAsTheAnalysisTakesIt)
 {
     const ReadoutResult sent = readingOf(475.0f, 480.0f, 0.5f);
     const ReadoutResult shown =
-        readoutFromPorts(float(DisplayStatus::Reading), 475.0f, 0.5f, 9000.0f);
+        readoutFromPorts(float(ReadoutStatus::Reading), 475.0f, 0.5f, 9000.0f);
     EXPECT_STREQ(shown.secondLine, sent.secondLine);
-    EXPECT_EQ(shown.needleValue, sent.needleValue);
+    EXPECT_EQ(shown.needleValueCents, sent.needleValueCents);
 }
 
 }  // namespace

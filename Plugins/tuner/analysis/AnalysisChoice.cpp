@@ -1,7 +1,7 @@
 #include "tuner/analysis/AnalysisChoice.hpp"
 
-#include "tuner/analysis/PreciseAnalysis.hpp"
-#include "tuner/analysis/StandardAnalysis.hpp"
+#include "tuner/analysis/precise/PreciseAnalysis.hpp"
+#include "tuner/analysis/standard/StandardAnalysis.hpp"
 
 namespace tuner {
 

@@ -5,12 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "tuner/analysis/TunerAnalysis.hpp"
+#include "tuner/analysis/display/TunerAnalysis.hpp"
 
 namespace tuner {
-
-inline constexpr const char* kStandardAnalysisName = "standard";
-inline constexpr const char* kPreciseAnalysisName = "precise";
 
 // True for a name createTunerAnalysis knows.
 bool isAnalysisName(const std::string& name);

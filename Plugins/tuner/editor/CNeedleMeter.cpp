@@ -12,7 +12,7 @@
 namespace tuner {
 namespace {
 
-// Two pixels per hundredth of a semitone.
+// Two pixels per cent.
 constexpr double kPixelsPerCent = 2.0;
 // Deviations of smaller magnitude count as in tune.
 constexpr float kInTuneBandCents = 5.0f;

@@ -35,7 +35,7 @@ public:
     // The scale and the 3-D frame; never the needle.
     void draw(gui::CDrawContext* context) override;
 
-    // Shows the needle for deviationCents, hundredths of a semitone above
+    // Shows the needle for deviationCents, cents above
     // the lower neighbouring note, 0 <= deviationCents < 100; values above
     // 50 show left of centre (counted down from the next note). context
     // paints the window that shows the control, in frame coordinates.

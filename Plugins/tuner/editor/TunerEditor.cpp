@@ -8,8 +8,7 @@
 #include "gui/CFrame.hpp"
 #include "gui/CTextEdit.hpp"
 #include "gui/CVuMeter.hpp"
-#include "tuner/analysis/PitchReadout.hpp"
-#include "tuner/analysis/TunerAnalysis.hpp"
+#include "tuner/core/TunerCore.hpp"
 #include "tuner/editor/CNeedleMeter.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 #include "tuner/resources/TunerResources.hpp"
@@ -47,8 +46,8 @@ void release(gui::CBitmap* bitmap)
 
 }  // namespace
 
-TunerEditor::TunerEditor(vst2::AudioEffect* effect, TunerAnalysis* analysis)
-    : gui::AEffGUIEditor(effect), analysis(analysis)
+TunerEditor::TunerEditor(vst2::AudioEffect* effect, TunerCore* core)
+    : gui::AEffGUIEditor(effect), core(core)
 {
     backgroundBitmap = loadBitmap(kBackgroundBitmap);
     if (backgroundBitmap != nullptr) {
@@ -115,7 +114,7 @@ bool TunerEditor::addLevelMeter()
     if (meter == nullptr)
         return false;
     // The raw level for now; the first idle replaces it by the meter value.
-    meter->setValue(inputLevel.current());
+    meter->setValue(getInputLevel());
     if (!frame->addView(meter)) {
         delete meter;
         return false;
@@ -184,9 +183,9 @@ void TunerEditor::idle()
 {
     // Events, and whatever else wants repainting (an uncovered area).
     gui::AEffGUIEditor::idle();
-    if (!opened || analysis == nullptr)
+    if (!opened || core == nullptr)
         return;
-    showReadout(analysis->runReadout(inputLevel.take(), shownFrequency));
+    showReadout(core->readout());
 }
 
 // One readout, one picture: the meter, the needle and the two lines are
@@ -206,7 +205,7 @@ void TunerEditor::showReadout(const ReadoutResult& result)
         showStatus(&context, result.firstLine, result.secondLine);
         break;
     case ReadoutKind::Reading:
-        showReading(&context, result.firstLine, result.needleValue, result.secondLine);
+        showReading(&context, result.firstLine, result.needleValueCents, result.secondLine);
         break;
     }
     frame->repaintDirtyViews(&context);
@@ -222,7 +221,8 @@ void TunerEditor::showReading(gui::CDrawContext* context, const char* frequencyT
 
 void TunerEditor::showStatus(const char* firstWord, const char* secondWord)
 {
-    shownFrequency = 0.0f;
+    if (core != nullptr)
+        core->clearShownFrequency();
     if (!opened)
         return;
     gui::CDrawContext context(frame);
@@ -236,6 +236,22 @@ void TunerEditor::showStatus(gui::CDrawContext* context, const char* firstWord,
     needleMeter->eraseNeedle(context);
     frequencyLine->setText(firstWord);
     noteLine->setText(secondWord);
+}
+
+void TunerEditor::reportInputLevel(float level)
+{
+    if (core != nullptr)
+        core->reportInputLevel(level);
+}
+
+float TunerEditor::getInputLevel() const
+{
+    return core != nullptr ? core->getInputLevel() : 0.0f;
+}
+
+float TunerEditor::getShownFrequency() const
+{
+    return core != nullptr ? core->getShownFrequency() : 0.0f;
 }
 
 void TunerEditor::setParameter(int32_t, float) {}

@@ -1,19 +1,20 @@
 // The tuner's editor: the object through which a host shows the tuner's
 // 240 x 113 window. The effect creates it with itself and keeps it for its
-// whole life, whether or not a window is shown, and reports the peak of
-// every processed block to it (reportInputLevel, on the audio thread).
+// whole life, whether or not a window is shown. The input level and the
+// frequency on display are the effect's TunerCore's, which the effect feeds
+// on the audio thread.
 //
 // The window holds, from top to bottom, a 20-LED input level meter, the
 // needle meter over its scale, and two text lines side by side (the
-// frequency and the note, or the two words of a status). At every idle the
-// editor shows the input level and applies the pitch readout of the
-// analysis library: nothing new, a status, or a reading.
+// frequency and the note, or the two words of a status). At every idle of
+// the open editor the core runs one readout, which the editor shows: the
+// input level and nothing new, a status, or a reading.
 //
 // The background bitmap (resource 17000) is loaded once by the constructor
 // and gives the editor its size. An editor whose background could not be
 // loaded is not usable (isUsable): the effect does not keep it.
 //
-// An editor made without an analysis (null) runs no readout of its own: it
+// An editor made without a core (null) runs no readout of its own: it
 // shows what its owner hands it through showReadout, e.g. an LV2 UI that
 // rebuilds the readout from the plug-in's output ports.
 //
@@ -26,7 +27,6 @@
 #include "gui/AEffGUIEditor.hpp"
 #include "gui/CControlListener.hpp"
 #include "gui/CRect.hpp"
-#include "tuner/analysis/PeakHold.hpp"
 
 namespace gui {
 class CBitmap;
@@ -37,16 +37,16 @@ class CVuMeter;
 namespace tuner {
 
 class CNeedleMeter;
-class TunerAnalysis;
+class TunerCore;
 struct ReadoutResult;
 
 class TunerEditor : public gui::AEffGUIEditor, public gui::CControlListener {
 public:
     // Registers the editor with effect (which sets effFlagsHasEditor) and
-    // loads the background. analysis is the effect's, whose readouts the
-    // window shows at every idle; both are null for an editor fed through
+    // loads the background. core is the effect's, whose readouts the window
+    // shows at every idle; both are null for an editor fed through
     // showReadout.
-    TunerEditor(vst2::AudioEffect* effect, TunerAnalysis* analysis);
+    TunerEditor(vst2::AudioEffect* effect, TunerCore* core);
     // Releases the background. A window still open goes with the frame.
     ~TunerEditor() override;
 
@@ -61,8 +61,8 @@ public:
     bool open(void* parentWindow) override;
     // Destroys the window and its controls; the editor stays usable.
     void close() override;
-    // Repaints what changed, then, while open and with an analysis, shows
-    // the input level and applies one pitch readout of the analysis.
+    // Repaints what changed, then, while open and with a core, shows one
+    // readout of the core.
     void idle() override;
     // Host parameter changes: the tuner has no parameter to show.
     void setParameter(int32_t index, float value) override;
@@ -72,7 +72,7 @@ public:
     // Shows one readout while open: the level meter, and the status or the
     // reading it holds (nothing more for ReadoutKind::Nothing). The meter,
     // the needle and the lines reach the screen together. The idle of an
-    // editor with an analysis calls it with the analysis's readout; an owner
+    // editor with a core calls it with the core's readout; an owner
     // of an editor without one calls it in its own rhythm (each call lets the
     // level meter fall by a tenth of its range, as each idle does).
     void showReadout(const ReadoutResult& result);
@@ -81,15 +81,16 @@ public:
     // ("No" / "Signal"); the next reading is then shown unsmoothed.
     void showStatus(const char* firstWord, const char* secondWord);
 
-    // Audio thread, after every block: keeps the larger of the stored level
-    // and level (a linear magnitude, 1.0 = full scale). The compare is
-    // strict, so a NaN is never stored. No allocation, no lock.
-    void reportInputLevel(float level) { inputLevel.report(level); }
+    // Audio thread: keeps the larger of the core's input level and level (a
+    // linear magnitude, 1.0 = full scale), as the effect's blocks do. The
+    // compare is strict, so a NaN is never stored. No allocation, no lock.
+    void reportInputLevel(float level);
 
-    // The largest block peak reported since the last idle of the open editor.
-    float getInputLevel() const { return inputLevel.current(); }
+    // The largest block peak reported since the last idle of the open editor
+    // (0 without a core).
+    float getInputLevel() const;
     // The frequency last shown in Hz, 0 when none.
-    float getShownFrequency() const { return shownFrequency; }
+    float getShownFrequency() const;
     bool isOpened() const { return opened; }
 
 protected:
@@ -100,11 +101,10 @@ protected:
     gui::CTextEdit* frequencyLine = nullptr;
     gui::CTextEdit* noteLine = nullptr;
     gui::CVuMeter* levelMeter = nullptr;
-    TunerAnalysis* const analysis;  // the effect's, or null
-    float shownFrequency = 0.0f;    // Hz; the readout's smoothing state
-    // Raised by the audio thread (reportInputLevel), taken by the idle of
-    // the open editor on the user-interface thread.
-    PeakHold inputLevel;
+    // The effect's, or null. Its input level is raised by the audio thread
+    // and taken by the idle of the open editor; its shown frequency is the
+    // readout's smoothing state.
+    TunerCore* const core;
 
 private:
     bool buildWindow(void* parentWindow);

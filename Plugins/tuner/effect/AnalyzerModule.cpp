@@ -2,29 +2,34 @@
 
 #include <utility>
 
-#include "tuner/analysis/TunerAnalysis.hpp"
+#include "tuner/core/TunerCore.hpp"
 
 namespace tuner {
 
 AnalyzerModule::AnalyzerModule(const SwitchValue* presets, std::unique_ptr<TunerAnalysis> analysis)
-    : SwitchParameter<1>(presets), analysis(std::move(analysis))
+    : SwitchParameter<1>(presets), core(std::make_unique<TunerCore>(std::move(analysis)))
 {}
 
 AnalyzerModule::~AnalyzerModule() = default;
 
+TunerAnalysis& AnalyzerModule::getAnalysis()
+{
+    return core->getAnalysis();
+}
+
 void AnalyzerModule::setAnalyzerSampleRate(float sampleRateHz)
 {
-    analysis->setSampleRate(sampleRateHz);
+    core->setSampleRate(sampleRateHz);
 }
 
 void AnalyzerModule::startAnalyzer()
 {
-    analysis->start();
+    core->start();
 }
 
 void AnalyzerModule::stopAnalyzer()
 {
-    analysis->stop();
+    core->stop();
 }
 
 }  // namespace tuner

@@ -1,6 +1,7 @@
 // The tuner's analysis as the effect holds it: a switch parameter (kept for
 // the effect's program layout; nothing reads its value) that also owns the
-// effect's TunerAnalysis and forwards the effect's calls to it.
+// effect's TunerCore, the analysis with its input level and shown frequency,
+// and forwards the effect's calls to it.
 #pragma once
 
 #include <memory>
@@ -10,6 +11,7 @@
 namespace tuner {
 
 class TunerAnalysis;
+class TunerCore;
 
 class AnalyzerModule : public SwitchParameter<1> {
 public:
@@ -25,10 +27,11 @@ public:
     // Control thread. Releases the analysis's buffers.
     void stopAnalyzer();
 
-    TunerAnalysis& getAnalysis() { return *analysis; }
+    TunerCore& getCore() { return *core; }
+    TunerAnalysis& getAnalysis();
 
 private:
-    std::unique_ptr<TunerAnalysis> analysis;
+    const std::unique_ptr<TunerCore> core;
 };
 
 }  // namespace tuner

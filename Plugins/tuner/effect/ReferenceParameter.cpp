@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tuner/analysis/TunerAnalysis.hpp"
+#include "tuner/analysis/display/TunerAnalysis.hpp"
 #include "vst2/AEffect.hpp"
 #include "vst2/VstStrings.hpp"
 

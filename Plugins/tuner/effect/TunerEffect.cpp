@@ -3,27 +3,18 @@
 #include <new>
 #include <utility>
 
-#include "tuner/analysis/StandardAnalysis.hpp"
+#include "tuner/analysis/AnalysisChoice.hpp"
+#include "tuner/core/TunerCore.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/effect/ModuleState.hpp"
 #include "vst2/VstStrings.hpp"
 
 namespace tuner {
 
-namespace {
-
-std::unique_ptr<StandardAnalysis> makeStandardAnalysis()
-{
-    return std::make_unique<StandardAnalysis>(kTunerLevelThreshold);
-}
-
-}  // namespace
-
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster)
-    : TunerEffect(audioMaster, Identity{kUniqueId, "Tuner", 0}, makeStandardAnalysis())
-{
-    standardAnalyzer = &static_cast<StandardAnalysis&>(getAnalysis()).getAnalyzer();
-}
+    : TunerEffect(audioMaster, Identity{kUniqueId, "Tuner", 0},
+                  createTunerAnalysis(kStandardAnalysisName))
+{}
 
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
                          std::unique_ptr<TunerAnalysis> analysis)
@@ -57,7 +48,7 @@ void TunerEffect::createEditor()
 {
     TunerEditor* created = nullptr;
     try {
-        created = new (std::nothrow) TunerEditor(this, &getAnalysis());
+        created = new (std::nothrow) TunerEditor(this, &getCore());
     } catch (...) {
         created = nullptr;
     }
@@ -93,9 +84,8 @@ void TunerEffect::processReplacing(float** inputs, float** outputs, int32_t samp
     float* output = outputs != nullptr ? outputs[0] : nullptr;
     const int32_t frames = input != nullptr && output != nullptr ? sampleFrames : 0;
 
-    blockPeak = getAnalysis().feedBlock(input, frames, output);
-    if (TunerEditor* editorOfEffect = tunerEditor())
-        editorOfEffect->reportInputLevel(blockPeak);
+    // The block's peak reaches the editor's level meter through the core.
+    blockPeak = getCore().processBlock(input, output, frames);
 }
 
 void TunerEffect::setParameter(int32_t index, float value)

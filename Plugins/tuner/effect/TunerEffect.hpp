@@ -1,7 +1,7 @@
 // The VST 2.4 effect "Tuner": one input, one output, passes its input
 // through unchanged, measures each block's peak for the editor's level meter
-// and hands every input sample to its analysis (feedBlock). The editor is
-// created with the effect and runs the analysis's readouts.
+// and hands every input sample to its analysis, all through its TunerCore.
+// The editor is created with the effect and runs the core's readouts.
 //
 // "Tuner" runs the StandardAnalysis; a derived effect may run another
 // analysis under an identity of its own (PreciseTunerEffect).
@@ -19,8 +19,8 @@
 
 namespace tuner {
 
-class PitchAnalyzer;
 class TunerAnalysis;
+class TunerCore;
 class TunerEditor;
 
 class TunerEffect : public ParameterMap {
@@ -60,10 +60,8 @@ public:
     int32_t getVendorVersion() override;
     int32_t getPlugCategory() override;
 
+    TunerCore& getCore() { return analyzerModule.getCore(); }
     TunerAnalysis& getAnalysis() { return analyzerModule.getAnalysis(); }
-    // The StandardAnalysis's analyzer. Only "Tuner" itself has one: call it
-    // on an effect made by the public constructor only.
-    PitchAnalyzer& getAnalyzer() { return *standardAnalyzer; }
 
 protected:
     // What tells one tuner effect from another in a host.
@@ -84,7 +82,6 @@ private:
     char* chunk = nullptr;  // never filled: the effect has no chunk format
     const Identity identity;
     AnalyzerModule analyzerModule;
-    PitchAnalyzer* standardAnalyzer = nullptr;
     float blockPeak = 0.0f;
     bool editorFailed = false;
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "tuner/analysis/TunerAnalysis.hpp"
+#include "tuner/analysis/display/TunerAnalysis.hpp"
 
 namespace tuner {
 namespace {

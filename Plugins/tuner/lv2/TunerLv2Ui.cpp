@@ -3,7 +3,8 @@
 #include <new>
 
 #include "gui/CFrame.hpp"
-#include "tuner/analysis/ReferencePitch.hpp"
+#include "tuner/analysis/display/ReferencePitch.hpp"
+#include "tuner/analysis/display/TunerConstants.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 #include "tuner/lv2/TunerUris.hpp"
@@ -11,7 +12,7 @@
 namespace tuner {
 namespace {
 
-constexpr std::chrono::milliseconds kReadoutInterval{100};
+constexpr std::chrono::milliseconds kReadoutInterval{kReadoutIntervalMs};
 
 }  // namespace
 

@@ -1,24 +1,9 @@
 #include "tuner/lv2/TunerPorts.hpp"
 
 #include <cmath>
-#include <cstring>
 
 namespace tuner::lv2port {
 namespace {
-
-struct StatusWords {
-    DisplayStatus status;
-    const char* firstWord;
-    const char* secondWord;
-};
-
-// The tuner's status pairs, as runPitchReadout writes them.
-constexpr StatusWords kStatusWords[] = {
-    {DisplayStatus::NotActive, "Not", "Active"},
-    {DisplayStatus::NoSignal, "No", "Signal"},
-    {DisplayStatus::NoPeaks, "No", "Peaks"},
-    {DisplayStatus::NotDetected, "Not", "Detected"},
-};
 
 // MIDI numbers count octaves from C; the display's octaves count from A,
 // whose A4 (octave 4, note 0) is MIDI note 69.
@@ -34,18 +19,6 @@ float levelInDbfs(float peak)
 
 }  // namespace
 
-DisplayStatus statusOf(const ReadoutResult& result)
-{
-    if (result.kind == ReadoutKind::Reading)
-        return DisplayStatus::Reading;
-    for (const StatusWords& words : kStatusWords) {
-        if (std::strcmp(result.firstLine, words.firstWord) == 0 &&
-            std::strcmp(result.secondLine, words.secondWord) == 0)
-            return words.status;
-    }
-    return DisplayStatus::NotDetected;
-}
-
 void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float peak,
                   ReadoutPorts& ports)
 {
@@ -53,9 +26,8 @@ void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float pea
     ports.levelDbfs = levelInDbfs(peak);
     if (result.kind == ReadoutKind::Nothing)
         return;
-    const DisplayStatus status = statusOf(result);
-    ports.status = float(status);
-    if (status != DisplayStatus::Reading) {
+    ports.status = float(result.status);
+    if (result.kind != ReadoutKind::Reading) {
         ports.frequency = 0.0f;
         ports.note = 0.0f;
         ports.noteName = 0.0f;
@@ -68,7 +40,7 @@ void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float pea
     ports.note = float(kMidiNoteOfAInOctave0 + kNotesPerOctave * note.octave + note.noteIndex);
     ports.noteName = float(note.noteIndex);
     ports.octave = float(note.octave);
-    ports.deviation = note.deviation;
+    ports.deviation = note.deviationCents;
 }
 
 ReadoutResult readoutFromPorts(float status, float frequency, float level, float referenceHz)
@@ -76,16 +48,12 @@ ReadoutResult readoutFromPorts(float status, float frequency, float level, float
     ReadoutResult result;
     result.meterValue = std::isfinite(level) ? std::fmin(std::fmax(level, 0.0f), 1.0f) : 0.0f;
     const long code = std::isfinite(status) ? std::lround(status) : -1;
-    if (code == long(DisplayStatus::Reading)) {
+    if (code == long(ReadoutStatus::Reading)) {
         setReading(result, frequency, clampReferencePitch(referenceHz));
         return result;
     }
-    const StatusWords* words = &kStatusWords[0];
-    for (const StatusWords& candidate : kStatusWords) {
-        if (long(candidate.status) == code)
-            words = &candidate;
-    }
-    setStatus(result, words->firstWord, words->secondWord);
+    const bool known = code >= 0 && code < kReadoutStatusCount;
+    setStatus(result, known ? ReadoutStatus(code) : ReadoutStatus::NotActive);
     return result;
 }
 

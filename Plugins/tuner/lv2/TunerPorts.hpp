@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "tuner/analysis/PitchReadout.hpp"
+#include "tuner/analysis/display/ReadoutResult.hpp"
 
 namespace tuner::lv2port {
 
@@ -21,24 +21,14 @@ enum Port : uint32_t {
     kNote = 3,        // MIDI-style note number (A4 = 69) of the note named
     kNoteName = 4,    // 0..11 from A: A, A#, B, C, ... G#
     kOctave = 5,      // counted from A, as on the display (C below A4 is 3)
-    kDeviation = 6,   // hundredths of a semitone from the note, -50 .. <50
+    kDeviation = 6,   // cents from the note, -50 .. <50
     kLevel = 7,       // the level meter's value, 0..1 over -60..0 dBFS
     kLevelDbfs = 8,   // the peak behind it in dBFS, kLowestLevelDbfs at silence
-    kStatus = 9,      // a DisplayStatus below
+    kStatus = 9,      // a ReadoutStatus: 0 NotActive ... 4 Reading
     kReference = 10,  // input, precise tuner only: A4 in Hz, 400..480
 };
 constexpr uint32_t kStandardPortCount = 10;
 constexpr uint32_t kPortCountWithReference = 11;
-
-// What the tuner's display shows, as the status port carries it.
-enum class DisplayStatus : int {
-    NotActive = 0,    // "Not" "Active": no analysis running
-    NoSignal = 1,     // "No" "Signal"
-    NoPeaks = 2,      // "No" "Peaks"
-    NotDetected = 3,  // "Not" "Detected"
-    Reading = 4,      // a note, frequency and needle
-};
-constexpr int kStatusCount = 5;
 
 constexpr float kLowestLevelDbfs = -90.0f;
 constexpr float kHighestLevelDbfs = 6.0f;
@@ -52,12 +42,8 @@ struct ReadoutPorts {
     float deviation = 0.0f;
     float level = 0.0f;
     float levelDbfs = kLowestLevelDbfs;
-    float status = float(DisplayStatus::NotActive);
+    float status = float(ReadoutStatus::NotActive);
 };
-
-// The status a readout of kind Status or Reading shows. A status pair the
-// tuner does not know reads as NotDetected.
-DisplayStatus statusOf(const ReadoutResult& result);
 
 // Takes one readout into ports: the level always; status, frequency and note
 // only for a status or a reading (ReadoutKind::Nothing leaves them as they

@@ -29,7 +29,7 @@ inline constexpr gui::CColor kTextColor{255, 255, 255, 255};
 inline constexpr gui::CColor kTextBackColor{0, 0, 0, 255};
 inline constexpr gui::CColor kTextFrameColor{0, 0, 255, 255};
 
-// The needle: within 5 hundredths of a semitone of the note, and beyond.
+// The needle: within 5 cents of the note, and beyond.
 inline constexpr gui::CColor kNeedleInTune{0, 255, 0, 255};
 inline constexpr gui::CColor kNeedleOutOfTune{255, 0, 0, 255};
 // The needle meter's 3-D frame: the top and left edges, and the bottom and

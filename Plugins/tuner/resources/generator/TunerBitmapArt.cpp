@@ -124,8 +124,8 @@ void drawBackground(PixelCanvas& canvas)
 }
 
 // 17002: the needle scale, 221 x 60. The centre x = 110 is the needle's
-// zero; at 2 pixels per hundredth of a semitone a tick every 10 pixels
-// marks every 5 hundredths, the labels stand over +-25 and the long end
+// zero; at 2 pixels per cent a tick every 10 pixels
+// marks every 5 cents, the labels stand over +-25 and the long end
 // ticks mark +-50.
 void drawScale(PixelCanvas& canvas)
 {

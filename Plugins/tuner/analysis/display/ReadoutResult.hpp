@@ -1,0 +1,59 @@
+// What one readout of an analysis gives the display, whichever analysis made
+// it: the level meter's value and then nothing new, a status, or a reading.
+// The editor applies it to its controls, the LV2 plug-in to its ports and
+// tuner-cli prints it; it is plain data, copied freely between threads.
+//
+// Statuses, each shown as two words (first line, second line):
+//   NotActive    "Not" "Active"    the analysis has no buffers (no sample
+//                                  rate yet, or one it cannot work at)
+//   NoSignal     "No"  "Signal"    the input's peak was below the level
+//                                  threshold
+//   NoPeaks      "No"  "Peaks"     no period to be found (e.g. a constant)
+//   NotDetected  "Not" "Detected"  no usable pitch in the input
+// The numbers are those the LV2 status port carries; Reading is a reading.
+#pragma once
+
+#include "tuner/analysis/display/NoteNaming.hpp"
+
+namespace tuner {
+
+enum class ReadoutKind { Nothing, Status, Reading };
+
+enum class ReadoutStatus : int {
+    NotActive = 0,
+    NoSignal = 1,
+    NoPeaks = 2,
+    NotDetected = 3,
+    Reading = 4,
+};
+inline constexpr int kReadoutStatusCount = 5;
+
+// The two words a status is shown as; Reading has none ("" and "").
+struct StatusWords {
+    const char* firstWord;
+    const char* secondWord;
+};
+StatusWords statusWords(ReadoutStatus status);
+
+struct ReadoutResult {
+    float meterValue = 0.0f;  // every call: 0..1 for the level meter
+    ReadoutKind kind = ReadoutKind::Nothing;
+    ReadoutStatus status = ReadoutStatus::NotActive;  // Status or Reading (Nothing: unset)
+    char firstLine[32] = {};   // Status: first word ("No"); Reading: "F=439.9Hz"
+    char secondLine[32] = {};  // Status: second word ("Signal"); Reading: "A  (4) -0%"
+    float needleValueCents = 0.0f;  // Reading: unfolded, 0 <= c < 100
+    NoteReading note{};             // Reading only
+};
+
+// A status; kind Status, its two words in the lines, needle and note cleared.
+// Reading is not a status: it gives NotDetected.
+void setStatus(ReadoutResult& result, ReadoutStatus status);
+
+// A reading of the shown frequency: both lines, needle and note; kind
+// Reading, named against referenceHz. A frequency without a name (not
+// positive and finite) gives the status NotDetected instead and returns
+// false.
+bool setReading(ReadoutResult& result, float shownFrequencyHz,
+                float referenceHz = kDefaultReferenceHz);
+
+}  // namespace tuner

@@ -1,0 +1,106 @@
+// A second analysis beside the standard one, for low strings, noisy rooms
+// and exact tuning.
+//
+// The audio thread only appends samples to a ring (SampleRing). Each
+// readout copies the latest input out and works in two steps:
+//  1. The period. The normalised square difference function of the latest
+//     73 ms (two periods of A0) and its key maxima give the period: the
+//     McLeod choice, or, while a note is shown, the maximum at that note's
+//     period as long as it stays nearly as high (so a fading fundamental
+//     does not flip the octave). Its height, the clarity, decides whether
+//     the input is a note at all (VoicingGate).
+//  2. The pitch. Over the note so far (from its onset, up to 250 ms) the
+//     first eight partials are measured one by one from their phase advance
+//     between two overlapping stretches (PartialFrequencies), and a stiff
+//     string's line through them gives the first partial (HarmonicFit): the
+//     pitch to a small fraction of a cent, unbiased by the sharp upper
+//     partials of a stiff string and by a weak fundamental.
+//
+// It reads from A0 (27.5 Hz), below a five-string bass's B0, to 1700 Hz,
+// shows nothing on noise, and costs a readout no more than the standard
+// analysis. Sample rates from 22050 to 192000 Hz; at any other rate the
+// analysis is inactive ("Not" / "Active").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tuner/analysis/display/TunerAnalysis.hpp"
+#include "tuner/analysis/precise/KeyMaxima.hpp"
+#include "tuner/analysis/precise/NormalizedSquareDifference.hpp"
+#include "tuner/analysis/precise/PartialFrequencies.hpp"
+#include "tuner/analysis/precise/PeriodChoice.hpp"
+#include "tuner/analysis/precise/SampleRing.hpp"
+
+namespace tuner {
+
+class PreciseAnalysis final : public TunerAnalysis {
+public:
+    static constexpr float kLowestRateHz = 22050.0f;
+    static constexpr float kHighestRateHz = 192000.0f;
+    static constexpr double kLowestPitchHz = 27.5;
+    static constexpr double kHighestPitchHz = 1700.0;
+
+    // levelThreshold as for the standard analysis (kTunerLevelThreshold):
+    // a stretch whose peak stays below it reads "No" / "Signal".
+    explicit PreciseAnalysis(float levelThreshold);
+
+    const char* name() const override { return kPreciseAnalysisName; }
+
+    void setSampleRate(float sampleRateHz) override;
+    void start() override;
+    void stop() override;
+
+    float feedBlock(const float* block, int32_t frames, float* passThrough) override;
+    ReadoutResult runReadout(float inputLevel, float& shownFrequency) override;
+
+    // The stretch each readout analyses, in samples (0 while inactive).
+    int32_t getWindowLength() const { return active ? difference.getWindowLength() : 0; }
+
+private:
+    // A pitch the window's function supports: where it came from and how
+    // periodic the window is there.
+    struct Candidate {
+        bool found = false;
+        bool followsShown = false;  // near the shown pitch
+        double frequency = 0.0;
+        double clarity = 0.0;
+    };
+    // The partials' fit over the note so far.
+    struct NoteFit {
+        bool fitted = false;
+        double frequency = 0.0;
+        double harmonicShare = 0.0;  // the partials' share of the latest input's power
+    };
+
+    bool allocateForRate();
+    void analyse(int32_t available, ReadoutResult& result, float& shownFrequency);
+    Candidate chooseCandidate(double shownHz) const;
+    bool keepsFollowed(const PeriodEstimate& followed, const PeriodEstimate& estimate) const;
+    bool markNoteStart(int32_t available, double frequency);
+    NoteFit fitOverTheNote(double coarseHz, int32_t available);
+    bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
+    double measureAndFit(double coarseHz, double weight, double& partialPower);
+
+    const float levelThreshold;
+    float sampleRate = 0.0f;
+    bool active = false;  // control thread only; the others see it through the call order
+    SampleRing ring;
+    NormalizedSquareDifference difference;
+    KeyMaxima maxima;
+    std::unique_ptr<float[]> history;  // the latest input, up to longestWindow samples
+    int32_t longestWindow = 0;
+    PartialFrequencies partials;
+    std::unique_ptr<Partial[]> measured;
+    uint64_t noteSince = 0;             // readout thread: where the followed note began
+    double inharmonicitySum = 0.0;      // readout thread: the followed note's fits of B,
+    double inharmonicityWeight = 0.0;   // weighted
+    bool inharmonicitySettled = false;  // a fit past the attack has come
+    int32_t shortestLag = 0;
+    int32_t newSamplesNeeded = 0;
+    int32_t onsetFrame = 0;
+    uint64_t analysedUpTo = 0;  // readout thread
+    uint64_t historyEnd = 0;    // readout thread: the running count after history's last sample
+};
+
+}  // namespace tuner

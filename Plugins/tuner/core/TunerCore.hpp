@@ -1,0 +1,81 @@
+// The one path from audio blocks to what a tuner's display shows, under
+// every front end: the VST effect and its editor, the LV2 plug-in, and
+// tuner-cli. It owns the analysis, the input level since the last readout
+// (a PeakHold) and the frequency on display (the readout's smoothing
+// state); the front ends only decide when a readout runs and where its
+// result goes: the VST editor's idle, the LV2 worker, tuner-cli's loop on
+// audio time (ReadoutSchedule).
+//
+// Threads:
+//   control thread   the constructor, setSampleRate, start, stop; never
+//                    while processBlock or readout runs;
+//   audio thread     processBlock and reportInputLevel: no allocation, no
+//                    lock, no system call;
+//   readout thread   readout, clearShownFrequency, getShownFrequency: one
+//                    thread at a time (the editor's, the worker's), never
+//                    concurrent with itself;
+//   any thread       the reference pitch, getInputLevel.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "tuner/analysis/display/PeakHold.hpp"
+#include "tuner/analysis/display/TunerAnalysis.hpp"
+
+namespace tuner {
+
+class TunerCore {
+public:
+    // analysis: not null, idle (as the factory makes it).
+    explicit TunerCore(std::unique_ptr<TunerAnalysis> analysis);
+    TunerCore(const TunerCore&) = delete;
+    TunerCore& operator=(const TunerCore&) = delete;
+
+    // --- Control thread ---
+    // Restarts the analysis only when the rate differs from its own.
+    void setSampleRate(float sampleRateHz) { analysis->setSampleRate(sampleRateHz); }
+    // (Re)allocates the analysis for its rate and collects afresh; may allocate.
+    void start() { analysis->start(); }
+    // Releases the analysis's buffers; readouts then say "Not" / "Active".
+    void stop() { analysis->stop(); }
+
+    // --- Audio thread ---
+    // Hands frames samples to the analysis, copies them to passThrough when
+    // it is not null (it may be input itself), and raises the input level to
+    // the block's peak. Answers that peak (0 for no frames, or a null input).
+    float processBlock(const float* input, float* passThrough, int32_t frames);
+    // Raises the input level to peak when it is larger; a NaN changes nothing.
+    void reportInputLevel(float peak) { inputLevel.report(peak); }
+
+    // --- Readout thread ---
+    // One readout: takes the input level (which starts again from 0) and
+    // runs the analysis's readout, which may update the frequency shown.
+    ReadoutResult readout();
+    // A readout of the given input level, which the caller has taken itself
+    // (the LV2 worker, whose level travels with its request).
+    ReadoutResult readout(float inputLevelTaken);
+    // Nothing is shown any more: the next reading starts unsmoothed.
+    void clearShownFrequency() { shownFrequency = 0.0f; }
+    // The frequency on display in Hz, 0 when none.
+    float getShownFrequency() const { return shownFrequency; }
+
+    // --- Any thread ---
+    // The largest block peak since the last readout, left as it is.
+    float getInputLevel() const { return inputLevel.current(); }
+    // Takes the input level, leaving 0 behind.
+    float takeInputLevel() { return inputLevel.take(); }
+    // A4 in Hz, taken into 400..480; the next readout names against it.
+    void setReferencePitch(float referenceHz) { analysis->setReferencePitch(referenceHz); }
+    float getReferencePitch() const { return analysis->getReferencePitch(); }
+
+    TunerAnalysis& getAnalysis() { return *analysis; }
+    const TunerAnalysis& getAnalysis() const { return *analysis; }
+
+private:
+    const std::unique_ptr<TunerAnalysis> analysis;
+    PeakHold inputLevel;
+    float shownFrequency = 0.0f;  // readout thread
+};
+
+}  // namespace tuner

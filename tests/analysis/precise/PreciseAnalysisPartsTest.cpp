@@ -1,0 +1,260 @@
+// The precise analysis's numerical parts against their definitions: the
+// FFT autocorrelation against the sum itself, the normalised square
+// difference function's peaks, the partials' phase-advance measurement,
+// the stiff-string fit and its guard against stray partials.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/TestSignals.hpp"
+#include "tuner/analysis/precise/HarmonicFit.hpp"
+#include "tuner/analysis/precise/KeyMaxima.hpp"
+#include "tuner/analysis/precise/NormalizedSquareDifference.hpp"
+#include "tuner/analysis/precise/NoteOnset.hpp"
+#include "tuner/analysis/precise/PeriodChoice.hpp"
+#include "tuner/analysis/precise/RealAutocorrelation.hpp"
+#include "tuner/analysis/precise/SampleRing.hpp"
+#include "tuner/analysis/precise/internal/FftButterflies.hpp"
+#include "tuner/analysis/precise/internal/Goertzel.hpp"
+
+namespace tuner {
+namespace {
+
+TEST(SampleRing, HandsOutTheLatestSamplesAcrossTheWrapAndRefusesWhatItCannotHold)
+{
+    SampleRing ring;
+    ASSERT_TRUE(ring.allocate(100));
+    EXPECT_EQ(ring.getCapacity(), 128);
+    std::vector<float> out(64, -1.0f);
+    uint64_t end = 0;
+    EXPECT_FALSE(ring.copyLatest(out.data(), 10, end)) << "nothing written yet";
+    std::vector<float> ramp(1000);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<float>(i);
+    }
+    ring.write(ramp.data(), 10);
+    EXPECT_FALSE(ring.copyLatest(out.data(), 11, end));
+    ring.write(ramp.data() + 10, 990);  // one block of many times the ring
+    ASSERT_TRUE(ring.copyLatest(out.data(), 64, end));
+    EXPECT_EQ(end, 1000u);
+    for (int32_t i = 0; i < 64; ++i) {
+        EXPECT_EQ(out[static_cast<size_t>(i)], static_cast<float>(936 + i));
+    }
+    EXPECT_FALSE(ring.copyLatest(out.data(), 65, end)) << "more than half the ring";
+    ring.release();
+    ring.write(ramp.data(), 10);
+    EXPECT_FALSE(ring.copyLatest(out.data(), 1, end));
+}
+
+TEST(RealAutocorrelation, EqualsTheLinearSumAtEveryLagAndSize)
+{
+    for (int32_t window : {7, 64, 1000, 3210}) {
+        const int32_t lags = window / 2;
+        testing::NoiseSource noise(static_cast<uint64_t>(window));
+        std::vector<float> block(static_cast<size_t>(window));
+        for (float& x : block) {
+            x = static_cast<float>(noise.next());
+        }
+        RealAutocorrelation correlation;
+        ASSERT_TRUE(correlation.configure(window, lags));
+        EXPECT_GE(correlation.getTransformSize(), window + lags);
+        std::vector<double> output(static_cast<size_t>(lags));
+        correlation.compute(block.data(), output.data());
+        for (int32_t t = 0; t < lags; ++t) {
+            double sum = 0.0;
+            for (int32_t j = 0; j + t < window; ++j) {
+                sum += static_cast<double>(block[j]) * block[j + t];
+            }
+            // Float transforms: errors of a few roundings of the energy.
+            ASSERT_NEAR(output[t], sum, 2e-6 * window) << "window " << window << " lag " << t;
+        }
+    }
+    RealAutocorrelation refused;
+    EXPECT_FALSE(refused.configure(1, 1));
+    EXPECT_FALSE(refused.configure(100, 101));
+}
+
+TEST(NormalizedSquareDifference, PeaksAtTheFractionalPeriodOfAHarmonicTone)
+{
+    // 44100 / 123.4 = 357.374... lags.
+    const std::vector<float> tone =
+        testing::signal(testing::SignalKind::Sawtooth, 123.4, 44100.0, 3200, 0.4, 1);
+    NormalizedSquareDifference difference;
+    ASSERT_TRUE(difference.configure(3200, 1600));
+    ASSERT_TRUE(difference.compute(tone.data()));
+    KeyMaxima maxima;
+    ASSERT_TRUE(maxima.allocate(1600));
+    ASSERT_GE(maxima.find(difference.values(), 1600, 20), 4);
+    const PeriodEstimate estimate = choosePeriod(maxima, 0.9);
+    ASSERT_TRUE(estimate.found);
+    EXPECT_NEAR(estimate.clarity, 1.0, 0.01);
+    EXPECT_NEAR(estimate.period, 44100.0 / 123.4, 0.05);
+    EXPECT_NEAR(refinePeriod(maxima, estimate.period, 0.5), 44100.0 / 123.4, 0.01);
+
+    const std::vector<float> constant(3200, 0.25f);
+    EXPECT_FALSE(difference.compute(constant.data())) << "no energy around the mean";
+}
+
+TEST(PartialFrequencies, MeasuresEachPartialOfAStiffStringAndTheFitFindsTheFirst)
+{
+    const double rate = 48000.0, f0 = 55.0, b = 4e-4;
+    const int32_t count = 9000;
+    std::vector<float> signal(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        double x = 0.0;
+        for (int n = 1; n <= 8; ++n) {
+            // The fundamental 26 dB under the rest.
+            const double amplitude = n == 1 ? 0.005 : 0.1 / n;
+            x += amplitude * std::sin(testing::kTwoPi * partialFrequency(f0, 0.0, n) *
+                                          std::sqrt(1 + b * n * n) * i / rate +
+                                      n);
+        }
+        signal[static_cast<size_t>(i)] = static_cast<float>(x);
+    }
+    PartialFrequencies partials;
+    ASSERT_TRUE(partials.allocate(6000));
+    partials.prepare(signal.data(), 6000, 3000);
+    std::vector<Partial> measured;
+    for (int32_t base = 1; base <= 8; base += kPartialsPerPass) {
+        int32_t numbers[kPartialsPerPass];
+        double predicted[kPartialsPerPass];
+        for (int k = 0; k < kPartialsPerPass; ++k) {
+            numbers[k] = base + k;
+            predicted[k] = partialFrequency(f0 * std::sqrt(1 + b), b, numbers[k]) * 1.002;
+        }
+        Partial pass[kPartialsPerPass];
+        partials.measure(numbers, predicted, rate, pass);
+        measured.insert(measured.end(), pass, pass + kPartialsPerPass);
+    }
+    for (const Partial& p : measured) {
+        const double truth = p.number * f0 * std::sqrt(1 + b * p.number * p.number);
+        EXPECT_NEAR(testing::centsBetween(p.frequency, truth), 0.0, p.number == 1 ? 0.2 : 0.02)
+            << "partial " << p.number;
+    }
+    const double fittedB = fitInharmonicity(measured.data(), 8);
+    EXPECT_NEAR(fittedB, b, 2e-5);
+    EXPECT_NEAR(
+        testing::centsBetween(firstPartialOf(measured.data(), 8, fittedB), f0 * std::sqrt(1 + b)),
+        0.0, 0.02);
+    EXPECT_EQ(firstPartialOf(measured.data(), 0, 0.0), 0.0);
+    EXPECT_EQ(fitInharmonicity(measured.data(), 1), 0.0) << "one partial shows no B";
+}
+
+std::vector<float> noise(size_t count, uint64_t seed)
+{
+    testing::NoiseSource source(seed);
+    std::vector<float> samples(count);
+    for (float& x : samples) {
+        x = static_cast<float>(source.next());
+    }
+    return samples;
+}
+
+// Every vector width this processor runs gives the same bits as the
+// portable kernel: readings must not depend on the machine.
+TEST(VectorKernels, AgreeBitForBitWithThePortableOnes)
+{
+    const std::vector<float> a = noise(4099, 11);
+    const std::vector<float> b = noise(4099, 12);
+    const double coefficients[detail::kGoertzelFrequencies] = {1.99, 1.5, 0.3, -1.2};
+    detail::GoertzelState expected;
+    detail::goertzelPortable(a.data(), b.data(), 4099, coefficients, expected);
+    detail::GoertzelState chosen;
+    detail::selectGoertzelKernel()(a.data(), b.data(), 4099, coefficients, chosen);
+    for (int k = 0; k < detail::kGoertzelFrequencies; ++k) {
+        EXPECT_EQ(chosen.a1[k], expected.a1[k]);
+        EXPECT_EQ(chosen.a2[k], expected.a2[k]);
+        EXPECT_EQ(chosen.b1[k], expected.b1[k]);
+        EXPECT_EQ(chosen.b2[k], expected.b2[k]);
+    }
+    for (int32_t h : {4, 8, 16, 512}) {
+        SCOPED_TRACE(h);
+        std::vector<float> re = a, im = b, reExpected = a, imExpected = b;
+        const std::vector<float> wRe = noise(static_cast<size_t>(h), 13);
+        const std::vector<float> wIm = noise(static_cast<size_t>(h), 14);
+        detail::butterfliesPortable(reExpected.data(), imExpected.data(), wRe.data(), wIm.data(),
+                                    4096, h);
+        detail::selectButterflyKernel()(re.data(), im.data(), wRe.data(), wIm.data(), 4096, h);
+        EXPECT_EQ(re, reExpected);
+        EXPECT_EQ(im, imExpected);
+    }
+}
+
+TEST(NoteOnset, FindsThePluckWithinAFewMillisecondsEvenWithLongFrames)
+{
+    // A B0 after silence and after the quiet tail of another note, looked
+    // for in frames of a period and a half (48 ms): the pluck lies anywhere
+    // in the first loud frame, and the onset must be where it is.
+    const double rate = 44100.0, f0 = 30.868;
+    const auto frame = static_cast<int32_t>(std::ceil(1.5 * rate / f0));
+    for (double before : {0.0, 0.02}) {
+        for (int32_t pluck : {5000, 5300, 5700, 6100}) {
+            SCOPED_TRACE(std::to_string(before) + " before, pluck at " + std::to_string(pluck));
+            std::vector<float> samples(11025);
+            for (size_t i = 0; i < samples.size(); ++i) {
+                const double t = static_cast<double>(i) / rate;
+                double x = before * std::sin(testing::kTwoPi * 41.2 * t);
+                if (static_cast<int32_t>(i) >= pluck) {
+                    const double since =
+                        static_cast<double>(static_cast<int32_t>(i) - pluck) / rate;
+                    x += 0.5 * std::exp(-since) * std::sin(testing::kTwoPi * f0 * since);
+                }
+                samples[i] = static_cast<float>(x);
+            }
+            const int32_t onset =
+                findNoteOnset(samples.data(), static_cast<int32_t>(samples.size()), frame);
+            EXPECT_GE(onset, pluck - frame / 16);
+            EXPECT_LE(onset, pluck + frame / 8);
+        }
+    }
+    std::vector<float> steady(11025, 0.25f);
+    EXPECT_EQ(findNoteOnset(steady.data(), 11025, frame), -1) << "no drop, no onset";
+}
+
+// The partials of a stiff string (f0 110 Hz, B 1e-4, amplitudes 1/n), each
+// put off by the given cents.
+std::vector<Partial> stringPartials(const std::vector<double>& offCents)
+{
+    std::vector<Partial> partials;
+    for (size_t i = 0; i < offCents.size(); ++i) {
+        const auto n = static_cast<int32_t>(i + 1);
+        const double hz = partialFrequency(110.0, 1e-4, n) * std::exp2(offCents[i] / 1200.0);
+        partials.push_back(Partial{n, hz, 1.0 / n, 0.0});
+    }
+    return partials;
+}
+
+TEST(HarmonicFit, LeavesOutOnlyThePartialsThatStrayFromTheOthers)
+{
+    struct Case {
+        const char* what;
+        std::vector<double> offCents;
+        std::vector<int32_t> kept;  // partial numbers
+    };
+    for (const Case& c : {
+             Case{"all agree within a few cents", {1, -2, 3, -1, 2, 0}, {1, 2, 3, 4, 5, 6}},
+             Case{"a loud fundamental 30 cents flat", {-30, 0, 1, -1, 0, 1}, {2, 3, 4, 5, 6}},
+             Case{"two upper partials far sharp", {0, 1, 0, 45, -1, 60}, {1, 2, 3, 5}},
+             Case{"two partials: none judged", {-30, 0}, {1, 2}},
+         }) {
+        SCOPED_TRACE(c.what);
+        std::vector<Partial> partials = stringPartials(c.offCents);
+        const auto count = static_cast<int32_t>(partials.size());
+        const int32_t kept = dropStrayPartials(partials.data(), count, 1e-4, 20.0);
+        std::vector<int32_t> numbers;
+        for (int32_t i = 0; i < kept; ++i) {
+            numbers.push_back(partials[static_cast<size_t>(i)].number);
+        }
+        EXPECT_EQ(numbers, c.kept);
+    }
+    // What is left gives the first partial as if the stray one had never
+    // been measured.
+    std::vector<Partial> partials = stringPartials({-30, 0, 0, 0, 0, 0});
+    const int32_t kept = dropStrayPartials(partials.data(), 6, 1e-4, 20.0);
+    EXPECT_NEAR(testing::centsBetween(firstPartialOf(partials.data(), kept, 1e-4), 110.0), 0.0,
+                1e-9);
+}
+
+}  // namespace
+}  // namespace tuner
