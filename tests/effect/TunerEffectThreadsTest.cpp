@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct TunerKind {
     const char* name;
     std::function<tuner::TunerEffect*()> create;
 };
+
+void PrintTo(const TunerKind& kind, std::ostream* out)
+{
+    *out << kind.name;
+}
 
 class TunerEffectThreads : public ::testing::TestWithParam<TunerKind> {};
 
