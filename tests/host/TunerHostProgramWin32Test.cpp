@@ -310,6 +310,29 @@ TEST_F(TunerHostExeAt192Dpi, ComesUpAtScale2WithTheEditorTwiceAsLargeAndLaidOutA
     EXPECT_EQ(program->WaitForExit(), 0);
 }
 
+// Per-monitor aware from its manifest (resource 1 of type RT_MANIFEST),
+// which Windows reads when the program starts; Wine makes every program
+// per-monitor aware, so nothing above would tell without it.
+TEST_F(TunerHostExeAt192Dpi, DeclaresItselfPerMonitorAwareInItsManifest)
+{
+    HMODULE file = LoadLibraryExA((TestDirectory() + "tunerhost.exe").c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(file, nullptr);
+    HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(file, found)));
+    ASSERT_NE(bytes, nullptr);
+    const std::string manifest(bytes, SizeofResource(file, found));
+    FreeLibrary(file);
+    for (const char* declaration :
+         {"<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm"
+          "</dpiAware>",
+          "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+          "PerMonitorV2, PerMonitor</dpiAwareness>"}) {
+        EXPECT_NE(manifest.find(declaration), std::string::npos) << declaration;
+    }
+}
+
 // --- Run without any capture device ---
 
 using TunerHostExeWithNoDevices = TunerHostExe;
