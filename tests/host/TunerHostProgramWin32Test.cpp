@@ -296,14 +296,17 @@ TEST_F(TunerHostExeAt192Dpi, ComesUpAtScale2WithTheEditorTwiceAsLargeAndLaidOutA
 
     const guitest::Screenshot expected = ExpectedLines("F=439.9Hz", "A  (4) -0%", 2);
     guitest::Screenshot editor;
+    // The meter rises over a few idles: waited for with the rest.
     EXPECT_TRUE(WaitUntil([&] {
         editor = EditorPicture(dialog);
         return ShowsNeedleNearCentre(editor, 2) && LineReads(editor, expected, 10, 111, 2) &&
-               LineReads(editor, expected, 130, 231, 2);
-    })) << "no green needle at the centre with F=439.9Hz and A  (4) -0% at scale 2";
+               LineReads(editor, expected, 130, 231, 2) &&
+               editortest::atFramePixel(editor, 2, 72, 8) == kLedBlue;
+    })) << "no green needle at the centre with F=439.9Hz and A  (4) -0% and the level meter lit"
+           " at scale 2";
     editortest::expectNeedleNearCentre(editor, 2);
+    EXPECT_EQ(editor.at(2 * 72 + 1, 2 * 8 + 1), kLedBlue) << "an LED's pixel is 2 x 2";
     EXPECT_EQ(editortest::atFramePixel(editor, 2, 239, 112), kEditorGrey);
-    EXPECT_EQ(editortest::atFramePixel(editor, 2, 72, 8), kLedBlue) << "the level meter";
     Capture(dialog, true).writeImage("tunerhost-440Hz@2x.bmp");
 
     PostMessageA(dialog, WM_CLOSE, 0, 0);
