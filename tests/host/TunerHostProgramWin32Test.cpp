@@ -21,7 +21,7 @@
 #include "Screenshot.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CTextEdit.hpp"
-#include "host/AppDirectory.hpp"
+#include "host/core/AppDirectory.hpp"
 #include "tests/support/WineAudioDevices.hpp"
 #include "tests/support/Win32Programs.hpp"
 #include "tuner/resources/TunerPalette.hpp"
