@@ -214,9 +214,12 @@ void CTunerHostDlg::OnTick()
 
 void CTunerHostDlg::OnPreciseChosen(bool precise)
 {
-    if (precise != m_bPrecise && !SwitchTuner(precise)) {
-        // The module cannot be used: back to the one that was running.
-        SwitchTuner(!precise);
+    // Taken before the first attempt, which stops the capture.
+    const bool recording = IsRecording();
+    if (precise != m_bPrecise && !SwitchTuner(precise, recording)) {
+        // The module cannot be used: back to the one that was running,
+        // recording as before.
+        SwitchTuner(!precise, recording);
     }
     m_view.ShowAnalysis(m_bPrecise);
 }
@@ -235,13 +238,11 @@ bool CTunerHostDlg::LoadTuner(const std::string& modulePath)
     return true;
 }
 
-// Exchanges the plug-in for the other tuner. The device goes on recording
-// into the new one: the capture is stopped only for the exchange (the
-// plug-in must not be processing while it goes) and started again on the
-// same device.
-bool CTunerHostDlg::SwitchTuner(bool precise)
+// Exchanges the plug-in for the other tuner. The capture is stopped for the
+// exchange (the plug-in must not be processing while it goes) and, when
+// recordOn, started again on the same device, into the new one.
+bool CTunerHostDlg::SwitchTuner(bool precise, bool recordOn)
 {
-    const bool recording = IsRecording();
     const audio::CaptureDevice device = m_captureDevice;
     if (m_capture.HasThread()) {
         StopCapture();
@@ -253,7 +254,7 @@ bool CTunerHostDlg::SwitchTuner(bool precise)
     if (usable && precise) {
         ApplyReferencePitch();
     }
-    if (usable && recording) {
+    if (usable && recordOn) {
         StartCapture(device);
     }
     return usable;

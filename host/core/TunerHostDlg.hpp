@@ -91,9 +91,10 @@ private:
     // position; false, with an error box and nothing loaded, when it cannot.
     bool LoadTuner(const std::string& modulePath);
     // Loads and shows the precise or the standard tuner in place of the one
-    // running, recording on from the same device. False, with an error box
-    // and no plug-in loaded, when the module cannot be loaded or shown.
-    bool SwitchTuner(bool precise);
+    // running, and records on from the same device when recordOn. False,
+    // with an error box and no plug-in loaded, when the module cannot be
+    // loaded or shown.
+    bool SwitchTuner(bool precise, bool recordOn);
     void ApplyReferencePitch();  // m_referenceHz to the precise tuner's parameter
     void OfferDevicesAgain();    // after a capture failed
     void ReportOverruns();       // on stderr, when a capture ends

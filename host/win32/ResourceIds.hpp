@@ -16,5 +16,5 @@
 // The system menu's commands of tunerhost's own (the low four bits are the
 // system's).
 #define IDM_ABOUTBOX 0x0010
-#define IDM_PRECISE_ANALYSIS 0x0020
-#define IDM_REFERENCE_PITCH 0x0030
+#define IDM_PRECISE_ANALYSIS 0x0100
+#define IDM_REFERENCE_PITCH 0x0110

@@ -99,8 +99,8 @@ BOOL TunerHostDlgWin32::OnInitDialog()
 }
 
 // A separator and the entries "&About tunerhost..." (string 101, command
-// 16), "&Precise analysis" (string 103, command 32) and "&Reference
-// pitch..." (string 104, command 48, disabled) at the end of the window's
+// 16), "&Precise analysis" (string 103, command 256) and "&Reference
+// pitch..." (string 104, command 272, disabled) at the end of the window's
 // system menu.
 void TunerHostDlgWin32::AddMenuEntries()
 {
