@@ -39,21 +39,25 @@ private:
     bool OnSysCommand(WPARAM command);
     bool OnPaint();
 
-    // TunerHostView.
-    void ShowErrorBox(const std::string& text) override;
+    // TunerHostView. The combo box (1000) and the dialog's own size:
     void FillDeviceBox(const DeviceMenu& menu) override;
     void FocusDeviceBox() override;
     EditorPosition LayOutAroundEditor(const EditorSize& editor) override;
+    std::unique_ptr<EditorWindow> CreateEditorWindow(int x, int y, int widthPx,
+                                                     int heightPx) override;
+    // The system menu's entries and the modal boxes over the dialog:
+    void ShowAnalysis(bool precise) override;
+    bool AskReferencePitch(float& referenceHz) override;
+    void ShowErrorBox(const std::string& text) override;
+    // The dialog's timer (WM_TIMER) and message queue: a notice is a
+    // message posted to the dialog, which needs no arming; one that comes
+    // after its capture ended is ignored by CTunerHostDlg.
     void StartTickTimer(int intervalMs) override;
     void StopTickTimer() override;
     void ArmCaptureFailureNotice() override {}
     void PostCaptureFailureNotice() override;
     void DisarmCaptureFailureNotice() override {}
-    void ShowAnalysis(bool precise) override;
-    bool AskReferencePitch(float& referenceHz) override;
     void EndDialog() override;
-    std::unique_ptr<EditorWindow> CreateEditorWindow(int x, int y, int widthPx,
-                                                     int heightPx) override;
 
     HINSTANCE m_hInstance;
     HWND m_hWnd;

@@ -24,10 +24,10 @@ struct TypedPitch {
 TEST(ReferencePitchFromText, RoundsToTenthsHoldsTheRangeAndKeepsThePitchForNoNumber)
 {
     const std::vector<TypedPitch> cases{
-        {"442", 442.0f},    {"442.0", 442.0f}, {"442.04", 442.0f}, {"442.06", 442.1f},
-        {" 415.3 ", 415.3f}, {"399.9", 400.0f}, {"12", 400.0f},     {"480.1", 480.0f},
-        {"1e6", 480.0f},    {"-440", 400.0f},  {"", 441.0f},       {"abc", 441.0f},
-        {"4x2", 441.0f},    {"442 Hz", 441.0f}, {"nan", 441.0f},   {"inf", 441.0f}};
+        {"442", 442.0f},     {"442.0", 442.0f},  {"442.04", 442.0f}, {"442.06", 442.1f},
+        {" 415.3 ", 415.3f}, {"399.9", 400.0f},  {"12", 400.0f},     {"480.1", 480.0f},
+        {"1e6", 480.0f},     {"-440", 400.0f},   {"", 441.0f},       {"abc", 441.0f},
+        {"4x2", 441.0f},     {"442 Hz", 441.0f}, {"nan", 441.0f},    {"inf", 441.0f}};
     for (const TypedPitch& typed : cases) {
         EXPECT_FLOAT_EQ(host::ReferencePitchFromText(typed.text, 441.0f), typed.expectedHz)
             << '"' << typed.text << '"';

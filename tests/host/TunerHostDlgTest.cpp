@@ -284,7 +284,8 @@ TEST_F(TunerHostDlgTest, ANoticeThatOutlivedItsCaptureDoesNothing)
 
 TEST_F(TunerHostDlgTest, OnlyARowThatNamesADeviceStartsACapture)
 {
-    config.TestDevice("guitar", "Guitar", "sine_hz 440").TestDevice("second", "Second", "sine_hz 110");
+    config.TestDevice("guitar", "Guitar", "sine_hz 440")
+        .TestDevice("second", "Second", "sine_hz 110");
     auto dialog = StartDialog();
     ASSERT_EQ(MenuTexts(view.menus.back()),
               (std::vector<std::string>{"-- Audio select --", "Guitar", "Second"}));
@@ -313,8 +314,8 @@ TEST_F(TunerHostDlgTest, ADeviceThatCannotOpenSaysSoAndIsOfferedAgain)
     testing::internal::CaptureStderr();
     dialog->OnDeviceChosen(2);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(view.errors, std::vector<std::string>{host::StartFailureText(
-                               audio::CaptureStartResult::OpenFailed)});
+    EXPECT_EQ(view.errors, std::vector<std::string>{
+                               host::StartFailureText(audio::CaptureStartResult::OpenFailed)});
     EXPECT_EQ(view.errors.front(), "Failed to open audio device");
     EXPECT_FALSE(dialog->IsRecording());
     ASSERT_EQ(view.menus.size(), 2u);
@@ -339,7 +340,8 @@ TEST(TunerHostDlgTexts, StartFailuresHaveTextsOfTheirOwn)
 
 TEST_F(TunerHostDlgTest, ThePreciseTunerTakesOverRecordingFromTheSameDeviceWithTheReference)
 {
-    config.TestDevice("guitar", "Guitar", "sine_hz 440").TestDevice("second", "Second", "sine_hz 110");
+    config.TestDevice("guitar", "Guitar", "sine_hz 440")
+        .TestDevice("second", "Second", "sine_hz 110");
     auto dialog = StartDialog();
     dialog->OnDeviceChosen(2);
     ASSERT_TRUE(ProcessGoesOn(standard));
