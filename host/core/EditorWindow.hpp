@@ -1,7 +1,7 @@
 // The native child window a plug-in's editor is opened into, and the place
 // that creates it. CPluginWnd knows only these two interfaces, so the VST and
-// dlopen logic runs without a display; the main dialog supplies a GTK
-// implementation, tests supply their own.
+// dlopen logic runs without a display; the main dialog's views supply a GTK
+// and a Win32 implementation, tests supply their own.
 #pragma once
 
 #include <memory>

@@ -115,10 +115,11 @@ int CountOf(const std::vector<int>& opcodes, int opcode)
     return static_cast<int>(std::count(opcodes.begin(), opcodes.end(), opcode));
 }
 
-// The fixtures' Process calls so far.
-std::size_t ProcessCalls(const FixturePlugin& plugin)
+// The blocks the fixture has been given so far. (Its calls are read only
+// once the capture has stopped: the capture thread writes them.)
+std::size_t BlocksProcessed(const FixturePlugin& plugin)
 {
-    return plugin.Calls(RecordedKind::Process).size();
+    return plugin.SampleCount() / audio::kBlockFrames;
 }
 
 class TunerHostDlgTest : public ::testing::Test {
@@ -140,11 +141,11 @@ protected:
         return dialog;
     }
 
-    // Blocks reach the plug-in after at least count more Process calls.
+    // Whether blocks go on reaching the plug-in: count more of them.
     static bool ProcessGoesOn(const FixturePlugin& plugin, std::size_t count = 3)
     {
-        const std::size_t before = ProcessCalls(plugin);
-        return WaitUntil([&] { return ProcessCalls(plugin) >= before + count; });
+        const std::size_t before = BlocksProcessed(plugin);
+        return WaitUntil([&] { return BlocksProcessed(plugin) >= before + count; });
     }
 
     testsupport::TempDir dir;
@@ -175,6 +176,7 @@ TEST_F(TunerHostDlgTest, RecordsAtOnceFromASingleDeviceWithTheBoxDisabledAndIdle
 
     dialog->OnTick();
     dialog->OnTick();
+    dialog->StopCapture();
     EXPECT_EQ(CountOf(standard.DispatchedOpcodes(), vst2::effEditIdle), 2);
 
     dialog->OnDestroy();
@@ -354,11 +356,25 @@ TEST_F(TunerHostDlgTest, ThePreciseTunerTakesOverRecordingFromTheSameDeviceWithT
     EXPECT_TRUE(dialog->IsRecording());
     EXPECT_EQ(dialog->RecordedDevice().id, "second") << "recording on from the same device";
     EXPECT_TRUE(ProcessGoesOn(precise));
-    // Its editor where the standard one was, its reference given as text.
+    // Its editor where the standard one was.
     ASSERT_EQ(view.editorsAt.size(), 2u);
     EXPECT_EQ(view.editorsAt[1].x, view.editorsAt[0].x);
     EXPECT_EQ(view.editorsAt[1].y, view.editorsAt[0].y);
     EXPECT_EQ(view.laidOutFor.size(), 1u) << "the dialog is laid out once";
+
+    // Chosen again, it changes nothing.
+    dialog->OnPreciseChosen(true);
+    EXPECT_EQ(view.analysisShown, (std::vector<bool>{true, true}));
+    EXPECT_EQ(view.editorsAt.size(), 2u);
+
+    dialog->OnPreciseChosen(false);
+    EXPECT_FALSE(dialog->IsPrecise());
+    EXPECT_EQ(view.analysisShown.back(), false);
+    EXPECT_EQ(dialog->RecordedDevice().id, "second");
+    EXPECT_TRUE(ProcessGoesOn(standard));
+
+    // Unloaded now: what the precise tuner got, its reference as text.
+    EXPECT_EQ(CountOf(precise.DispatchedOpcodes(), vst2::effEditOpen), 1);
     const std::vector<RecordedCall> references = [&] {
         std::vector<RecordedCall> found;
         for (const RecordedCall& call : precise.Calls(RecordedKind::Dispatch)) {
@@ -371,17 +387,6 @@ TEST_F(TunerHostDlgTest, ThePreciseTunerTakesOverRecordingFromTheSameDeviceWithT
     ASSERT_EQ(references.size(), 1u);
     EXPECT_EQ(references[0].index, host::CTunerHostDlg::kReferenceParameter);
     EXPECT_STREQ(references[0].text, "440.0");
-
-    // Chosen again, it changes nothing.
-    dialog->OnPreciseChosen(true);
-    EXPECT_EQ(view.analysisShown, (std::vector<bool>{true, true}));
-    EXPECT_EQ(CountOf(precise.DispatchedOpcodes(), vst2::effEditOpen), 1);
-
-    dialog->OnPreciseChosen(false);
-    EXPECT_FALSE(dialog->IsPrecise());
-    EXPECT_EQ(view.analysisShown.back(), false);
-    EXPECT_EQ(dialog->RecordedDevice().id, "second");
-    EXPECT_TRUE(ProcessGoesOn(standard));
 }
 
 TEST_F(TunerHostDlgTest, APreciseModuleThatCannotLoadBringsTheStandardTunerBack)
@@ -423,6 +428,7 @@ TEST_F(TunerHostDlgTest, TheReferencePitchIsAskedOnlyOfThePreciseTunerAndKeptAcr
     dialog->OnPreciseChosen(false);
     precise.Symbol<fixture::ResetFn>("recorder_reset")();
     dialog->OnPreciseChosen(true);
+    dialog->StopCapture();
     std::vector<std::string> texts;
     for (const RecordedCall& call : precise.Calls(RecordedKind::Dispatch)) {
         if (call.opcode == vst2::effString2Parameter) {
@@ -438,7 +444,7 @@ TEST_F(TunerHostDlgTest, OverrunsAreReportedOnStderrOnceWhenTheCaptureEnds)
     // The fifth block keeps the capture thread for 400 ms: the device overruns.
     standard.Symbol<fixture::SetProcessDelayFn>("recorder_set_process_delay")(400, 4);
     auto dialog = StartDialog();
-    ASSERT_TRUE(WaitUntil([&] { return ProcessCalls(standard) >= 12; }));
+    ASSERT_TRUE(WaitUntil([&] { return BlocksProcessed(standard) >= 12; }));
     testing::internal::CaptureStderr();
     dialog->StopCapture();
     dialog->StopCapture();

@@ -1,10 +1,11 @@
 // tunerhost.exe end to end under Wine: started as a user starts it, from its
-// own directory beside tuner.dll, and looked at from outside through the
-// window system only: its dialog, combo box, "EditWnd" and the editor's
-// pixels, its message boxes, its About box, its exit status. Capture
-// devices come from the ALSA configuration the test is run with (one test
-// suite per configuration, see CMakeLists.txt); the lines the editor shows
-// are compared with the same text lines drawn by the window kit here.
+// own directory beside tuner.dll and tuner-precise.dll, and looked at from
+// outside through the window system only: its dialog, combo box, "EditWnd"
+// and the editor's pixels, its message boxes, its About and reference pitch
+// boxes, its system menu's commands, its exit status. Capture devices come
+// from the ALSA configuration the test is run with (one test suite per
+// configuration, see CMakeLists.txt); the lines the editor shows are
+// compared with the same text lines drawn by the window kit here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
