@@ -6,21 +6,17 @@
 // on its own thread, as the view's loop would.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "host/core/ReferencePitch.hpp"
 #include "host/core/TunerHostDlg.hpp"
 #include "tests/host/support/FixturePlugin.hpp"
 #include "tests/support/AlsaTestConfig.hpp"
+#include "tests/support/ChildProcess.hpp"
 #include "tests/support/TestFiles.hpp"
 
 namespace {
@@ -28,21 +24,9 @@ namespace {
 using fixture::RecordedCall;
 using fixture::RecordedKind;
 using hosttest::FixturePlugin;
+using testsupport::WaitUntil;
 
 constexpr char kProgramName[] = "tunerhost";
-
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
 
 class FakeEditorWindow : public host::EditorWindow {
 public:
