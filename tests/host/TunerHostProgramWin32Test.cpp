@@ -42,6 +42,7 @@ constexpr int kComboId = 1000;
 constexpr int kVersionLineId = 1008;
 constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
 constexpr int kReferencePitchFieldId = 1009;
+constexpr int kReferencePitchArrowsId = 1010;
 // The system menu's commands for "Precise analysis" and "Reference pitch...".
 constexpr WPARAM kPreciseAnalysisCommand = 0x0100;
 constexpr WPARAM kReferencePitchCommand = 0x0110;
@@ -111,6 +112,18 @@ std::string FieldText(HWND field)
     char text[64] = {};
     SendMessageA(field, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
     return text;
+}
+
+// A click of the left button at that point of the screen, as the user's.
+void ClickAt(int x, int y)
+{
+    SetCursorPos(x, y);
+    INPUT clicks[2] = {};
+    clicks[0].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].type = INPUT_MOUSE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof clicks[0]);
 }
 
 class TunerHostExe : public ::testing::Test {
@@ -310,6 +323,14 @@ TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTa
     ASSERT_NE(reference, nullptr) << "no reference pitch dialog";
     HWND field = GetDlgItem(reference, kReferencePitchFieldId);
     EXPECT_EQ(FieldText(field), "440.0");
+    // The arrows step by tenths: up twice, down once.
+    RECT arrows{};
+    GetWindowRect(GetDlgItem(reference, kReferencePitchArrowsId), &arrows);
+    const int middle = (arrows.left + arrows.right) / 2;
+    for (int y : {arrows.top + 2, arrows.top + 2, arrows.bottom - 3}) {
+        ClickAt(middle, y);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return FieldText(field) == "440.1"; }, 5s)) << FieldText(field);
     SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("442"));
     PostMessageA(reference, WM_COMMAND, IDOK, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(reference); }));
