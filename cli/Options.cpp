@@ -1,6 +1,7 @@
 #include "Options.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -82,29 +83,56 @@ bool parseInteger(const std::string& text, long minimum, long maximum, int& valu
     return true;
 }
 
-// A plain decimal number such as 442 or 442.5 within the reference range;
-// no exponent, sign, spaces or trailing characters.
-bool parseReference(const std::string& text, float& value)
+// A decimal number as people write one: an optional sign, digits with an
+// optional point (442, 442., .5, 442.5) and an optional exponent (4.4e2,
+// 4.8E+2). Nothing else: no spaces, hexadecimal, inf or nan.
+bool isDecimalNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > 16 || text.front() == '.' || text.back() == '.') {
+    size_t i = 0;
+    const auto digits = [&]() {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+        }
+        return i - start;
+    };
+    const auto sign = [&]() {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+    };
+    sign();
+    size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) {
         return false;
     }
-    int points = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            ++points;
-        } else if (c < '0' || c > '9') {
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        sign();
+        if (digits() == 0) {
             return false;
         }
     }
-    if (points > 1) {
+    return i == text.size();
+}
+
+// A decimal number whose value (as the nearest double) lies in the reference
+// range, 400 to 480 inclusive: 480.0000001 is refused, not rounded into the
+// range. value becomes the float nearest to it, which lies in the range too
+// (both ends are floats), so clampReferencePitch leaves it as it is.
+bool parseReference(const std::string& text, float& value)
+{
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(parsed) ||
+        parsed < tuner::kLowestReferenceHz || parsed > tuner::kHighestReferenceHz) {
         return false;
     }
-    const float parsed = std::strtof(text.c_str(), nullptr);
-    if (!tuner::isReferencePitch(parsed)) {
-        return false;
-    }
-    value = parsed;
+    value = static_cast<float>(parsed);
     return true;
 }
 
@@ -168,8 +196,12 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
         options.analysis = value;
         return std::nullopt;
     case OptionKind::Reference:
+        if (!isDecimalNumber(value)) {
+            return "Invalid reference '" + value +
+                   "': not a number, give A4 in Hz such as 442 or 442.5";
+        }
         if (!parseReference(value, options.referenceHz)) {
-            return "Invalid reference '" + value + "': give A4 in Hz, from 400 to 480";
+            return "Invalid reference '" + value + "': A4 must be from 400 to 480 Hz";
         }
         return std::nullopt;
     default:
