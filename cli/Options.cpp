@@ -257,14 +257,14 @@ std::string usageLine()
 #if defined(_WIN32)
 const char kFileParagraph[] =
     "FILE is a WAV file (integer PCM of 8 to 32 bits, or float), analysed at its\n"
-    "own sample rate. The channels are mixed to mono (their mean) unless\n"
-    "--channel picks one. This Windows build has no live input (--device,\n"
-    "--list-devices): tunerhost.exe records from wave-in devices.\n";
+    "own sample rate, 1000 to 768000 Hz. The channels are mixed to mono (their\n"
+    "mean) unless --channel picks one. This Windows build has no live input\n"
+    "(--device, --list-devices): tunerhost.exe records from wave-in devices.\n";
 #else
 const char kFileParagraph[] =
     "FILE is any file libsndfile reads (WAV, FLAC, OGG, AIFF...), analysed at\n"
-    "its own sample rate. The channels are mixed to mono (their mean) unless\n"
-    "--channel picks one.\n";
+    "its own sample rate, 1000 to 768000 Hz. The channels are mixed to mono\n"
+    "(their mean) unless --channel picks one.\n";
 #endif
 
 std::string helpText()
@@ -287,8 +287,10 @@ std::string helpText()
            "  --analysis NAME standard (the plug-in's, the default) or precise (the\n"
            "                  right octave and cent on low strings, B0 and up, no\n"
            "                  reading on noise)\n"
-           "  --reference HZ  the pitch of A4 that notes are named against, 400 to 480\n"
-           "                  (default 440)\n"
+           "  --reference HZ  the pitch of A4 that notes are named against: a decimal\n"
+           "                  number from 400 to 480 inclusive, such as 442, 442.,\n"
+           "                  442.5, +442 or 4.4e2 (default 440); 480.0000001 is\n"
+           "                  refused, not rounded\n"
            "  --channel N     analyse channel N of FILE only, counted from 1\n"
            "  --idle-ms MS    milliseconds of audio between two readouts, 1 to 3600000\n"
            "                  (default 100, the editor's timer)\n"
@@ -325,12 +327,16 @@ std::string helpText()
            "In JSON, needle is the display's needle value: the hundredths above the\n"
            "semitone at or below the pitch, from 0 up to 100. A reading slightly flat\n"
            "wraps to just under 100, e.g. deviation -0.4 with needle 99.607.\n"
+           "The JSON reference is the A4 that deviations are named against: HZ as the\n"
+           "nearest 32-bit float, in the fewest decimals that give it back (441.06).\n"
            "Results go to stdout, messages to stderr; on a terminal, long files show\n"
            "their progress on stderr.\n"
            "\n"
            "Exit status: 0 success (also a live run ended by Ctrl-C or SIGTERM), 1 an\n"
-           "unreadable or unsupported file, or a device that cannot be opened, refuses\n"
-           "the format or fails while recording, 2 bad usage.\n";
+           "unreadable or unsupported file (one at a sample rate outside 1000 to\n"
+           "768000 Hz too), or a device that cannot be opened, refuses the format or\n"
+           "fails while recording, 2 bad usage, 3 a FILE with no audio to tune: no\n"
+           "frames, or too few for any readout to show a status or a reading.\n";
 }
 
 ParseResult parseOptions(int argc, const char* const* argv)

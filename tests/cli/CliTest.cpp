@@ -707,6 +707,10 @@ TEST_F(Cli, HelpAndVersionSucceed)
     EXPECT_NE(result.out.find("--channel N"), std::string::npos);
     EXPECT_NE(result.out.find("--device NAME"), std::string::npos);
     EXPECT_NE(result.out.find("description<TAB>PCM name"), std::string::npos);
+    // What a file may be and what becomes of one that holds no audio.
+    EXPECT_NE(result.out.find("sample rate, 1000 to 768000 Hz"), std::string::npos);
+    EXPECT_NE(result.out.find("3 a FILE with no audio to tune"), std::string::npos);
+    EXPECT_NE(result.out.find("from 400 to 480 inclusive"), std::string::npos);
     EXPECT_EQ(result.err, "");
     result = run({"-h"});
     EXPECT_EQ(result.exitCode, 0);
