@@ -38,24 +38,18 @@ help_exit_statuses=$("$program" --help | help_statuses)
 page_exit_statuses=$(page_statuses <<<"$formatted")
 
 status=0
-if [[ -z $help_options ]]; then
-    echo "No options found in tuner-cli --help" >&2
-    status=1
-fi
-if [[ $help_options != "$page_options" ]]; then
-    echo "The manual page's options differ from tuner-cli --help (< help, > page):" >&2
-    diff <(echo "$help_options") <(echo "$page_options") >&2 || true
-    status=1
-fi
-if [[ -z $help_exit_statuses ]]; then
-    echo "No exit statuses found in tuner-cli --help" >&2
-    status=1
-fi
-if [[ $help_exit_statuses != "$page_exit_statuses" ]]; then
-    echo "The manual page's exit statuses differ from tuner-cli --help (< help, > page):" >&2
-    diff <(echo "$help_exit_statuses") <(echo "$page_exit_statuses") >&2 || true
-    status=1
-fi
+same_in_both() {  # WHAT HELP_LIST PAGE_LIST
+    if [[ -z $2 ]]; then
+        echo "No $1 found in tuner-cli --help" >&2
+        status=1
+    elif [[ $2 != "$3" ]]; then
+        echo "The manual page's $1 differ from tuner-cli --help (< help, > page):" >&2
+        diff <(echo "$2") <(echo "$3") >&2 || true
+        status=1
+    fi
+}
+same_in_both options "$help_options" "$page_options"
+same_in_both "exit statuses" "$help_exit_statuses" "$page_exit_statuses"
 if [[ -s $warnings ]]; then
     echo "man warns about $page:" >&2
     cat "$warnings" >&2
