@@ -663,7 +663,8 @@ TEST_F(Cli, RefusesAReferenceThatIsNoNumberOrOutOfRangeSayingWhich)
 }
 
 // The reference in JSON is the one the deviation is named against, printed
-// in the fewest digits (at least one decimal) that give it back exactly.
+// in the fewest digits (at least one decimal) that give it back exactly: a
+// reference of up to four decimals as it was typed.
 TEST_F(Cli, JsonPrintsTheReferenceTheDeviationUses)
 {
     const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
@@ -672,9 +673,11 @@ TEST_F(Cli, JsonPrintsTheReferenceTheDeviationUses)
         const char* printed;
     };
     const Case cases[] = {
-        {"441.06", "441.06"}, {"442", "442.0"},    {"442.", "442.0"},    {"+442", "442.0"},
-        {"4.4e2", "440.0"},   {"4.8E+2", "480.0"}, {"400", "400.0"},     {"480.000", "480.0"},
-        {".4415e3", "441.5"}, {"415.3", "415.3"},  {"466.16", "466.16"},
+        {"441.06", "441.06"},     {"442", "442.0"},         {"442.", "442.0"},
+        {"+442", "442.0"},        {"4.4e2", "440.0"},       {"4.8E+2", "480.0"},
+        {"400", "400.0"},         {"480.000", "480.0"},     {".4415e3", "441.5"},
+        {"415.3", "415.3"},       {"466.16", "466.16"},     {"441.1234", "441.1234"},
+        {"479.9999", "479.9999"}, {"400.0001", "400.0001"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run({"--json", "--reference", c.typed, file});
