@@ -14,6 +14,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "WavFileBytes.hpp"
+
 namespace {
 
 struct ProgramRun {
@@ -105,10 +107,11 @@ protected:
     }
 
     // Writes bytes as they are; returns the path.
-    std::string writeBytes(const std::string& name, const std::string& bytes)
+    std::string writeBytes(const std::string& name, const std::vector<unsigned char>& bytes)
     {
         const std::string file = path(name);
-        std::ofstream(file, std::ios::binary) << bytes;
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         return file;
     }
 
@@ -139,58 +142,46 @@ std::vector<float> interleave(const std::vector<float>& left, const std::vector<
     return frames;
 }
 
-void putLittleEndian(std::string& bytes, uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<char>(value >> (8 * i)));
-}
-
 // A mono 16-bit WAV file whose data chunk claims claimedDataBytes and holds
 // the samples that follow it, however many that is.
-std::string wavBytes(uint32_t rateHz, uint32_t claimedDataBytes,
-                     const std::vector<int16_t>& samples)
+std::vector<unsigned char> wavBytes(uint32_t rateHz, int64_t claimedDataBytes,
+                                    const std::vector<int16_t>& samples)
 {
-    std::string bytes = "RIFF";
-    putLittleEndian(bytes, 36 + claimedDataBytes, 4);
-    bytes += "WAVEfmt ";
-    putLittleEndian(bytes, 16, 4);
-    putLittleEndian(bytes, 1, 2);  // PCM
-    putLittleEndian(bytes, 1, 2);  // mono
-    putLittleEndian(bytes, rateHz, 4);
-    putLittleEndian(bytes, rateHz * 2, 4);
-    putLittleEndian(bytes, 2, 2);
-    putLittleEndian(bytes, 16, 2);
-    bytes += "data";
-    putLittleEndian(bytes, claimedDataBytes, 4);
-    for (const int16_t sample : samples)
-        putLittleEndian(bytes, static_cast<uint16_t>(sample), 2);
-    return bytes;
+    testsupport::WavLayout layout;
+    layout.rateHz = rateHz;
+    layout.claimedDataBytes = claimedDataBytes;
+    return testsupport::wavFile(layout, testsupport::pcm16Bytes(samples));
 }
 
 // A mono 16-bit AIFF file of frames samples of a quarter of full scale, its
 // sample rate given as the 80-bit extended float's ten big-endian bytes.
-std::string aiffBytes(const std::string& rateBytes, uint32_t frames)
+std::vector<unsigned char> aiffBytes(const std::string& rateBytes, uint32_t frames)
 {
-    const auto bigEndian = [](std::string& bytes, uint32_t value, int count) {
+    const auto bigEndian = [](std::vector<unsigned char>& bytes, uint32_t value, int count) {
         for (int i = count - 1; i >= 0; --i)
-            bytes.push_back(static_cast<char>(value >> (8 * i)));
+            bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
     };
-    std::string common;
+    std::vector<unsigned char> common;
     bigEndian(common, 1, 2);  // channels
     bigEndian(common, frames, 4);
     bigEndian(common, 16, 2);  // bits
-    common += rateBytes;
-    std::string sound(8, '\0');  // offset and block size
+    common.insert(common.end(), rateBytes.begin(), rateBytes.end());
+    std::vector<unsigned char> sound(8, 0);  // offset and block size
     for (uint32_t i = 0; i < frames; ++i)
         bigEndian(sound, 0x2000, 2);
-    std::string chunks = "COMM";
+    std::vector<unsigned char> chunks;
+    testsupport::putFourCharacters(chunks, "COMM");
     bigEndian(chunks, static_cast<uint32_t>(common.size()), 4);
-    chunks += common + "SSND";
+    chunks.insert(chunks.end(), common.begin(), common.end());
+    testsupport::putFourCharacters(chunks, "SSND");
     bigEndian(chunks, static_cast<uint32_t>(sound.size()), 4);
-    chunks += sound;
-    std::string bytes = "FORM";
+    chunks.insert(chunks.end(), sound.begin(), sound.end());
+    std::vector<unsigned char> bytes;
+    testsupport::putFourCharacters(bytes, "FORM");
     bigEndian(bytes, static_cast<uint32_t>(4 + chunks.size()), 4);
-    return bytes + "AIFF" + chunks;
+    testsupport::putFourCharacters(bytes, "AIFF");
+    bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+    return bytes;
 }
 
 std::vector<int16_t> sine16(double frequencyHz, int frames, int rateHz)
@@ -484,12 +475,12 @@ TEST_F(Cli, FilesWithNoAudioToTuneFailWithOneLine)
 {
     const std::string oggPath =
         writeSound("cut.ogg", sine(440.0, 88200), 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
-    std::string ogg = readFile(oggPath);
-    ASSERT_GT(ogg.size(), 6000u) << "the Ogg file must be longer than its cut";
-    ogg.resize(6000);  // its headers and no whole page of audio
+    const std::string whole = readFile(oggPath);
+    ASSERT_GT(whole.size(), 6000u) << "the Ogg file must be longer than its cut";
+    const std::vector<unsigned char> ogg(whole.begin(), whole.begin() + 6000);  // no audio page
     struct Case {
         const char* name;
-        std::string bytes;
+        std::vector<unsigned char> bytes;
         std::vector<std::string> arguments;
         const char* says;
     };
@@ -542,7 +533,7 @@ TEST_F(Cli, RefusesSampleRatesNoAudioFileHas)
     const std::string infinity("\x7f\xff\x80\x00\x00\x00\x00\x00\x00\x00", 10);
     struct Case {
         const char* name;
-        std::string bytes;
+        std::vector<unsigned char> bytes;
         const char* says;
     };
     const Case cases[] = {

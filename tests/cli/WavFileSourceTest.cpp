@@ -11,68 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "WavFileBytes.hpp"
 #include "cli/WavFileSource.hpp"
 
 namespace {
 
-void put(std::vector<unsigned char>& bytes, uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-void putText(std::vector<unsigned char>& bytes, const char* text)
-{
-    bytes.insert(bytes.end(), text, text + 4);
-}
-
-struct WavLayout {
-    uint16_t tag = 1;  // PCM
-    int channels = 1;
-    int bits = 16;
-    bool extensible = false;
-    bool oddChunkFirst = false;  // a LIST chunk of odd size before "fmt "
-    uint32_t rateHz = 44100;
-    int64_t claimedDataBytes = -1;  // what the data chunk says it holds; -1: its real size
-};
-
-// A WAV file of the given sample bytes (already encoded, interleaved).
-std::vector<unsigned char> wavFile(const WavLayout& layout, const std::vector<unsigned char>& data)
-{
-    std::vector<unsigned char> body;
-    putText(body, "WAVE");
-    if (layout.oddChunkFirst) {
-        putText(body, "LIST");
-        put(body, 3, 4);
-        body.insert(body.end(), {'a', 'b', 'c', 0});  // three bytes and the pad
-    }
-    putText(body, "fmt ");
-    put(body, layout.extensible ? 40 : 16, 4);
-    put(body, layout.extensible ? 0xFFFE : layout.tag, 2);
-    put(body, uint32_t(layout.channels), 2);
-    put(body, layout.rateHz, 4);
-    put(body, uint32_t(layout.rateHz * uint32_t(layout.channels * layout.bits / 8)), 4);
-    put(body, uint32_t(layout.channels * layout.bits / 8), 2);
-    put(body, uint32_t(layout.bits), 2);
-    if (layout.extensible) {
-        put(body, 22, 2);  // extra bytes
-        put(body, uint32_t(layout.bits), 2);
-        put(body, 0, 4);  // channel mask
-        put(body, layout.tag, 2);
-        const unsigned char guidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-        body.insert(body.end(), guidRest, guidRest + 14);
-    }
-    putText(body, "data");
-    put(body,
-        uint32_t(layout.claimedDataBytes >= 0 ? layout.claimedDataBytes : int64_t(data.size())), 4);
-    body.insert(body.end(), data.begin(), data.end());
-    std::vector<unsigned char> file;
-    putText(file, "RIFF");
-    put(file, uint32_t(body.size()), 4);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
+using testsupport::wavFile;
+using testsupport::WavLayout;
 
 class WavFileSourceTest : public ::testing::Test {
 protected:
