@@ -44,7 +44,11 @@ public:
         return Step::More;
     }
 
-    void blockTaken(int64_t framesDelivered) override { progress.update(framesDelivered); }
+    void blockTaken(int64_t framesDelivered) override
+    {
+        framesRead = framesDelivered;
+        progress.update(framesDelivered);
+    }
 
     void beforeOutcome() override
     {
@@ -55,14 +59,51 @@ public:
 
     void clearProgress() { progress.clear(); }
     const std::string& getReadError() const { return readError; }
+    int64_t getFramesRead() const { return framesRead; }
 
 private:
     AudioFileSource& source;
     ProgressLine progress;
     std::vector<float> block;
     std::string readError;
+    int64_t framesRead = 0;
     const bool resultsShareTheTerminal = isatty(STDOUT_FILENO) == 1;
 };
+
+// The chosen format, noting whether any outcome showed something (a status
+// or a reading): a file that ends before one does has nothing to tune.
+class ShownOutcomes final : public OutputFormat {
+public:
+    explicit ShownOutcomes(OutputFormat& format) : format(format) {}
+
+    bool write(const SessionOutcome& outcome) override
+    {
+        anythingShown = anythingShown || outcome.readout.kind != tuner::ReadoutKind::Nothing;
+        return format.write(outcome);
+    }
+    void finish() override { format.finish(); }
+
+    bool showedAnything() const { return anythingShown; }
+
+private:
+    OutputFormat& format;
+    bool anythingShown = false;
+};
+
+// Says on stderr why a file read to its end showed nothing; returns the
+// exit status of a file with no audio to tune.
+int reportNoAudio(const Options& options, const FileInput& input)
+{
+    const int64_t frames = input.getFramesRead();
+    const std::string reason =
+        frames == 0 ? std::string("it holds no audio (0 frames)")
+                    : "the tuner shows nothing for its " + std::to_string(frames) +
+                          (frames == 1 ? " frame" : " frames") + " at " +
+                          std::to_string(input.sampleRateHz()) + " Hz (a readout every " +
+                          std::to_string(options.idleMs) + " ms)";
+    std::fprintf(stderr, "Cannot tune '%s': %s\n", options.file.c_str(), reason.c_str());
+    return kExitNoAudio;
+}
 
 // --channel N: false (after saying why) when the file has fewer channels.
 bool selectChannel(const Options& options, AudioFileSource& source)
@@ -94,20 +135,24 @@ int analyseFile(const Options& options)
     if (!selectChannel(options, *source)) {
         return kExitUsage;
     }
-    std::unique_ptr<OutputFormat> output;
+    std::unique_ptr<OutputFormat> format;
     if (options.json) {
-        output = std::make_unique<JsonOutput>(stdout, options.analysis, options.referenceHz);
+        format = std::make_unique<JsonOutput>(stdout, options.analysis, options.referenceHz);
     } else {
-        output = std::make_unique<TextOutput>(stdout);
+        format = std::make_unique<TextOutput>(stdout);
     }
+    ShownOutcomes output(*format);
     FileInput input(*source);
-    const bool readToTheEnd = runSession(input, options, *output);
+    const bool readToTheEnd = runSession(input, options, output);
     input.clearProgress();
     if (!readToTheEnd) {
         std::fflush(stdout);
         std::fprintf(stderr, "Cannot read '%s': %s\n", options.file.c_str(),
                      input.getReadError().c_str());
         return kExitFailure;
+    }
+    if (!output.showedAnything()) {
+        return reportNoAudio(options, input);
     }
     return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
 }

@@ -1,6 +1,7 @@
 #include "Options.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -82,29 +83,56 @@ bool parseInteger(const std::string& text, long minimum, long maximum, int& valu
     return true;
 }
 
-// A plain decimal number such as 442 or 442.5 within the reference range;
-// no exponent, sign, spaces or trailing characters.
-bool parseReference(const std::string& text, float& value)
+// A decimal number as people write one: an optional sign, digits with an
+// optional point (442, 442., .5, 442.5) and an optional exponent (4.4e2,
+// 4.8E+2). Nothing else: no spaces, hexadecimal, inf or nan.
+bool isDecimalNumber(const std::string& text)
 {
-    if (text.empty() || text.size() > 16 || text.front() == '.' || text.back() == '.') {
+    size_t i = 0;
+    const auto digits = [&]() {
+        const size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            ++i;
+        }
+        return i - start;
+    };
+    const auto sign = [&]() {
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+    };
+    sign();
+    size_t mantissaDigits = digits();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0) {
         return false;
     }
-    int points = 0;
-    for (const char c : text) {
-        if (c == '.') {
-            ++points;
-        } else if (c < '0' || c > '9') {
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        sign();
+        if (digits() == 0) {
             return false;
         }
     }
-    if (points > 1) {
+    return i == text.size();
+}
+
+// A decimal number whose value (as the nearest double) lies in the reference
+// range, 400 to 480 inclusive: 480.0000001 is refused, not rounded into the
+// range. value becomes the float nearest to it, which lies in the range too
+// (both ends are floats), so clampReferencePitch leaves it as it is.
+bool parseReference(const std::string& text, float& value)
+{
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(parsed) ||
+        parsed < tuner::kLowestReferenceHz || parsed > tuner::kHighestReferenceHz) {
         return false;
     }
-    const float parsed = std::strtof(text.c_str(), nullptr);
-    if (!tuner::isReferencePitch(parsed)) {
-        return false;
-    }
-    value = parsed;
+    value = static_cast<float>(parsed);
     return true;
 }
 
@@ -168,8 +196,12 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
         options.analysis = value;
         return std::nullopt;
     case OptionKind::Reference:
+        if (!isDecimalNumber(value)) {
+            return "Invalid reference '" + value +
+                   "': not a number, give A4 in Hz such as 442 or 442.5";
+        }
         if (!parseReference(value, options.referenceHz)) {
-            return "Invalid reference '" + value + "': give A4 in Hz, from 400 to 480";
+            return "Invalid reference '" + value + "': A4 must be from 400 to 480 Hz";
         }
         return std::nullopt;
     default:
@@ -225,14 +257,14 @@ std::string usageLine()
 #if defined(_WIN32)
 const char kFileParagraph[] =
     "FILE is a WAV file (integer PCM of 8 to 32 bits, or float), analysed at its\n"
-    "own sample rate. The channels are mixed to mono (their mean) unless\n"
-    "--channel picks one. This Windows build has no live input (--device,\n"
-    "--list-devices): tunerhost.exe records from wave-in devices.\n";
+    "own sample rate, 1000 to 768000 Hz. The channels are mixed to mono (their\n"
+    "mean) unless --channel picks one. This Windows build has no live input\n"
+    "(--device, --list-devices): tunerhost.exe records from wave-in devices.\n";
 #else
 const char kFileParagraph[] =
     "FILE is any file libsndfile reads (WAV, FLAC, OGG, AIFF...), analysed at\n"
-    "its own sample rate. The channels are mixed to mono (their mean) unless\n"
-    "--channel picks one.\n";
+    "its own sample rate, 1000 to 768000 Hz. The channels are mixed to mono\n"
+    "(their mean) unless --channel picks one.\n";
 #endif
 
 std::string helpText()
@@ -255,8 +287,10 @@ std::string helpText()
            "  --analysis NAME standard (the plug-in's, the default) or precise (the\n"
            "                  right octave and cent on low strings, B0 and up, no\n"
            "                  reading on noise)\n"
-           "  --reference HZ  the pitch of A4 that notes are named against, 400 to 480\n"
-           "                  (default 440)\n"
+           "  --reference HZ  the pitch of A4 that notes are named against: a decimal\n"
+           "                  number from 400 to 480 inclusive, such as 442, 442.,\n"
+           "                  442.5, +442 or 4.4e2 (default 440); 480.0000001 is\n"
+           "                  refused, not rounded\n"
            "  --channel N     analyse channel N of FILE only, counted from 1\n"
            "  --idle-ms MS    milliseconds of audio between two readouts, 1 to 3600000\n"
            "                  (default 100, the editor's timer)\n"
@@ -293,12 +327,17 @@ std::string helpText()
            "In JSON, needle is the display's needle value: the hundredths above the\n"
            "semitone at or below the pitch, from 0 up to 100. A reading slightly flat\n"
            "wraps to just under 100, e.g. deviation -0.4 with needle 99.607.\n"
+           "The JSON reference is the A4 that deviations are named against: HZ as the\n"
+           "nearest 32-bit float, in the fewest decimals that give it back, so HZ of up\n"
+           "to four decimals prints as given (441.06).\n"
            "Results go to stdout, messages to stderr; on a terminal, long files show\n"
            "their progress on stderr.\n"
            "\n"
            "Exit status: 0 success (also a live run ended by Ctrl-C or SIGTERM), 1 an\n"
-           "unreadable or unsupported file, or a device that cannot be opened, refuses\n"
-           "the format or fails while recording, 2 bad usage.\n";
+           "unreadable or unsupported file (one at a sample rate outside 1000 to\n"
+           "768000 Hz too), or a device that cannot be opened, refuses the format or\n"
+           "fails while recording, 2 bad usage, 3 a FILE with no audio to tune: no\n"
+           "frames, or too few for any readout to show a status or a reading.\n";
 }
 
 ParseResult parseOptions(int argc, const char* const* argv)

@@ -19,7 +19,8 @@ struct Options {
     int idleMs = tuner::kReadoutIntervalMs;
     // --analysis: a name tuner::isAnalysisName accepts.
     std::string analysis = tuner::kStandardAnalysisName;
-    // --reference: A4 in Hz, 400 to 480.
+    // --reference: A4 in Hz, 400 to 480: the float nearest to the number
+    // given, the value the analysis names against and --json prints.
     float referenceHz = tuner::kDefaultReferenceHz;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cmath>
+#include <cstdlib>
 
 namespace cli {
 
@@ -56,6 +57,22 @@ std::string jsonNumber(double value, int decimals)
     return text;
 }
 
+std::string jsonFloat(float value)
+{
+    if (!std::isfinite(value)) {
+        return "null";
+    }
+    char text[64];
+    for (int decimals = 1; decimals <= 9; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) {
+            return text;
+        }
+    }
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));  // 9 digits: exact
+    return text;
+}
+
 bool TextOutput::write(const SessionOutcome& outcome)
 {
     const tuner::ReadoutResult& readout = outcome.readout;
@@ -89,7 +106,7 @@ std::string trimmed(const char* name)
 JsonOutput::JsonOutput(std::FILE* out, std::string analysis, float referenceHz)
     : out(out),
       sessionFields(",\"analysis\":" + jsonString(analysis) +
-                    ",\"reference\":" + jsonNumber(referenceHz, 1))
+                    ",\"reference\":" + jsonFloat(referenceHz))
 {}
 
 bool JsonOutput::write(const SessionOutcome& outcome)

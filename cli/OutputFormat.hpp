@@ -8,10 +8,12 @@
 //      "firstLine":"F=439.9Hz","secondLine":"A  (4) -0%","meter":0.8996,
 //      "frequencyHz":439.900,"note":"A","octave":4,"deviation":-0.4,
 //      "needle":99.607}
-// Times are the readout's audio time with three decimals; the reference and
-// the deviation have one decimal, the meter four, frequency and needle three. The needle is the
-// display's: cents above the semitone at or below the pitch, so a
-// reading slightly flat shows just under 100.
+// Times are the readout's audio time with three decimals; the deviation has
+// one decimal, the meter four, frequency and needle three. The reference is
+// the one the deviation is named against, in the fewest decimals (at least
+// one) that give that float back: 440.0, 441.06. The needle is the
+// display's: cents above the semitone at or below the pitch, so a reading
+// slightly flat shows just under 100.
 #pragma once
 
 #include <cstdio>
@@ -59,5 +61,8 @@ std::string formatSeconds(int64_t timeMs);
 std::string jsonString(const std::string& s);
 // A finite number with up to `decimals` decimals, or null.
 std::string jsonNumber(double value, int decimals);
+// A finite float in the fewest decimals, at least one, that read back as
+// exactly that float (441.06f as 441.06, 440.0f as 440.0), or null.
+std::string jsonFloat(float value);
 
 }  // namespace cli

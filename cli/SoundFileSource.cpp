@@ -2,6 +2,8 @@
 
 #include <sndfile.h>
 
+#include "FileSampleRate.hpp"
+
 namespace cli {
 
 std::string soundFileError(SNDFILE* file)
@@ -22,9 +24,15 @@ std::unique_ptr<SoundFileSource> SoundFileSource::open(const std::string& path, 
         error = soundFileError(nullptr);
         return nullptr;
     }
-    if (info.channels < 1 || info.samplerate < 1) {
+    if (info.channels < 1) {
         sf_close(file);
-        error = "The file has no channels or no sample rate";
+        error = "The file has no channels";
+        return nullptr;
+    }
+    const std::string rateProblem = fileSampleRateProblem(info.samplerate);
+    if (!rateProblem.empty()) {
+        sf_close(file);
+        error = rateProblem;
         return nullptr;
     }
     const int64_t frames = info.frames >= 0 && info.frames < (int64_t{1} << 62) ? info.frames : -1;

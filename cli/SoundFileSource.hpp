@@ -15,7 +15,8 @@ namespace cli {
 class SoundFileSource {
 public:
     // Opens path for reading. On failure returns null and sets error to
-    // libsndfile's reason (without a trailing period).
+    // libsndfile's reason (without a trailing period), or to why its sample
+    // rate is refused (fileSampleRateProblem).
     static std::unique_ptr<SoundFileSource> open(const std::string& path, std::string& error);
     ~SoundFileSource();
 

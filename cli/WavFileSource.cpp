@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "FileSampleRate.hpp"
+
 namespace cli {
 namespace {
 
@@ -50,7 +52,7 @@ bool skipChunk(std::FILE* file, uint32_t size)
 struct FormatChunk {
     uint16_t tag = 0;
     int channels = 0;
-    int sampleRate = 0;
+    uint32_t sampleRate = 0;
     int bitsPerSample = 0;
     int blockAlign = 0;
 };
@@ -67,7 +69,7 @@ bool readFormat(std::FILE* file, uint32_t size, FormatChunk& format)
     }
     format.tag = uint16_t(littleEndian(&body[0], 2));
     format.channels = int(littleEndian(&body[2], 2));
-    format.sampleRate = int(littleEndian(&body[4], 4));
+    format.sampleRate = littleEndian(&body[4], 4);
     format.blockAlign = int(littleEndian(&body[12], 2));
     format.bitsPerSample = int(littleEndian(&body[14], 2));
     // WAVE_FORMAT_EXTENSIBLE names the real format in the first two bytes
@@ -92,11 +94,27 @@ std::string formatProblem(const FormatChunk& format)
         return "File has an unsupported sample size of " + std::to_string(format.bitsPerSample) +
                " bits";
     }
-    if (format.channels < 1 || format.channels > 256 || format.sampleRate < 1 ||
+    if (format.channels < 1 || format.channels > 256 ||
         format.blockAlign != format.channels * format.bitsPerSample / 8) {
         return "File has an invalid format chunk";
     }
-    return std::string();
+    return fileSampleRateProblem(format.sampleRate);
+}
+
+// Bytes from the current position to the end of the file, or -1 when the
+// file cannot tell (a pipe, or past what a long counts on Windows); the
+// position is left as it was.
+int64_t bytesToTheEnd(std::FILE* file)
+{
+    const long start = std::ftell(file);
+    if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const long end = std::ftell(file);
+    if (std::fseek(file, start, SEEK_SET) != 0 || end < start) {
+        return -1;
+    }
+    return int64_t(end) - int64_t(start);
 }
 
 }  // namespace
@@ -134,9 +152,15 @@ std::unique_ptr<WavFileSource> WavFileSource::open(const std::string& path, std:
             }
             const Encoding encoding =
                 format.tag == kFormatFloat ? Encoding::Float : Encoding::Integer;
-            const int64_t frames = int64_t(chunk.size) / format.blockAlign;
-            return std::unique_ptr<WavFileSource>(new WavFileSource(
-                file, format.sampleRate, format.channels, format.bitsPerSample, encoding, frames));
+            // A header may claim more data than the file holds (a cut or
+            // unfinished recording): the frames are those really there.
+            const int64_t bytesLeft = bytesToTheEnd(file);
+            const int64_t dataBytes =
+                bytesLeft >= 0 ? std::min<int64_t>(chunk.size, bytesLeft) : int64_t(chunk.size);
+            const int64_t frames = dataBytes / format.blockAlign;
+            return std::unique_ptr<WavFileSource>(
+                new WavFileSource(file, int(format.sampleRate), format.channels,
+                                  format.bitsPerSample, encoding, frames));
         } else if (!skipChunk(file, chunk.size)) {
             break;
         }

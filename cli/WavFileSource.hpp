@@ -18,7 +18,8 @@ namespace cli {
 class WavFileSource {
 public:
     // Opens path for reading. On failure returns null and sets error to the
-    // reason (without a trailing period).
+    // reason (without a trailing period); a sample rate outside 1000 to
+    // 768000 Hz is refused (fileSampleRateProblem).
     static std::unique_ptr<WavFileSource> open(const std::string& path, std::string& error);
     ~WavFileSource();
 
@@ -27,7 +28,8 @@ public:
 
     int getSampleRate() const { return sampleRate; }
     int getChannelCount() const { return channelCount; }
-    // Frames in the file as its data chunk says.
+    // Frames in the file: as its data chunk says, or as many as the file
+    // holds when it is shorter.
     int64_t getFrameCount() const { return frameCount; }
 
     // Reads from one channel only, 0-based; -1 (the default) mixes them all.

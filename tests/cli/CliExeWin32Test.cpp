@@ -1,13 +1,17 @@
 // tuner-cli.exe as a user runs it on Windows: the bundled example, turned
 // into a WAV file by the build, reads as the six open strings, exactly as
-// tuner-cli reads the FLAC on Linux; live input is refused as a usage error.
+// tuner-cli reads the FLAC on Linux; files with no audio or an impossible
+// sample rate fail as on Linux; live input is refused as a usage error.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "WavFileBytes.hpp"
 
 namespace {
 
@@ -73,6 +77,36 @@ TEST(CliExe, ReadsTheBundledExampleAsTheSixOpenStrings)
     EXPECT_EQ(readings, expected) << result.out;
     // Lines end as text lines do on Windows.
     EXPECT_EQ(result.out.substr(0, 27), "0.100\tF=82.4Hz\tE  (1) +0%\r\n");
+}
+
+TEST(CliExe, FailsOnAFileWithNoAudioOrAnImpossibleSampleRate)
+{
+    struct Case {
+        const char* name;
+        testsupport::WavLayout layout;
+        std::vector<unsigned char> data;
+        long exitCode;
+    };
+    testsupport::WavLayout claimsOneMegabyte;
+    claimsOneMegabyte.claimedDataBytes = 1 << 20;
+    testsupport::WavLayout at999Hz;
+    at999Hz.rateHz = 999;
+    const Case cases[] = {
+        {"cli-exe-claims-1mb.wav", claimsOneMegabyte, {}, 3},
+        {"cli-exe-one-sample.wav", {}, {0x00, 0x40}, 3},
+        {"cli-exe-999hz.wav", at999Hz, std::vector<unsigned char>(2 * 999, 0x10), 1},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> bytes = testsupport::wavFile(c.layout, c.data);
+        std::FILE* file = std::fopen(c.name, "wb");
+        ASSERT_NE(file, nullptr) << c.name;
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+        const ProgramRun result = runCli(c.name);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+        EXPECT_EQ(result.out, "") << c.name;
+        std::remove(c.name);
+    }
 }
 
 TEST(CliExe, HasNoLiveInputOnWindows)

@@ -4,6 +4,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -12,6 +13,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "WavFileBytes.hpp"
 
 namespace {
 
@@ -103,6 +106,15 @@ protected:
         return file;
     }
 
+    // Writes bytes as they are; returns the path.
+    std::string writeBytes(const std::string& name, const std::vector<unsigned char>& bytes)
+    {
+        const std::string file = path(name);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return file;
+    }
+
     std::string directory;
 };
 
@@ -128,6 +140,70 @@ std::vector<float> interleave(const std::vector<float>& left, const std::vector<
         frames.push_back(right[i]);
     }
     return frames;
+}
+
+// A mono 16-bit WAV file whose data chunk claims claimedDataBytes and holds
+// the samples that follow it, however many that is.
+std::vector<unsigned char> wavBytes(uint32_t rateHz, int64_t claimedDataBytes,
+                                    const std::vector<int16_t>& samples)
+{
+    testsupport::WavLayout layout;
+    layout.rateHz = rateHz;
+    layout.claimedDataBytes = claimedDataBytes;
+    return testsupport::wavFile(layout, testsupport::pcm16Bytes(samples));
+}
+
+// A mono 16-bit AIFF file of frames samples of a quarter of full scale, its
+// sample rate given as the 80-bit extended float's ten big-endian bytes.
+std::vector<unsigned char> aiffBytes(const std::string& rateBytes, uint32_t frames)
+{
+    const auto bigEndian = [](std::vector<unsigned char>& bytes, uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i)
+            bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    };
+    std::vector<unsigned char> common;
+    bigEndian(common, 1, 2);  // channels
+    bigEndian(common, frames, 4);
+    bigEndian(common, 16, 2);  // bits
+    common.insert(common.end(), rateBytes.begin(), rateBytes.end());
+    std::vector<unsigned char> sound(8, 0);  // offset and block size
+    for (uint32_t i = 0; i < frames; ++i)
+        bigEndian(sound, 0x2000, 2);
+    std::vector<unsigned char> chunks;
+    testsupport::putFourCharacters(chunks, "COMM");
+    bigEndian(chunks, static_cast<uint32_t>(common.size()), 4);
+    chunks.insert(chunks.end(), common.begin(), common.end());
+    testsupport::putFourCharacters(chunks, "SSND");
+    bigEndian(chunks, static_cast<uint32_t>(sound.size()), 4);
+    chunks.insert(chunks.end(), sound.begin(), sound.end());
+    std::vector<unsigned char> bytes;
+    testsupport::putFourCharacters(bytes, "FORM");
+    bigEndian(bytes, static_cast<uint32_t>(4 + chunks.size()), 4);
+    testsupport::putFourCharacters(bytes, "AIFF");
+    bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+    return bytes;
+}
+
+std::vector<int16_t> sine16(double frequencyHz, int frames, int rateHz)
+{
+    std::vector<int16_t> samples;
+    for (const float sample : sine(frequencyHz, frames, 0.5, rateHz))
+        samples.push_back(static_cast<int16_t>(std::lround(sample * 32767.0f)));
+    return samples;
+}
+
+// A message as tuner-cli writes one: a single line on stderr that starts
+// with a capital, ends without a period and says each of mentions.
+void expectOneMessage(const ProgramRun& result, const std::vector<std::string>& mentions,
+                      const std::string& context)
+{
+    const std::vector<std::string> lines = linesOf(result.err);
+    ASSERT_EQ(lines.size(), 1u) << context << ": " << result.err;
+    const std::string& line = lines[0];
+    EXPECT_TRUE(std::isupper(static_cast<unsigned char>(line[0]))) << context << ": " << line;
+    EXPECT_NE(line.back(), '.') << context << ": " << line;
+    for (const std::string& mention : mentions)
+        EXPECT_NE(line.find(mention), std::string::npos) << context << ": " << line;
 }
 
 // The value of "key" in a JSON line, as text (number or string with quotes).
@@ -385,10 +461,111 @@ TEST_F(Cli, ReadoutSeesOnlyBlocksEndedByItsTime)
     const std::string exact = writeSound("exact.wav", sine(440.0, 4410), 1, kFloatWav);
     result = run({exact});
     EXPECT_EQ(result.out, "0.100\tF=439.9Hz\tA  (4) -0%\n");
+    EXPECT_EQ(result.exitCode, 0) << result.err;
     const std::string shorter = writeSound("shorter.wav", sine(440.0, 4409), 1, kFloatWav);
     result = run({shorter});
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 3) << result.err;
     EXPECT_EQ(result.out, "");
+}
+
+// A file the tuner shows nothing for is an error, not an empty success:
+// one that holds no frames at all (whatever its header claims), and one
+// that ends before the first readout shows a status or a reading.
+TEST_F(Cli, FilesWithNoAudioToTuneFailWithOneLine)
+{
+    const std::string oggPath =
+        writeSound("cut.ogg", sine(440.0, 88200), 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    const std::string whole = readFile(oggPath);
+    ASSERT_GT(whole.size(), 6000u) << "the Ogg file must be longer than its cut";
+    const std::vector<unsigned char> ogg(whole.begin(), whole.begin() + 6000);  // no audio page
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"claims-1mb.wav", wavBytes(44100, 1u << 20, {}), {}, "holds no audio (0 frames)"},
+        {"claims-10h.wav",
+         wavBytes(44100, 36000u * 44100u * 2u, {}),
+         {},
+         "holds no audio (0 frames)"},
+        {"cut.ogg", ogg, {}, "holds no audio (0 frames)"},
+        {"one-sample.wav", wavBytes(44100, 2, {8192}), {}, "1 frame at 44100 Hz"},
+        {"one-sample.json.wav", wavBytes(44100, 2, {8192}), {"--json"}, "1 frame at 44100 Hz"},
+        // 60 ms: readouts every 10 ms run, but the analysis has not yet
+        // seen a whole block of 80 ms when the file ends.
+        {"60ms.wav",
+         wavBytes(44100, 2 * 2646, sine16(440.0, 2646, 44100)),
+         {"--idle-ms", "10"},
+         "2646 frames at 44100 Hz"},
+        {"precise-99ms.wav",
+         wavBytes(44100, 2 * 4409, sine16(440.0, 4409, 44100)),
+         {"--analysis", "precise"},
+         "4409 frames at 44100 Hz"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        const std::string file = writeBytes(c.name, c.bytes);
+        arguments.push_back(file);
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 3) << c.name << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.name;
+        expectOneMessage(result, {"'" + file + "'", c.says}, c.name);
+    }
+    // The boundaries: 100 ms of audio is read at 100 ms, and 10 ms
+    // readouts show the first status once 80 ms have been seen.
+    const std::string enough =
+        writeBytes("100ms.wav", wavBytes(44100, 2 * 4410, sine16(440.0, 4410, 44100)));
+    ProgramRun result = run({enough});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.out, "0.100\tF=439.9Hz\tA  (4) -0%\n");
+    result = run({"--idle-ms", "10", enough});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_FALSE(result.out.empty());
+}
+
+// Sample rates no audio file has are refused before anything is sized for
+// them; libsndfile reads an AIFF rate of NaN or infinity as some huge rate.
+TEST_F(Cli, RefusesSampleRatesNoAudioFileHas)
+{
+    const std::string nan("\x7f\xff\xc0\x00\x00\x00\x00\x00\x00\x00", 10);
+    const std::string infinity("\x7f\xff\x80\x00\x00\x00\x00\x00\x00\x00", 10);
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"nan.aiff", aiffBytes(nan, 4410), "Hz is outside 1000 to 768000 Hz"},
+        {"infinity.aiff", aiffBytes(infinity, 4410), "Hz is outside 1000 to 768000 Hz"},
+        {"999.wav", wavBytes(999, 2 * 999, sine16(110.0, 999, 999)),
+         "Sample rate 999 Hz is outside 1000 to 768000 Hz"},
+        {"768001.wav", wavBytes(768001, 2 * 76801, sine16(440.0, 76801, 768001)),
+         "Sample rate 768001 Hz is outside 1000 to 768000 Hz"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeBytes(c.name, c.bytes);
+        const ProgramRun result = run({file});
+        EXPECT_EQ(result.exitCode, 1) << c.name << ": " << result.err;
+        EXPECT_EQ(result.out, "") << c.name;
+        expectOneMessage(result, {"'" + file + "'", c.says}, c.name);
+    }
+    // The limits themselves are rates a file may have.
+    struct Rate {
+        uint32_t hz;
+        const char* secondLine;
+    };
+    for (const Rate rate : {Rate{1000, "A  (2) "}, Rate{768000, "A  (4) "}}) {
+        const double toneHz = rate.hz == 1000 ? 110.0 : 440.0;
+        const std::string file =
+            writeBytes("limit.wav",
+                       wavBytes(rate.hz, 2 * rate.hz, sine16(toneHz, int(rate.hz), int(rate.hz))));
+        const ProgramRun result = run({file});
+        EXPECT_EQ(result.exitCode, 0) << rate.hz << ": " << result.err;
+        EXPECT_NE(result.out.find(rate.secondLine), std::string::npos)
+            << rate.hz << ": " << result.out;
+    }
 }
 
 TEST_F(Cli, UnreadableFilesFailWithOneLineNamingTheFile)
@@ -400,11 +577,7 @@ TEST_F(Cli, UnreadableFilesFailWithOneLineNamingTheFile)
         const ProgramRun result = run({file});
         EXPECT_EQ(result.exitCode, 1) << file;
         EXPECT_EQ(result.out, "") << file;
-        const std::vector<std::string> lines = linesOf(result.err);
-        ASSERT_EQ(lines.size(), 1u) << result.err;
-        EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
-        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(lines[0][0]))) << lines[0];
-        EXPECT_NE(lines[0].back(), '.') << lines[0];
+        expectOneMessage(result, {"'" + file + "'"}, file);
     }
 }
 
@@ -437,11 +610,6 @@ TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy)
         {{"--json", "--list-devices"}, "'--list-devices' takes no other"},
         {{"--analysis", "fast", file}, "Invalid analysis 'fast'"},
         {{"--analysis=", file}, "Invalid analysis ''"},
-        {{"--reference", "399.9", file}, "Invalid reference '399.9'"},
-        {{"--reference", "480.01", file}, "Invalid reference '480.01'"},
-        {{"--reference", "4.4e2", file}, "Invalid reference '4.4e2'"},
-        {{"--reference", "nan", file}, "Invalid reference 'nan'"},
-        {{"--reference", "440.", file}, "Invalid reference '440.'"},
     };
     for (const Case& c : cases) {
         const ProgramRun result = run(c.arguments);
@@ -455,6 +623,76 @@ TEST_F(Cli, BadUsageExitsWithTwoAndSaysWhy)
     }
 }
 
+// --reference takes any decimal number written the usual way and refuses
+// one outside 400..480 Hz as it is written: no rounding into the range.
+TEST_F(Cli, RefusesAReferenceThatIsNoNumberOrOutOfRangeSayingWhich)
+{
+    const std::string file = writeSound("a440.wav", sine(440.0, 4410), 1, kFloatWav);
+    const char* const notNumbers[] = {"abc",  "nan",   "inf",   "0x1b8", " 442", "442 ",
+                                      "442x", "4.4e",  "4.4e+", ".",     "+",    "-",
+                                      "",     "442..", "4,42",  "1e2.5", "++442"};
+    for (const char* value : notNumbers) {
+        const ProgramRun result = run({"--reference", value, file});
+        EXPECT_EQ(result.exitCode, 2) << value;
+        EXPECT_EQ(result.out, "") << value;
+        EXPECT_NE(result.err.find("Invalid reference '" + std::string(value) + "': not a number"),
+                  std::string::npos)
+            << value << " -> " << result.err;
+        EXPECT_EQ(result.err.find("400"), std::string::npos) << value << " -> " << result.err;
+    }
+    const char* const outOfRange[] = {"399.99999", "480.0000001", "480.01", "-442",
+                                      "0",         "4.81e2",      "1e999",  "1e-999"};
+    for (const char* value : outOfRange) {
+        const ProgramRun result = run({"--reference", value, file});
+        EXPECT_EQ(result.exitCode, 2) << value;
+        EXPECT_EQ(result.out, "") << value;
+        EXPECT_NE(result.err.find("Invalid reference '" + std::string(value) +
+                                  "': A4 must be from 400 to 480 Hz"),
+                  std::string::npos)
+            << value << " -> " << result.err;
+    }
+}
+
+// The reference in JSON is the one the deviation is named against, printed
+// in the fewest digits (at least one decimal) that give it back exactly: a
+// reference of up to four decimals as it was typed.
+TEST_F(Cli, JsonPrintsTheReferenceTheDeviationUses)
+{
+    const std::string file = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    struct Case {
+        const char* typed;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"441.06", "441.06"},     {"442", "442.0"},         {"442.", "442.0"},
+        {"+442", "442.0"},        {"4.4e2", "440.0"},       {"4.8E+2", "480.0"},
+        {"400", "400.0"},         {"480.000", "480.0"},     {".4415e3", "441.5"},
+        {"415.3", "415.3"},       {"466.16", "466.16"},     {"441.1234", "441.1234"},
+        {"479.9999", "479.9999"}, {"400.0001", "400.0001"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun result = run({"--json", "--reference", c.typed, file});
+        ASSERT_EQ(result.exitCode, 0) << c.typed << ": " << result.err;
+        const std::string last = linesOf(result.out).back();
+        EXPECT_EQ(jsonField(last, "reference"), c.printed) << c.typed;
+        // Named against the printed reference, the printed frequency has
+        // the printed deviation from its nearest note (to its decimal).
+        const double fromA4 = 1200.0 * std::log2(std::stod(jsonField(last, "frequencyHz")) /
+                                                 std::stod(jsonField(last, "reference")));
+        const double fromNote = fromA4 - 100.0 * std::round(fromA4 / 100.0);
+        EXPECT_NEAR(std::stod(jsonField(last, "deviation")), fromNote, 0.051)
+            << c.typed << ": " << last;
+    }
+    // More digits than a float holds: the float used is printed, which
+    // reads back as itself.
+    const ProgramRun result = run({"--json", "--reference=441.123456789", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::string reference = jsonField(linesOf(result.out).at(0), "reference");
+    EXPECT_EQ(std::strtof(reference.c_str(), nullptr), std::strtof("441.123456789", nullptr))
+        << reference;
+    EXPECT_LT(reference.size(), std::string("441.123456789").size()) << reference;
+}
+
 TEST_F(Cli, HelpAndVersionSucceed)
 {
     ProgramRun result = run({"--help"});
@@ -463,6 +701,10 @@ TEST_F(Cli, HelpAndVersionSucceed)
     EXPECT_NE(result.out.find("--channel N"), std::string::npos);
     EXPECT_NE(result.out.find("--device NAME"), std::string::npos);
     EXPECT_NE(result.out.find("description<TAB>PCM name"), std::string::npos);
+    // What a file may be and what becomes of one that holds no audio.
+    EXPECT_NE(result.out.find("sample rate, 1000 to 768000 Hz"), std::string::npos);
+    EXPECT_NE(result.out.find("3 a FILE with no audio to tune"), std::string::npos);
+    EXPECT_NE(result.out.find("from 400 to 480 inclusive"), std::string::npos);
     EXPECT_EQ(result.err, "");
     result = run({"-h"});
     EXPECT_EQ(result.exitCode, 0);

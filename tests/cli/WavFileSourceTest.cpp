@@ -1,7 +1,7 @@
 // The Windows build's WAV reader (cli/WavFileSource), on files the test
 // writes: every sample encoding it takes, normalised as libsndfile does,
-// the mix and the channel choice, chunks around the data, and the files it
-// refuses.
+// the mix and the channel choice, chunks around the data, headers that claim
+// more than the file holds, and the files it refuses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,65 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "WavFileBytes.hpp"
 #include "cli/WavFileSource.hpp"
 
 namespace {
 
-void put(std::vector<unsigned char>& bytes, uint32_t value, int count)
-{
-    for (int i = 0; i < count; ++i)
-        bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
-}
-
-void putText(std::vector<unsigned char>& bytes, const char* text)
-{
-    bytes.insert(bytes.end(), text, text + 4);
-}
-
-struct WavLayout {
-    uint16_t tag = 1;  // PCM
-    int channels = 1;
-    int bits = 16;
-    bool extensible = false;
-    bool oddChunkFirst = false;  // a LIST chunk of odd size before "fmt "
-};
-
-// A WAV file of the given sample bytes (already encoded, interleaved).
-std::vector<unsigned char> wavFile(const WavLayout& layout, const std::vector<unsigned char>& data)
-{
-    std::vector<unsigned char> body;
-    putText(body, "WAVE");
-    if (layout.oddChunkFirst) {
-        putText(body, "LIST");
-        put(body, 3, 4);
-        body.insert(body.end(), {'a', 'b', 'c', 0});  // three bytes and the pad
-    }
-    putText(body, "fmt ");
-    put(body, layout.extensible ? 40 : 16, 4);
-    put(body, layout.extensible ? 0xFFFE : layout.tag, 2);
-    put(body, uint32_t(layout.channels), 2);
-    put(body, 44100, 4);
-    put(body, uint32_t(44100 * layout.channels * layout.bits / 8), 4);
-    put(body, uint32_t(layout.channels * layout.bits / 8), 2);
-    put(body, uint32_t(layout.bits), 2);
-    if (layout.extensible) {
-        put(body, 22, 2);  // extra bytes
-        put(body, uint32_t(layout.bits), 2);
-        put(body, 0, 4);  // channel mask
-        put(body, layout.tag, 2);
-        const unsigned char guidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                            0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-        body.insert(body.end(), guidRest, guidRest + 14);
-    }
-    putText(body, "data");
-    put(body, uint32_t(data.size()), 4);
-    body.insert(body.end(), data.begin(), data.end());
-    std::vector<unsigned char> file;
-    putText(file, "RIFF");
-    put(file, uint32_t(body.size()), 4);
-    file.insert(file.end(), body.begin(), body.end());
-    return file;
-}
+using testsupport::wavFile;
+using testsupport::WavLayout;
 
 class WavFileSourceTest : public ::testing::Test {
 protected:
@@ -166,6 +114,54 @@ TEST_F(WavFileSourceTest, ACutFileEndsWithTheFramesItHas)
     std::vector<unsigned char> file = wavFile({1, 1, 16}, {0x00, 0x40, 0x00, 0x40, 0x00, 0x40});
     file.resize(file.size() - 3);  // a frame and a half are gone: the half one is dropped
     EXPECT_EQ(readAll(write(file)), (std::vector<float>{0.5f}));
+}
+
+// A header that claims more data than there is (a cut or unfinished
+// recording): the frame count is what the file holds, as libsndfile has it.
+TEST_F(WavFileSourceTest, CountsTheFramesTheFileHoldsNotThoseItsHeaderClaims)
+{
+    struct Case {
+        const char* name;
+        int64_t claimedDataBytes;
+        std::vector<unsigned char> data;
+        int64_t frames;
+    };
+    const Case cases[] = {
+        {"1 MB claimed, none there", 1 << 20, {}, 0},
+        {"10 hours claimed, none there", int64_t(36000) * 44100 * 2, {}, 0},
+        {"1 MB claimed, two frames there", 1 << 20, {0x00, 0x40, 0x00, 0x40}, 2},
+        {"as claimed", -1, {0x00, 0x40, 0x00, 0x40, 0x00, 0x40}, 3},
+    };
+    for (const Case& c : cases) {
+        WavLayout layout;
+        layout.claimedDataBytes = c.claimedDataBytes;
+        std::string error;
+        const auto source = cli::WavFileSource::open(write(wavFile(layout, c.data)), error);
+        ASSERT_NE(source, nullptr) << c.name << ": " << error;
+        EXPECT_EQ(source->getFrameCount(), c.frames) << c.name;
+        float block[8];
+        EXPECT_EQ(source->readBlock(block, 8, error), c.frames) << c.name;
+        EXPECT_EQ(source->readBlock(block, 8, error), 0) << c.name;
+    }
+}
+
+// As tuner-cli refuses them from libsndfile: rates no audio file has.
+TEST_F(WavFileSourceTest, RefusesSampleRatesNoAudioFileHas)
+{
+    for (const uint32_t rateHz : {0u, 999u, 768001u, 0xFFFFFFFFu}) {
+        WavLayout layout;
+        layout.rateHz = rateHz;
+        EXPECT_EQ(openError(wavFile(layout, {0x00, 0x40})),
+                  "Sample rate " + std::to_string(rateHz) + " Hz is outside 1000 to 768000 Hz");
+    }
+    for (const uint32_t rateHz : {1000u, 768000u}) {
+        WavLayout layout;
+        layout.rateHz = rateHz;
+        std::string error;
+        const auto source = cli::WavFileSource::open(write(wavFile(layout, {0x00, 0x40})), error);
+        ASSERT_NE(source, nullptr) << rateHz << ": " << error;
+        EXPECT_EQ(source->getSampleRate(), int(rateHz));
+    }
 }
 
 TEST_F(WavFileSourceTest, RefusesWhatItCannotReadAndSaysWhy)
