@@ -1,5 +1,6 @@
-// The precise analysis's numerical parts against their definitions: the
-// FFT autocorrelation against the sum itself, the normalised square
+// The precise analysis's parts against their definitions: the sample
+// ring's hand-over, the FFT
+// autocorrelation against the sum itself, the normalised square
 // difference function's peaks, the partials' phase-advance measurement,
 // the stiff-string fit and its guard against stray partials.
 #include <gtest/gtest.h>
@@ -45,6 +46,81 @@ TEST(SampleRing, HandsOutTheLatestSamplesAcrossTheWrapAndRefusesWhatItCannotHold
     ring.release();
     ring.write(ramp.data(), 10);
     EXPECT_FALSE(ring.copyLatest(out.data(), 1, end));
+}
+
+TEST(SampleRing, RefusesACapacityItsWriterCannotUseAndWorksAtTheSmallest)
+{
+    SampleRing ring;
+    for (int32_t tooSmall : {-1, 0, 1, 2, 3}) {
+        EXPECT_FALSE(ring.allocate(tooSmall)) << tooSmall;
+        EXPECT_EQ(ring.getCapacity(), 0) << tooSmall;
+    }
+    ASSERT_TRUE(ring.allocate(SampleRing::kSmallestCapacity));
+    ASSERT_EQ(ring.getCapacity(), 4);
+    std::vector<float> ramp(11);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<float>(i);
+    }
+    ring.write(ramp.data(), 10);  // two and a half rings in one call
+    float out[2] = {-1.0f, -1.0f};
+    uint64_t end = 0;
+    ASSERT_TRUE(ring.copyLatest(out, 2, end));
+    EXPECT_EQ(end, 10u);
+    EXPECT_EQ(out[0], 8.0f);
+    EXPECT_EQ(out[1], 9.0f);
+    ring.write(ramp.data() + 10, 1);
+    ASSERT_TRUE(ring.copyLatest(out, 2, end));
+    EXPECT_EQ(end, 11u);
+    EXPECT_EQ(out[0], 9.0f);
+    EXPECT_EQ(out[1], 10.0f);
+    EXPECT_FALSE(ring.copyLatest(out, 3, end)) << "more than half the ring";
+}
+
+// The writer comes in halfway through a copy of the latest 32 samples of a
+// 64-sample ring and writes some more: up to the copy's oldest sample the
+// copy stands; once it claims that sample's slot, even one already copied,
+// or overwrites slots still to be copied, the copy is refused.
+TEST(SampleRing, RefusesACopyTheWriterOverwroteWhileItWasCopying)
+{
+    struct Case {
+        int32_t writtenDuringCopy;
+        bool accepted;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{32, true}, Case{33, false},
+                          Case{48, false}, Case{64, false}, Case{200, false}}) {
+        SCOPED_TRACE(c.writtenDuringCopy);
+        SampleRing ring;
+        ASSERT_TRUE(ring.allocate(64));
+        std::vector<float> ramp(100);
+        for (size_t i = 0; i < ramp.size(); ++i) {
+            ramp[i] = static_cast<float>(i);
+        }
+        ring.write(ramp.data(), 100);
+        struct Writer {
+            SampleRing* ring;
+            std::vector<float> samples;
+        } writer{&ring, std::vector<float>(static_cast<size_t>(c.writtenDuringCopy), 1000.0f)};
+        std::vector<float> out(32, -1.0f);
+        uint64_t end = 0;
+        const bool copied = ring.copyLatestInterrupted(
+            out.data(), 32, end,
+            [](void* context) {
+                auto* w = static_cast<Writer*>(context);
+                w->ring->write(w->samples.data(), static_cast<int32_t>(w->samples.size()));
+            },
+            &writer);
+        EXPECT_EQ(copied, c.accepted);
+        EXPECT_EQ(end, 100u);
+        if (c.accepted) {
+            for (int32_t i = 0; i < 32; ++i) {
+                EXPECT_EQ(out[static_cast<size_t>(i)], static_cast<float>(68 + i)) << i;
+            }
+        }
+        if (c.writtenDuringCopy >= 64) {
+            EXPECT_EQ(out[31], 1000.0f) << "the copy's later half was overwritten";
+        }
+        EXPECT_EQ(ring.getWrittenCount(), 100u + static_cast<uint64_t>(c.writtenDuringCopy));
+    }
 }
 
 TEST(RealAutocorrelation, EqualsTheLinearSumAtEveryLagAndSize)
