@@ -254,7 +254,7 @@ std::string helpText()
            "                  and needle)\n"
            "  --analysis NAME standard (the plug-in's, the default) or precise (the\n"
            "                  right octave and cent on low strings, B0 and up, no\n"
-           "                  reading on noise)\n"
+           "                  reading on noise; files of 8000 to 384000 Hz)\n"
            "  --reference HZ  the pitch of A4 that notes are named against, 400 to 480\n"
            "                  (default 440)\n"
            "  --channel N     analyse channel N of FILE only, counted from 1\n"

@@ -246,14 +246,72 @@ TEST_P(PreciseAtRate, ReadsLowAndHighNotes)
     }
 }
 
+// At 8000 Hz E6's second partial is the highest below the Nyquist
+// frequency; above 192000 Hz the input is halved.
 INSTANTIATE_TEST_SUITE_P(WorkingRates, PreciseAtRate,
-                         ::testing::Values(22050.0, 44100.0, 48000.0, 96000.0, 192000.0));
+                         ::testing::Values(8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0,
+                                           96000.0, 192000.0, 200000.0, 384000.0));
+
+// Every rate from the lowest to the highest, with the rates on either side
+// of the ones where the analysis changes how it reads (its windows sized
+// to a low rate, the input halved above 192000 Hz): a low string with its
+// partials, A4, E4 and a bass's B0, each steady within 0.1 cent from 300 ms
+// on (the B0 from 600 ms: until its string's inharmonicity has been
+// measured past the attack, it is taken as a guitar string's). Clean
+// tones like these read within a hundredth of a cent.
+TEST(PreciseAnalysis, ReadsCleanTonesWithinATenthOfACentAtEveryRate)
+{
+    struct Note {
+        const char* name;
+        int octave;
+        double fundamentalHz;
+        double inharmonicity;
+        double decay30dbSeconds;
+        double steadyFromSeconds;
+    };
+    const Note notes[] = {
+        {"E ", 1, 82.407, 1e-4, 3.0, 0.3},  // E2; the display's octaves start at A
+        {"A ", 4, 440.0, 2e-5, 2.0, 0.3},
+        {"E ", 3, 329.63, 3e-5, 2.0, 0.3},  // E4
+        {"B ", 0, 30.868, 3e-4, 4.0, 0.6},
+    };
+    for (double rate : {8000.0, 11025.0, 16000.0, 20000.0, 22050.0, 44100.0, 96000.0, 192000.0,
+                        200000.0, 384000.0}) {
+        for (const Note& note : notes) {
+            testing::Pluck pluck;
+            pluck.fundamentalHz = note.fundamentalHz;
+            pluck.inharmonicity = note.inharmonicity;
+            pluck.decay30dbSeconds = note.decay30dbSeconds;
+            pluck.seconds = note.steadyFromSeconds + 0.9;
+            SCOPED_TRACE(std::string(note.name) + std::to_string(note.octave) + " at " +
+                         std::to_string(static_cast<int>(rate)) + " Hz");
+            const std::vector<Readout> readouts = readNote(testing::pluckedNote(pluck, rate), rate);
+            expectSteadyReadings(readouts, pluck.firstPartialHz(), note.name, note.octave, 0.1,
+                                 note.steadyFromSeconds);
+        }
+    }
+}
+
+// Above 192000 Hz the readouts analyse the input at half its rate, so a
+// readout at 384000 Hz costs no more than one at 192000 Hz.
+TEST(PreciseAnalysis, AnalysesTheInputAtHalfItsRateAbove192000Hz)
+{
+    const auto windowAt = [](float rate) {
+        PreciseAnalysis analysis(kTunerLevelThreshold);
+        analysis.setSampleRate(rate);
+        return analysis.getWindowLength();
+    };
+    EXPECT_EQ(windowAt(384000.0f), windowAt(192000.0f));
+    EXPECT_EQ(windowAt(200000.0f), windowAt(100000.0f));
+    EXPECT_GT(windowAt(192000.0f), windowAt(100000.0f)) << "192000 Hz is analysed as it is";
+    EXPECT_GT(windowAt(8000.0f), 0);
+}
 
 TEST(PreciseAnalysis, IsInactiveOutsideTheWorkingRates)
 {
     for (float rate :
-         {0.0f, -44100.0f, 8000.0f, 22049.0f, 192001.0f, 1e9f,
-          std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+         {0.0f, -44100.0f, 7999.0f, 384001.0f, 1e9f, std::numeric_limits<float>::quiet_NaN(),
+          std::numeric_limits<float>::infinity()}) {
         PreciseAnalysis analysis(kTunerLevelThreshold);
         analysis.setSampleRate(rate);
         analysis.start();
