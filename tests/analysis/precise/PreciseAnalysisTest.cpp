@@ -24,17 +24,18 @@ struct Readout {
     ReadoutResult result;
 };
 
-// Feeds samples in blocks of 512 frames and runs a readout after every
-// 100 ms of input, as the editor's idle and tuner-cli do.
+// Feeds samples in blocks of blockFrames frames and runs a readout after
+// every 100 ms of input, as the editor's idle and tuner-cli do.
 std::vector<Readout> readAlong(PreciseAnalysis& analysis, const std::vector<float>& samples,
-                               double sampleRate)
+                               double sampleRate, size_t blockFrames = 512)
 {
     std::vector<Readout> readouts;
     float shown = 0.0f;
     float level = 0.0f;
     double nextReadout = 0.1;
-    for (size_t at = 0; at < samples.size(); at += 512) {
-        const auto frames = static_cast<int32_t>(std::min<size_t>(512, samples.size() - at));
+    for (size_t at = 0; at < samples.size(); at += blockFrames) {
+        const auto frames =
+            static_cast<int32_t>(std::min<size_t>(blockFrames, samples.size() - at));
         level = std::max(level, analysis.feedBlock(samples.data() + at, frames, nullptr));
         const double seconds = static_cast<double>(at + frames) / sampleRate;
         if (seconds >= nextReadout) {
@@ -288,6 +289,45 @@ TEST(PreciseAnalysis, ReadsCleanTonesWithinATenthOfACentAtEveryRate)
             const std::vector<Readout> readouts = readNote(testing::pluckedNote(pluck, rate), rate);
             expectSteadyReadings(readouts, pluck.firstPartialHz(), note.name, note.octave, 0.1,
                                  note.steadyFromSeconds);
+        }
+    }
+}
+
+// The onset search at the lowest rate, where its frames are a few dozen
+// samples, and at the highest, where it works on the halved input: the
+// first reading within 5 cents still comes within 200 ms of the pluck,
+// wherever the pluck falls between two readouts (blocks of 10 ms, so that
+// the readouts fall due as often as at 44100 Hz in blocks of 512).
+TEST(PreciseAnalysis, FindsThePluckAtTheLowestAndTheHighestRate)
+{
+    for (double rate : {8000.0, 384000.0}) {
+        for (double hz : {30.868, 82.407, 440.0}) {
+            testing::Pluck pluck;
+            pluck.fundamentalHz = hz;
+            pluck.seconds = 0.6;
+            const std::vector<float> note = testing::pluckedNote(pluck, rate);
+            for (int leadMs = 200; leadMs < 300; leadMs += 20) {
+                SCOPED_TRACE(std::to_string(hz) + " Hz at " + std::to_string(rate) +
+                             " Hz, the pluck " + std::to_string(leadMs % 100) +
+                             " ms after a readout");
+                const double lead = leadMs / 1000.0;
+                std::vector<float> input(static_cast<size_t>(lead * rate), 0.0f);
+                input.insert(input.end(), note.begin(), note.end());
+                double firstGood = -1.0;
+                PreciseAnalysis analysis(kTunerLevelThreshold);
+                analysis.setSampleRate(static_cast<float>(rate));
+                for (const Readout& r :
+                     readAlong(analysis, input, rate, static_cast<size_t>(rate / 100.0))) {
+                    if (r.result.kind == ReadoutKind::Reading &&
+                        std::fabs(testing::centsBetween(r.result.note.frequencyHz,
+                                                        pluck.firstPartialHz())) <= 5.0) {
+                        firstGood = r.seconds - lead;
+                        break;
+                    }
+                }
+                EXPECT_GT(firstGood, 0.0);
+                EXPECT_LE(firstGood, 0.2);
+            }
         }
     }
 }
