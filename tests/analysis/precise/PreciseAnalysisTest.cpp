@@ -78,6 +78,26 @@ void expectSteadyReadings(const std::vector<Readout>& readouts, double truthHz,
     EXPECT_GE(readings, 8);
 }
 
+// The seconds from the pluck to the first reading within 5 cents of the
+// note's first partial (-1 for none), the note fed after leadSeconds of
+// silence in blocks of blockFrames.
+double firstGoodReading(const testing::Pluck& pluck, const std::vector<float>& note,
+                        double sampleRate, double leadSeconds, size_t blockFrames = 512)
+{
+    std::vector<float> input(static_cast<size_t>(leadSeconds * sampleRate), 0.0f);
+    input.insert(input.end(), note.begin(), note.end());
+    PreciseAnalysis analysis(kTunerLevelThreshold);
+    analysis.setSampleRate(static_cast<float>(sampleRate));
+    for (const Readout& r : readAlong(analysis, input, sampleRate, blockFrames)) {
+        if (r.result.kind == ReadoutKind::Reading &&
+            std::fabs(testing::centsBetween(r.result.note.frequencyHz, pluck.firstPartialHz())) <=
+                5.0) {
+            return r.seconds - leadSeconds;
+        }
+    }
+    return -1.0;
+}
+
 TEST(PreciseAnalysis, ReadsAWeakFundamentalInItsOwnOctave)
 {
     // E2 with its fundamental 20 to 26 dB under its second partial: the
@@ -140,18 +160,7 @@ TEST(PreciseAnalysis, FirstReadingComesWithinTwoHundredMillisecondsOfThePluck)
         for (int leadMs = 200; leadMs < 300; leadMs += 10) {
             SCOPED_TRACE(std::string(c.what) + ", the pluck " + std::to_string(leadMs % 100) +
                          " ms after a readout");
-            const double lead = leadMs / 1000.0;
-            std::vector<float> input(static_cast<size_t>(lead * 44100.0), 0.0f);
-            input.insert(input.end(), note.begin(), note.end());
-            double firstGood = -1.0;
-            for (const Readout& r : readNote(input, 44100.0)) {
-                if (r.result.kind == ReadoutKind::Reading &&
-                    std::fabs(testing::centsBetween(r.result.note.frequencyHz,
-                                                    pluck.firstPartialHz())) <= 5.0) {
-                    firstGood = r.seconds - lead;
-                    break;
-                }
-            }
+            const double firstGood = firstGoodReading(pluck, note, 44100.0, leadMs / 1000.0);
             EXPECT_GT(firstGood, 0.0);
             EXPECT_LE(firstGood, 0.2);
         }
@@ -310,21 +319,8 @@ TEST(PreciseAnalysis, FindsThePluckAtTheLowestAndTheHighestRate)
                 SCOPED_TRACE(std::to_string(hz) + " Hz at " + std::to_string(rate) +
                              " Hz, the pluck " + std::to_string(leadMs % 100) +
                              " ms after a readout");
-                const double lead = leadMs / 1000.0;
-                std::vector<float> input(static_cast<size_t>(lead * rate), 0.0f);
-                input.insert(input.end(), note.begin(), note.end());
-                double firstGood = -1.0;
-                PreciseAnalysis analysis(kTunerLevelThreshold);
-                analysis.setSampleRate(static_cast<float>(rate));
-                for (const Readout& r :
-                     readAlong(analysis, input, rate, static_cast<size_t>(rate / 100.0))) {
-                    if (r.result.kind == ReadoutKind::Reading &&
-                        std::fabs(testing::centsBetween(r.result.note.frequencyHz,
-                                                        pluck.firstPartialHz())) <= 5.0) {
-                        firstGood = r.seconds - lead;
-                        break;
-                    }
-                }
+                const double firstGood = firstGoodReading(pluck, note, rate, leadMs / 1000.0,
+                                                          static_cast<size_t>(rate / 100.0));
                 EXPECT_GT(firstGood, 0.0);
                 EXPECT_LE(firstGood, 0.2);
             }
