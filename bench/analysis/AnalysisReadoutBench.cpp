@@ -2,10 +2,13 @@
 // analysis (a block's autocorrelation, its peak search and walk) against
 // the precise one (the normalised square difference function of the
 // latest stretch, the period's choice and the fit of the partials over the
-// note so far), on a steady plucked-string tone at 44100 Hz. Between two
-// timed readouts 100 ms of the tone are fed, untimed, as the audio thread
-// would. After the table the program prints precise / standard per tone,
-// from processor time.
+// note so far), on a steady plucked-string tone at sample rates from the
+// lowest either reads at to the highest (above 192000 Hz the precise one
+// analyses the input at half its rate). Between two timed readouts 100 ms
+// of the tone are fed, untimed, as the audio thread would. After the table
+// the program prints precise / standard per tone and rate, and each
+// analysis's readout at every rate against its own at 44100 Hz, from
+// processor time.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,26 +23,30 @@
 
 namespace {
 
-constexpr float kRate = 44100.0f;
+constexpr int kRatesHz[] = {8000, 44100, 192000, 200000, 384000};
+constexpr int kTonesTenthsHz[] = {4400, 824};
 
 template <typename Analysis>
 void readout(benchmark::State& state)
 {
     const double frequency = static_cast<double>(state.range(0)) / 10.0;
+    const auto rate = static_cast<int32_t>(state.range(1));
     Analysis analysis(tuner::kTunerLevelThreshold);
-    analysis.setSampleRate(kRate);
+    analysis.setSampleRate(static_cast<float>(rate));
     analysis.start();
-    // Ten seconds of tone, fed round and round 100 ms at a time.
+    // Ten seconds of tone, fed round and round 100 ms at a time in blocks
+    // of 10 ms.
     const std::vector<float> tone = tuner::testing::signal(tuner::testing::SignalKind::Harmonics,
-                                                           frequency, kRate, 441000, 0.3, 3);
-    const int32_t step = 4410;
+                                                           frequency, rate, 10 * rate, 0.3, 3);
+    const int32_t step = rate / 10;
+    const int32_t block = rate / 100;
     size_t position = 0;
     float shown = 0.0f;
     for (auto _ : state) {
         state.PauseTiming();
-        for (int32_t fed = 0; fed < step; fed += 441) {
-            analysis.feedBlock(tone.data() + position, 441, nullptr);
-            position = (position + 441) % tone.size();
+        for (int32_t fed = 0; fed < step; fed += block) {
+            analysis.feedBlock(tone.data() + position, block, nullptr);
+            position = (position + static_cast<size_t>(block)) % tone.size();
         }
         state.ResumeTiming();
         benchmark::DoNotOptimize(analysis.runReadout(0.5f, shown));
@@ -55,9 +62,18 @@ void Precise(benchmark::State& state)
     readout<tuner::PreciseAnalysis>(state);
 }
 
-// Frequencies in tenths of a hertz.
-BENCHMARK(Standard)->Arg(4400)->Arg(824)->Unit(benchmark::kMicrosecond);
-BENCHMARK(Precise)->Arg(4400)->Arg(824)->Unit(benchmark::kMicrosecond);
+// Frequencies in tenths of a hertz, then the sample rate.
+void tonesAndRates(benchmark::internal::Benchmark* benchmark)
+{
+    for (int tone : kTonesTenthsHz) {
+        for (int rate : kRatesHz) {
+            benchmark->Args({tone, rate});
+        }
+    }
+}
+
+BENCHMARK(Standard)->Apply(tonesAndRates)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Precise)->Apply(tonesAndRates)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -76,19 +92,30 @@ public:
 
     void printRatios() const
     {
-        for (const char* tone : {"4400", "824"}) {
-            const auto standard = seconds.find(std::string("Standard/") + tone);
-            const auto precise = seconds.find(std::string("Precise/") + tone);
-            if (standard != seconds.end() && precise != seconds.end()) {
-                std::printf("Precise readout / standard readout at %s.%s Hz: %.2f\n",
-                            std::string(tone).substr(0, std::string(tone).size() - 1).c_str(),
-                            std::string(tone).substr(std::string(tone).size() - 1).c_str(),
-                            precise->second / standard->second);
+        for (int tone : kTonesTenthsHz) {
+            for (int rate : kRatesHz) {
+                const double precise = find("Precise", tone, rate);
+                const double standard = find("Standard", tone, rate);
+                if (precise > 0.0 && standard > 0.0) {
+                    std::printf("At %d.%d Hz, %6d Hz: precise / standard %.2f; precise / "
+                                "precise at 44100 Hz %.2f, standard / standard at 44100 Hz %.2f\n",
+                                tone / 10, tone % 10, rate, precise / standard,
+                                precise / find("Precise", tone, 44100),
+                                standard / find("Standard", tone, 44100));
+                }
             }
         }
     }
 
 private:
+    // The mean processor time of one readout, 0 when it did not run.
+    double find(const char* analysis, int tone, int rate) const
+    {
+        const auto found = seconds.find(std::string(analysis) + "/" + std::to_string(tone) + "/" +
+                                        std::to_string(rate));
+        return found != seconds.end() ? found->second : 0.0;
+    }
+
     std::map<std::string, double> seconds;
 };
 

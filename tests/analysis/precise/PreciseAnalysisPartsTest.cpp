@@ -1,13 +1,16 @@
-// The precise analysis's numerical parts against their definitions: the
-// FFT autocorrelation against the sum itself, the normalised square
+// The precise analysis's parts against their definitions: the sample
+// ring's hand-over, the halfband decimator's response, the FFT
+// autocorrelation against the sum itself, the normalised square
 // difference function's peaks, the partials' phase-advance measurement,
 // the stiff-string fit and its guard against stray partials.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "support/TestSignals.hpp"
+#include "tuner/analysis/precise/HalfbandDecimator.hpp"
 #include "tuner/analysis/precise/HarmonicFit.hpp"
 #include "tuner/analysis/precise/KeyMaxima.hpp"
 #include "tuner/analysis/precise/NormalizedSquareDifference.hpp"
@@ -45,6 +48,159 @@ TEST(SampleRing, HandsOutTheLatestSamplesAcrossTheWrapAndRefusesWhatItCannotHold
     ring.release();
     ring.write(ramp.data(), 10);
     EXPECT_FALSE(ring.copyLatest(out.data(), 1, end));
+}
+
+TEST(SampleRing, RefusesACapacityItsWriterCannotUseAndWorksAtTheSmallest)
+{
+    SampleRing ring;
+    for (int32_t tooSmall : {-1, 0, 1, 2, 3}) {
+        EXPECT_FALSE(ring.allocate(tooSmall)) << tooSmall;
+        EXPECT_EQ(ring.getCapacity(), 0) << tooSmall;
+    }
+    ASSERT_TRUE(ring.allocate(SampleRing::kSmallestCapacity));
+    ASSERT_EQ(ring.getCapacity(), 4);
+    std::vector<float> ramp(11);
+    for (size_t i = 0; i < ramp.size(); ++i) {
+        ramp[i] = static_cast<float>(i);
+    }
+    ring.write(ramp.data(), 10);  // two and a half rings in one call
+    float out[2] = {-1.0f, -1.0f};
+    uint64_t end = 0;
+    ASSERT_TRUE(ring.copyLatest(out, 2, end));
+    EXPECT_EQ(end, 10u);
+    EXPECT_EQ(out[0], 8.0f);
+    EXPECT_EQ(out[1], 9.0f);
+    ring.write(ramp.data() + 10, 1);
+    ASSERT_TRUE(ring.copyLatest(out, 2, end));
+    EXPECT_EQ(end, 11u);
+    EXPECT_EQ(out[0], 9.0f);
+    EXPECT_EQ(out[1], 10.0f);
+    EXPECT_FALSE(ring.copyLatest(out, 3, end)) << "more than half the ring";
+}
+
+// The writer comes in halfway through a copy of the latest 32 samples of a
+// 64-sample ring and writes some more: up to the copy's oldest sample the
+// copy stands; once it claims that sample's slot, even one already copied,
+// or overwrites slots still to be copied, the copy is refused.
+TEST(SampleRing, RefusesACopyTheWriterOverwroteWhileItWasCopying)
+{
+    struct Case {
+        int32_t writtenDuringCopy;
+        bool accepted;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{32, true}, Case{33, false},
+                          Case{48, false}, Case{64, false}, Case{200, false}}) {
+        SCOPED_TRACE(c.writtenDuringCopy);
+        SampleRing ring;
+        ASSERT_TRUE(ring.allocate(64));
+        std::vector<float> ramp(100);
+        for (size_t i = 0; i < ramp.size(); ++i) {
+            ramp[i] = static_cast<float>(i);
+        }
+        ring.write(ramp.data(), 100);
+        struct Writer {
+            SampleRing* ring;
+            std::vector<float> samples;
+        } writer{&ring, std::vector<float>(static_cast<size_t>(c.writtenDuringCopy), 1000.0f)};
+        std::vector<float> out(32, -1.0f);
+        uint64_t end = 0;
+        const bool copied = ring.copyLatestInterrupted(
+            out.data(), 32, end,
+            [](void* context) {
+                auto* w = static_cast<Writer*>(context);
+                w->ring->write(w->samples.data(), static_cast<int32_t>(w->samples.size()));
+            },
+            &writer);
+        EXPECT_EQ(copied, c.accepted);
+        EXPECT_EQ(end, 100u);
+        if (c.accepted) {
+            for (int32_t i = 0; i < 32; ++i) {
+                EXPECT_EQ(out[static_cast<size_t>(i)], static_cast<float>(68 + i)) << i;
+            }
+        }
+        if (c.writtenDuringCopy >= 64) {
+            EXPECT_EQ(out[31], 1000.0f) << "the copy's later half was overwritten";
+        }
+        EXPECT_EQ(ring.getWrittenCount(), 100u + static_cast<uint64_t>(c.writtenDuringCopy));
+    }
+}
+
+// The response at a frequency, as a fraction of the input's amplitude: a
+// sine at inputRate through the decimator, past the filter's start, fitted
+// (least squares) with a sine of the same frequency at the halved rate,
+// where a frequency above its Nyquist frequency shows folded.
+double halfbandGain(double frequencyHz, double inputRate)
+{
+    const int32_t count = 1 << 15;
+    const std::vector<float> input = testing::sine(frequencyHz, inputRate, count, 0.5);
+    HalfbandDecimator decimator;
+    std::vector<float> output(count / 2);
+    EXPECT_EQ(decimator.process(input.data(), count, output.data()), count / 2);
+    double cc = 0.0, ss = 0.0, cs = 0.0, cx = 0.0, sx = 0.0;
+    for (int32_t i = HalfbandDecimator::kTaps; i < count / 2; ++i) {
+        const double angle = testing::kTwoPi * frequencyHz * i / (inputRate / 2.0);
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        const double x = output[static_cast<size_t>(i)];
+        cc += c * c;
+        ss += s * s;
+        cs += c * s;
+        cx += c * x;
+        sx += s * x;
+    }
+    const double det = cc * ss - cs * cs;
+    const double a = (cx * ss - sx * cs) / det;
+    const double b = (sx * cc - cx * cs) / det;
+    return std::hypot(a, b) / 0.5;
+}
+
+TEST(HalfbandDecimator, PassesTheLowBandAndRejectsWhatWouldFoldIntoIt)
+{
+    const double rate = 384000.0;
+    struct Case {
+        double frequencyHz;
+        double lowestDb;
+        double highestDb;
+    };
+    for (const Case& c : {
+             Case{27.5, -0.002, 0.002},
+             Case{6000.0, -0.002, 0.002},
+             Case{0.15 * rate, -0.002, 0.002},
+             Case{0.34 * rate, -200.0, -73.9},
+             Case{0.40 * rate, -200.0, -73.9},
+             Case{0.49 * rate, -200.0, -73.9},
+         }) {
+        SCOPED_TRACE(c.frequencyHz);
+        const double gainDb = 20.0 * std::log10(halfbandGain(c.frequencyHz, rate) + 1e-12);
+        EXPECT_GE(gainDb, c.lowestDb);
+        EXPECT_LE(gainDb, c.highestDb);
+    }
+}
+
+TEST(HalfbandDecimator, GivesTheSameOutputHoweverTheInputIsCutAndStartsAfreshOnReset)
+{
+    const std::vector<float> input =
+        testing::signal(testing::SignalKind::NoisySine, 1000.0, 384000.0, 9001, 0.3, 5);
+    HalfbandDecimator decimator;
+    std::vector<float> whole(input.size() / 2 + 1);
+    const int32_t wholeCount =
+        decimator.process(input.data(), static_cast<int32_t>(input.size()), whole.data());
+    ASSERT_EQ(wholeCount, 4501);
+    for (int32_t block : {1, 3, 64, 4096}) {
+        SCOPED_TRACE(block);
+        decimator.reset();
+        std::vector<float> cut(whole.size());
+        int32_t count = 0;
+        for (size_t at = 0; at < input.size(); at += static_cast<size_t>(block)) {
+            const auto frames = static_cast<int32_t>(
+                std::min<size_t>(static_cast<size_t>(block), input.size() - at));
+            count += decimator.process(input.data() + at, frames, cut.data() + count);
+        }
+        ASSERT_EQ(count, wholeCount);
+        for (int32_t i = 0; i < count; ++i) {
+            ASSERT_EQ(cut[static_cast<size_t>(i)], whole[static_cast<size_t>(i)]) << i;
+        }
+    }
 }
 
 TEST(RealAutocorrelation, EqualsTheLinearSumAtEveryLagAndSize)

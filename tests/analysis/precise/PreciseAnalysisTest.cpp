@@ -24,17 +24,18 @@ struct Readout {
     ReadoutResult result;
 };
 
-// Feeds samples in blocks of 512 frames and runs a readout after every
-// 100 ms of input, as the editor's idle and tuner-cli do.
+// Feeds samples in blocks of blockFrames frames and runs a readout after
+// every 100 ms of input, as the editor's idle and tuner-cli do.
 std::vector<Readout> readAlong(PreciseAnalysis& analysis, const std::vector<float>& samples,
-                               double sampleRate)
+                               double sampleRate, size_t blockFrames = 512)
 {
     std::vector<Readout> readouts;
     float shown = 0.0f;
     float level = 0.0f;
     double nextReadout = 0.1;
-    for (size_t at = 0; at < samples.size(); at += 512) {
-        const auto frames = static_cast<int32_t>(std::min<size_t>(512, samples.size() - at));
+    for (size_t at = 0; at < samples.size(); at += blockFrames) {
+        const auto frames =
+            static_cast<int32_t>(std::min<size_t>(blockFrames, samples.size() - at));
         level = std::max(level, analysis.feedBlock(samples.data() + at, frames, nullptr));
         const double seconds = static_cast<double>(at + frames) / sampleRate;
         if (seconds >= nextReadout) {
@@ -75,6 +76,26 @@ void expectSteadyReadings(const std::vector<Readout>& readouts, double truthHz,
         ++readings;
     }
     EXPECT_GE(readings, 8);
+}
+
+// The seconds from the pluck to the first reading within 5 cents of the
+// note's first partial (-1 for none), the note fed after leadSeconds of
+// silence in blocks of blockFrames.
+double firstGoodReading(const testing::Pluck& pluck, const std::vector<float>& note,
+                        double sampleRate, double leadSeconds, size_t blockFrames = 512)
+{
+    std::vector<float> input(static_cast<size_t>(leadSeconds * sampleRate), 0.0f);
+    input.insert(input.end(), note.begin(), note.end());
+    PreciseAnalysis analysis(kTunerLevelThreshold);
+    analysis.setSampleRate(static_cast<float>(sampleRate));
+    for (const Readout& r : readAlong(analysis, input, sampleRate, blockFrames)) {
+        if (r.result.kind == ReadoutKind::Reading &&
+            std::fabs(testing::centsBetween(r.result.note.frequencyHz, pluck.firstPartialHz())) <=
+                5.0) {
+            return r.seconds - leadSeconds;
+        }
+    }
+    return -1.0;
 }
 
 TEST(PreciseAnalysis, ReadsAWeakFundamentalInItsOwnOctave)
@@ -139,18 +160,7 @@ TEST(PreciseAnalysis, FirstReadingComesWithinTwoHundredMillisecondsOfThePluck)
         for (int leadMs = 200; leadMs < 300; leadMs += 10) {
             SCOPED_TRACE(std::string(c.what) + ", the pluck " + std::to_string(leadMs % 100) +
                          " ms after a readout");
-            const double lead = leadMs / 1000.0;
-            std::vector<float> input(static_cast<size_t>(lead * 44100.0), 0.0f);
-            input.insert(input.end(), note.begin(), note.end());
-            double firstGood = -1.0;
-            for (const Readout& r : readNote(input, 44100.0)) {
-                if (r.result.kind == ReadoutKind::Reading &&
-                    std::fabs(testing::centsBetween(r.result.note.frequencyHz,
-                                                    pluck.firstPartialHz())) <= 5.0) {
-                    firstGood = r.seconds - lead;
-                    break;
-                }
-            }
+            const double firstGood = firstGoodReading(pluck, note, 44100.0, leadMs / 1000.0);
             EXPECT_GT(firstGood, 0.0);
             EXPECT_LE(firstGood, 0.2);
         }
@@ -246,14 +256,98 @@ TEST_P(PreciseAtRate, ReadsLowAndHighNotes)
     }
 }
 
+// At 8000 Hz E6's second partial is the highest below the Nyquist
+// frequency; above 192000 Hz the input is halved.
 INSTANTIATE_TEST_SUITE_P(WorkingRates, PreciseAtRate,
-                         ::testing::Values(22050.0, 44100.0, 48000.0, 96000.0, 192000.0));
+                         ::testing::Values(8000.0, 11025.0, 16000.0, 22050.0, 44100.0, 48000.0,
+                                           96000.0, 192000.0, 200000.0, 384000.0));
+
+// Every rate from the lowest to the highest, with the rates on either side
+// of the ones where the analysis changes how it reads (its windows sized
+// to a low rate, the input halved above 192000 Hz): a low string with its
+// partials, A4, E4 and a bass's B0, each steady within 0.1 cent from 300 ms
+// on (the B0 from 600 ms: until its string's inharmonicity has been
+// measured past the attack, it is taken as a guitar string's). Clean
+// tones like these read within a hundredth of a cent.
+TEST(PreciseAnalysis, ReadsCleanTonesWithinATenthOfACentAtEveryRate)
+{
+    struct Note {
+        const char* name;
+        int octave;
+        double fundamentalHz;
+        double inharmonicity;
+        double decay30dbSeconds;
+        double steadyFromSeconds;
+    };
+    const Note notes[] = {
+        {"E ", 1, 82.407, 1e-4, 3.0, 0.3},  // E2; the display's octaves start at A
+        {"A ", 4, 440.0, 2e-5, 2.0, 0.3},
+        {"E ", 3, 329.63, 3e-5, 2.0, 0.3},  // E4
+        {"B ", 0, 30.868, 3e-4, 4.0, 0.6},
+    };
+    for (double rate : {8000.0, 11025.0, 16000.0, 20000.0, 22050.0, 44100.0, 96000.0, 192000.0,
+                        200000.0, 384000.0}) {
+        for (const Note& note : notes) {
+            testing::Pluck pluck;
+            pluck.fundamentalHz = note.fundamentalHz;
+            pluck.inharmonicity = note.inharmonicity;
+            pluck.decay30dbSeconds = note.decay30dbSeconds;
+            pluck.seconds = note.steadyFromSeconds + 0.9;
+            SCOPED_TRACE(std::string(note.name) + std::to_string(note.octave) + " at " +
+                         std::to_string(static_cast<int>(rate)) + " Hz");
+            const std::vector<Readout> readouts = readNote(testing::pluckedNote(pluck, rate), rate);
+            expectSteadyReadings(readouts, pluck.firstPartialHz(), note.name, note.octave, 0.1,
+                                 note.steadyFromSeconds);
+        }
+    }
+}
+
+// The onset search at the lowest rate, where its frames are a few dozen
+// samples, and at the highest, where it works on the halved input: the
+// first reading within 5 cents still comes within 200 ms of the pluck,
+// wherever the pluck falls between two readouts (blocks of 10 ms, so that
+// the readouts fall due as often as at 44100 Hz in blocks of 512).
+TEST(PreciseAnalysis, FindsThePluckAtTheLowestAndTheHighestRate)
+{
+    for (double rate : {8000.0, 384000.0}) {
+        for (double hz : {30.868, 82.407, 440.0}) {
+            testing::Pluck pluck;
+            pluck.fundamentalHz = hz;
+            pluck.seconds = 0.6;
+            const std::vector<float> note = testing::pluckedNote(pluck, rate);
+            for (int leadMs = 200; leadMs < 300; leadMs += 20) {
+                SCOPED_TRACE(std::to_string(hz) + " Hz at " + std::to_string(rate) +
+                             " Hz, the pluck " + std::to_string(leadMs % 100) +
+                             " ms after a readout");
+                const double firstGood = firstGoodReading(pluck, note, rate, leadMs / 1000.0,
+                                                          static_cast<size_t>(rate / 100.0));
+                EXPECT_GT(firstGood, 0.0);
+                EXPECT_LE(firstGood, 0.2);
+            }
+        }
+    }
+}
+
+// Above 192000 Hz the readouts analyse the input at half its rate, so a
+// readout at 384000 Hz costs no more than one at 192000 Hz.
+TEST(PreciseAnalysis, AnalysesTheInputAtHalfItsRateAbove192000Hz)
+{
+    const auto windowAt = [](float rate) {
+        PreciseAnalysis analysis(kTunerLevelThreshold);
+        analysis.setSampleRate(rate);
+        return analysis.getWindowLength();
+    };
+    EXPECT_EQ(windowAt(384000.0f), windowAt(192000.0f));
+    EXPECT_EQ(windowAt(200000.0f), windowAt(100000.0f));
+    EXPECT_GT(windowAt(192000.0f), windowAt(100000.0f)) << "192000 Hz is analysed as it is";
+    EXPECT_GT(windowAt(8000.0f), 0);
+}
 
 TEST(PreciseAnalysis, IsInactiveOutsideTheWorkingRates)
 {
     for (float rate :
-         {0.0f, -44100.0f, 8000.0f, 22049.0f, 192001.0f, 1e9f,
-          std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+         {0.0f, -44100.0f, 7999.0f, 384001.0f, 1e9f, std::numeric_limits<float>::quiet_NaN(),
+          std::numeric_limits<float>::infinity()}) {
         PreciseAnalysis analysis(kTunerLevelThreshold);
         analysis.setSampleRate(rate);
         analysis.start();

@@ -81,6 +81,10 @@ constexpr double kPeriodsPastGlide = 5.0;
 constexpr double kStrayPartialCents = 8.0;
 // A change of pitch larger than this (in semitones) starts a new note.
 constexpr double kNewNoteSemitones = 0.3;
+// Above this rate the input is halved on its way into the ring, this many
+// input samples at a time (a stack buffer on the audio thread).
+constexpr float kHighestAnalysedRateHz = 192000.0f;
+constexpr int32_t kHalvingChunk = 512;
 
 void showStatus(ReadoutResult& result, float& shownFrequency, ReadoutStatus status)
 {
@@ -94,8 +98,8 @@ PreciseAnalysis::PreciseAnalysis(float threshold) : levelThreshold(threshold) {}
 
 void PreciseAnalysis::setSampleRate(float rate)
 {
-    if (rate != sampleRate) {
-        sampleRate = rate;
+    if (rate != inputRate) {
+        inputRate = rate;
         start();
     }
 }
@@ -103,9 +107,15 @@ void PreciseAnalysis::setSampleRate(float rate)
 void PreciseAnalysis::start()
 {
     stop();
-    if (!(sampleRate >= kLowestRateHz && sampleRate <= kHighestRateHz)) {
+    if (!(inputRate >= kLowestRateHz && inputRate <= kHighestRateHz)) {
         return;
     }
+    // Above kHighestAnalysedRateHz the input is halved on its way into the
+    // ring: the partials lie far below either Nyquist frequency, and the
+    // readout's cost grows with the samples in its windows.
+    halving = inputRate > kHighestAnalysedRateHz;
+    sampleRate = halving ? inputRate / 2.0f : inputRate;
+    decimator.reset();
     active = allocateForRate();
     if (!active) {
         stop();
@@ -150,7 +160,17 @@ float PreciseAnalysis::feedBlock(const float* block, int32_t frames, float* pass
     if (block == nullptr || frames <= 0)
         return 0.0f;
     const float peak = copyThroughAndMeasurePeak(block, frames, passThrough);
-    ring.write(block, frames);
+    if (!halving) {
+        ring.write(block, frames);
+        return peak;
+    }
+    // The peak is the input's; the ring takes the halved input, a stack
+    // chunk at a time.
+    float halved[kHalvingChunk / 2];
+    for (int32_t done = 0; done < frames; done += kHalvingChunk) {
+        const int32_t part = frames - done < kHalvingChunk ? frames - done : kHalvingChunk;
+        ring.write(halved, decimator.process(block + done, part, halved));
+    }
     return peak;
 }
 

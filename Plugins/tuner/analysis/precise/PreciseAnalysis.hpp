@@ -1,7 +1,8 @@
 // A second analysis beside the standard one, for low strings, noisy rooms
 // and exact tuning.
 //
-// The audio thread only appends samples to a ring (SampleRing). Each
+// The audio thread only appends samples to a ring (SampleRing), above
+// 192000 Hz at half their rate. Each
 // readout copies the latest input out and works in two steps:
 //  1. The period. The normalised square difference function of the latest
 //     73 ms (two periods of A0) and its key maxima give the period: the
@@ -17,15 +18,21 @@
 //     partials of a stiff string and by a weak fundamental.
 //
 // It reads from A0 (27.5 Hz), below a five-string bass's B0, to 1700 Hz,
-// shows nothing on noise, and costs a readout no more than the standard
-// analysis. Sample rates from 22050 to 192000 Hz; at any other rate the
-// analysis is inactive ("Not" / "Active").
+// and shows nothing on noise. Sample rates from 8000 to 384000 Hz; at any
+// other rate the analysis is inactive ("Not" / "Active"). Its windows are
+// sized in time, so at a low rate they hold fewer samples, and only the
+// partials below 0.45 of the rate are measured (at 8000 Hz, the first two
+// of E6). Above 192000 Hz the audio thread halves the input's rate on its
+// way into the ring (HalfbandDecimator), so that a readout costs no more
+// than at 192000 Hz; from 44100 Hz up a readout costs less than the
+// standard analysis's, at 8000 Hz a little more (some 15 us).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "tuner/analysis/display/TunerAnalysis.hpp"
+#include "tuner/analysis/precise/HalfbandDecimator.hpp"
 #include "tuner/analysis/precise/KeyMaxima.hpp"
 #include "tuner/analysis/precise/NormalizedSquareDifference.hpp"
 #include "tuner/analysis/precise/PartialFrequencies.hpp"
@@ -36,8 +43,8 @@ namespace tuner {
 
 class PreciseAnalysis final : public TunerAnalysis {
 public:
-    static constexpr float kLowestRateHz = 22050.0f;
-    static constexpr float kHighestRateHz = 192000.0f;
+    static constexpr float kLowestRateHz = 8000.0f;
+    static constexpr float kHighestRateHz = 384000.0f;
     static constexpr double kLowestPitchHz = 27.5;
     static constexpr double kHighestPitchHz = 1700.0;
 
@@ -54,7 +61,9 @@ public:
     float feedBlock(const float* block, int32_t frames, float* passThrough) override;
     ReadoutResult runReadout(float inputLevel, float& shownFrequency) override;
 
-    // The stretch each readout analyses, in samples (0 while inactive).
+    // The stretch each readout analyses, in samples of the analysed input
+    // (the input itself, or above 192000 Hz the input at half its rate);
+    // 0 while inactive.
     int32_t getWindowLength() const { return active ? difference.getWindowLength() : 0; }
 
 private:
@@ -83,8 +92,11 @@ private:
     double measureAndFit(double coarseHz, double weight, double& partialPower);
 
     const float levelThreshold;
-    float sampleRate = 0.0f;
-    bool active = false;  // control thread only; the others see it through the call order
+    float inputRate = 0.0f;       // the host's
+    float sampleRate = 0.0f;      // the analysed samples' (the ring's): inputRate, or half of it
+    bool active = false;          // control thread only; the others see it through the call order
+    bool halving = false;         // set with active: the audio thread halves the input's rate
+    HalfbandDecimator decimator;  // audio thread, while halving
     SampleRing ring;
     NormalizedSquareDifference difference;
     KeyMaxima maxima;

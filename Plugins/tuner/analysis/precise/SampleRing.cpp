@@ -7,10 +7,10 @@ namespace tuner {
 bool SampleRing::allocate(int32_t minimumCapacity)
 {
     release();
-    if (minimumCapacity < 2 || minimumCapacity > (int32_t{1} << 28)) {
+    if (minimumCapacity < kSmallestCapacity || minimumCapacity > (int32_t{1} << 28)) {
         return false;
     }
-    int32_t size = 2;
+    int32_t size = kSmallestCapacity;
     while (size < minimumCapacity) {
         size *= 2;
     }
@@ -65,7 +65,8 @@ void SampleRing::writeChunk(const float* samples, int32_t count)
     written.store(end, std::memory_order_release);
 }
 
-bool SampleRing::copyLatest(float* destination, int32_t count, uint64_t& endCount) const
+bool SampleRing::copyLatestInterrupted(float* destination, int32_t count, uint64_t& endCount,
+                                       void (*interrupt)(void* context), void* context) const
 {
     if (!slots || count <= 0 || count > capacity / 2) {
         return false;
@@ -76,13 +77,23 @@ bool SampleRing::copyLatest(float* destination, int32_t count, uint64_t& endCoun
     }
     endCount = end;
     const uint64_t begin = end - static_cast<uint64_t>(count);
+    const int32_t half = count / 2;
+    copySpan(destination, begin, half);
+    if (interrupt != nullptr) {
+        interrupt(context);
+    }
+    copySpan(destination + half, begin + static_cast<uint64_t>(half), count - half);
+    // The writer may have claimed up to begin + capacity without touching
+    // a slot of the copy.
+    return claimed.load(std::memory_order_relaxed) - begin <= static_cast<uint64_t>(capacity);
+}
+
+void SampleRing::copySpan(float* destination, uint64_t begin, int32_t count) const
+{
     for (int32_t i = 0; i < count; ++i) {
         destination[i] = slots[static_cast<uint32_t>(begin + static_cast<uint64_t>(i)) & mask].load(
             std::memory_order_acquire);
     }
-    // The writer may have claimed up to begin + capacity without touching
-    // a slot of the copy.
-    return claimed.load(std::memory_order_relaxed) - begin <= static_cast<uint64_t>(capacity);
 }
 
 }  // namespace tuner

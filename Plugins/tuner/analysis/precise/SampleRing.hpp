@@ -28,9 +28,13 @@ namespace tuner {
 
 class SampleRing {
 public:
+    // The smallest ring that works: the writer claims a quarter of the ring
+    // at a time, and a quarter must hold at least one sample.
+    static constexpr int32_t kSmallestCapacity = 4;
+
     // Control thread: room for at least minimumCapacity samples (rounded up
-    // to a power of two); false, holding nothing, when it cannot be had.
-    // Starts empty.
+    // to a power of two); false, holding nothing, when it cannot be had or
+    // minimumCapacity is below kSmallestCapacity. Starts empty.
     bool allocate(int32_t minimumCapacity);
     void release();
     int32_t getCapacity() const { return capacity; }
@@ -43,13 +47,23 @@ public:
     // destination, and sets endCount to the running count just after them.
     // False when fewer than count samples were ever written, count exceeds
     // half the ring, or the writer overwrote part of them during the copy.
-    bool copyLatest(float* destination, int32_t count, uint64_t& endCount) const;
+    bool copyLatest(float* destination, int32_t count, uint64_t& endCount) const
+    {
+        return copyLatestInterrupted(destination, count, endCount, nullptr, nullptr);
+    }
+
+    // copyLatest, calling interrupt(context) (when not null) halfway through
+    // the copy, after its first count / 2 samples: a test plays the writer
+    // there, at the worst moment, without a second thread.
+    bool copyLatestInterrupted(float* destination, int32_t count, uint64_t& endCount,
+                               void (*interrupt)(void* context), void* context) const;
 
     // Readout thread: the number of samples written so far.
     uint64_t getWrittenCount() const { return written.load(std::memory_order_acquire); }
 
 private:
     void writeChunk(const float* samples, int32_t count);
+    void copySpan(float* destination, uint64_t begin, int32_t count) const;
 
     std::unique_ptr<std::atomic<float>[]> slots;
     int32_t capacity = 0;
