@@ -286,16 +286,11 @@ std::string helpText()
            "                  and needle)\n"
            "  --analysis NAME standard (the plug-in's, the default) or precise (the\n"
            "                  right octave and cent on low strings, B0 and up, no\n"
-           "                  reading on noise; files of 8000 to 384000 Hz)
-"
-           "  --reference HZ  the pitch of A4 that notes are named against: a decimal
-"
-           "                  number from 400 to 480 inclusive, such as 442, 442.,
-"
-           "                  442.5, +442 or 4.4e2 (default 440); 480.0000001 is
-"
-           "                  refused, not rounded
-"
+           "                  reading on noise; files of 8000 to 384000 Hz)\n"
+           "  --reference HZ  the pitch of A4 that notes are named against: a decimal\n"
+           "                  number from 400 to 480 inclusive, such as 442, 442.,\n"
+           "                  442.5, +442 or 4.4e2 (default 440); 480.0000001 is\n"
+           "                  refused, not rounded\n"
            "  --channel N     analyse channel N of FILE only, counted from 1\n"
            "  --idle-ms MS    milliseconds of audio between two readouts, 1 to 3600000\n"
            "                  (default 100, the editor's timer)\n"
