@@ -61,24 +61,33 @@ Lv2HostWorker::~Lv2HostWorker()
 
 bool Lv2HostWorker::attach(const LV2_Descriptor* descriptor, LV2_Handle instanceToServe)
 {
-    instance = instanceToServe;
-    workerInterface =
-        static_cast<const LV2_Worker_Interface*>(descriptor->extension_data(LV2_WORKER__interface));
+    attach(
+        static_cast<const LV2_Worker_Interface*>(descriptor->extension_data(LV2_WORKER__interface)),
+        instanceToServe);
     return workerInterface != nullptr;
+}
+
+void Lv2HostWorker::attach(const LV2_Worker_Interface* interfaceToCall, LV2_Handle instanceToServe)
+{
+    workerInterface = interfaceToCall;
+    instance = instanceToServe;
 }
 
 LV2_Worker_Status Lv2HostWorker::scheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size,
                                               const void* data)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point start = Clock::now();
     auto* worker = static_cast<Lv2HostWorker*>(handle);
-    if (!worker->requests.push(size, data))
+    if (worker->refusingRequests || !worker->requests.push(size, data))
         return LV2_WORKER_ERR_NO_SPACE;
     worker->scheduled.fetch_add(1, std::memory_order_acq_rel);
-    if (worker->threaded.load(std::memory_order_acquire))
+    if (worker->threaded.load(std::memory_order_acquire)) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point start = Clock::now();
         sem_post(&worker->wake);
-    worker->scheduleSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+        worker->scheduleSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    } else if (worker->immediateWork) {
+        worker->step();
+    }
     return LV2_WORKER_SUCCESS;
 }
 
@@ -99,8 +108,15 @@ double Lv2HostWorker::takeScheduleSeconds()
     return seconds;
 }
 
+// Queued or immediate, work() alone, so that a test of run() under seccomp
+// can step the worker too; threaded, timed, and waitUntilIdle told.
 void Lv2HostWorker::work(const MessageRing::Message& request)
 {
+    if (!threaded.load(std::memory_order_acquire)) {
+        workerInterface->work(instance, respond, this, request.size, request.bytes);
+        worked.fetch_add(1, std::memory_order_acq_rel);
+        return;
+    }
     const double start = threadCpuSeconds();
     workerInterface->work(instance, respond, this, request.size, request.bytes);
     const double seconds = threadCpuSeconds() - start;

@@ -8,6 +8,8 @@
 // test put work() at any point between the instance's other calls.
 // Threaded (startThread): a thread of this object runs work() as soon as a
 // request comes, as jalv and Ardour run their workers.
+// Immediate (workInsideSchedule): schedule_work itself runs work() and
+// delivers its response, as a host may while free-wheeling.
 //
 // Either way schedule_work and respond only copy into fixed slots (no
 // allocation, no lock), and in queued mode they make no system call, so a
@@ -65,6 +67,8 @@ public:
     // The instance the work is for, after instantiate; false when the
     // plug-in has no worker interface.
     bool attach(const LV2_Descriptor* descriptor, LV2_Handle instance);
+    // The same with the worker interface itself.
+    void attach(const LV2_Worker_Interface* workerInterface, LV2_Handle instance);
     // The instance's worker interface, or null before attach.
     const LV2_Worker_Interface* interface() const { return workerInterface; }
 
@@ -92,15 +96,19 @@ public:
     // work() calls made, and responses the plug-in sent through respond.
     uint32_t workCount() const { return worked.load(std::memory_order_acquire); }
     uint32_t responseCount() const { return responded.load(std::memory_order_acquire); }
-    // The longest single work() call so far, on the thread's processor clock.
+    // Threaded mode: the longest single work() call so far, on the thread's
+    // processor clock.
     double worstWorkSeconds() const { return worstWork.load(std::memory_order_acquire); }
-    // The audio thread: the wall-clock time spent in schedule_work since
-    // the last call (waking the thread is a system call; the benchmark
-    // counts it apart from the plug-in's own time).
+    // Threaded mode, the audio thread: the wall-clock time schedule_work
+    // spent waking the thread (a system call) since the last call; the
+    // benchmark counts it apart from the plug-in's own time.
     double takeScheduleSeconds();
-    // From now on respond() refuses every response, as a host whose queue
-    // is full does.
+    // From now on schedule_work, or respond, refuses every message, as a
+    // host whose queue is full does.
+    void refuseRequests(bool refuse) { refusingRequests = refuse; }
     void refuseResponses(bool refuse) { refusing.store(refuse, std::memory_order_release); }
+    // Immediate mode on or off (from the audio thread, between runs).
+    void workInsideSchedule(bool immediate) { immediateWork = immediate; }
 
 private:
     static LV2_Worker_Status scheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size,
@@ -122,7 +130,9 @@ private:
     std::atomic<uint32_t> responded{0};
     std::atomic<double> worstWork{0.0};
     std::atomic<bool> refusing{false};
-    double scheduleSeconds = 0.0;  // the audio thread's
+    double scheduleSeconds = 0.0;   // the audio thread's
+    bool refusingRequests = false;  // the audio thread's
+    bool immediateWork = false;     // the audio thread's
 
     std::atomic<bool> threaded{false};
     std::atomic<bool> stopping{false};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "tuner/analysis/TunerAnalysis.hpp"
@@ -19,20 +21,40 @@ int32_t readoutPeriodFor(double sampleRateHz)
     return frames >= 1.0 && frames < 1.0e9 ? int32_t(frames) : 1;
 }
 
+// What run() asks of the worker.
+struct ReadoutRequest {
+    uint32_t activation;
+    float peak;  // largest |sample| since the last request
+};
+
+// What the worker answers, plain data the host copies: ReadoutResult holds
+// no pointer but one to the analysis's constant note names.
+struct ReadoutReply {
+    uint32_t activation;
+    float peak;
+    float shownFrequency;
+    ReadoutResult result;
+};
+static_assert(std::is_trivially_copyable_v<ReadoutRequest>, "the host copies requests");
+static_assert(std::is_trivially_copyable_v<ReadoutReply>, "the host copies replies");
+
 }  // namespace
 
 TunerLv2Plugin::TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysisToRun, double sampleRateHz,
-                               bool hasReference)
-    : analysis(std::move(analysisToRun)),
-      hasReference(hasReference),
-      readoutPeriodFrames(readoutPeriodFor(sampleRateHz)),
-      framesToReadout(readoutPeriodFrames)
+                               bool hasReference, const LV2_Worker_Schedule* schedule)
+    : analysis(std::move(analysisToRun)), hasReference(hasReference), schedule(schedule)
 {
+    readout.periodFrames = readoutPeriodFor(sampleRateHz);
+    readout.framesToRequest = readout.periodFrames;
     if (analysis != nullptr)
         analysis->setSampleRate(float(sampleRateHz));
 }
 
-TunerLv2Plugin::~TunerLv2Plugin() = default;
+TunerLv2Plugin::~TunerLv2Plugin()
+{
+    std::lock_guard<std::mutex> lock(workerMutex);
+    ++readout.activation;
+}
 
 void TunerLv2Plugin::connectPort(uint32_t port, void* data)
 {
@@ -56,14 +78,22 @@ void TunerLv2Plugin::connectPort(uint32_t port, void* data)
 
 void TunerLv2Plugin::activate()
 {
-    analysis->start();
-    framesToReadout = readoutPeriodFrames;
-    peak = 0.0f;
-    shownFrequency = 0.0f;
+    {
+        std::lock_guard<std::mutex> lock(workerMutex);
+        analysis->start();
+        ++readout.activation;
+        readout.shownFrequency = 0.0f;
+        readout.replyLost.store(false, std::memory_order_relaxed);
+    }
+    readout.framesToRequest = readout.periodFrames;
+    readout.peak = 0.0f;
+    readout.requestPending = false;
 }
 
 void TunerLv2Plugin::deactivate()
 {
+    std::lock_guard<std::mutex> lock(workerMutex);
+    ++readout.activation;
     analysis->stop();
 }
 
@@ -73,27 +103,81 @@ void TunerLv2Plugin::run(uint32_t frames)
         analysis->setReferencePitch(*reference);
     const bool hasAudio = input != nullptr && output != nullptr;
     for (uint32_t done = 0; done < frames;) {
-        const int32_t chunk = int32_t(std::min<uint32_t>(frames - done, uint32_t(framesToReadout)));
+        const int32_t chunk =
+            int32_t(std::min<uint32_t>(frames - done, uint32_t(readout.framesToRequest)));
         if (hasAudio) {
             const float chunkPeak = analysis->feedBlock(input + done, chunk, output + done);
-            if (chunkPeak > peak)
-                peak = chunkPeak;
+            if (chunkPeak > readout.peak)
+                readout.peak = chunkPeak;
         }
         done += uint32_t(chunk);
-        framesToReadout -= chunk;
-        if (framesToReadout == 0) {
-            readout();
-            framesToReadout = readoutPeriodFrames;
+        readout.framesToRequest -= chunk;
+        if (readout.framesToRequest == 0) {
+            periodEnded();
+            readout.framesToRequest = readout.periodFrames;
         }
     }
     writeOutputs();
 }
 
-void TunerLv2Plugin::readout()
+// Audio thread, every 100 ms of audio: asks the worker for a readout, or,
+// without a worker, publishes the level alone.
+void TunerLv2Plugin::periodEnded()
 {
-    const ReadoutResult result = analysis->runReadout(peak, shownFrequency);
-    lv2port::storeReadout(result, shownFrequency, peak, values);
-    peak = 0.0f;
+    if (schedule == nullptr) {
+        lv2port::storeLevel(readout.peak, values);
+        readout.peak = 0.0f;
+        return;
+    }
+    if (readout.requestPending && readout.replyLost.exchange(false, std::memory_order_acquire))
+        readout.requestPending = false;
+    if (readout.requestPending)
+        return;  // the peak goes on growing until the next request
+    const ReadoutRequest request{readout.activation, readout.peak};
+    // Before scheduling: a host may run the work, and deliver its reply,
+    // inside schedule_work.
+    readout.requestPending = true;
+    readout.peak = 0.0f;
+    if (schedule->schedule_work(schedule->handle, sizeof request, &request) != LV2_WORKER_SUCCESS) {
+        readout.requestPending = false;
+        readout.peak = std::max(readout.peak, request.peak);
+    }
+}
+
+LV2_Worker_Status TunerLv2Plugin::work(LV2_Worker_Respond_Function respond,
+                                       LV2_Worker_Respond_Handle handle, uint32_t size,
+                                       const void* data)
+{
+    ReadoutRequest request;
+    if (data == nullptr || size != sizeof request)
+        return LV2_WORKER_ERR_UNKNOWN;
+    std::memcpy(&request, data, sizeof request);
+    // Held to the end: deactivate, activate and the destructor wait for the
+    // readout and for respond.
+    std::lock_guard<std::mutex> lock(workerMutex);
+    if (request.activation != readout.activation)
+        return LV2_WORKER_SUCCESS;  // from before: its analysis is gone or restarted
+    ReadoutReply reply{request.activation, request.peak, 0.0f, ReadoutResult{}};
+    reply.result = analysis->runReadout(request.peak, readout.shownFrequency);
+    reply.shownFrequency = readout.shownFrequency;
+    const LV2_Worker_Status status = respond(handle, sizeof reply, &reply);
+    if (status != LV2_WORKER_SUCCESS)
+        readout.replyLost.store(true, std::memory_order_release);
+    return status;
+}
+
+LV2_Worker_Status TunerLv2Plugin::workResponse(uint32_t size, const void* body)
+{
+    ReadoutReply reply;
+    if (body == nullptr || size != sizeof reply)
+        return LV2_WORKER_ERR_UNKNOWN;
+    std::memcpy(&reply, body, sizeof reply);
+    if (reply.activation != readout.activation)
+        return LV2_WORKER_SUCCESS;
+    readout.requestPending = false;
+    lv2port::storeReadout(reply.result, reply.shownFrequency, reply.peak, values);
+    writeOutputs();
+    return LV2_WORKER_SUCCESS;
 }
 
 void TunerLv2Plugin::writeOutputs()

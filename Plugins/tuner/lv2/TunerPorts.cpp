@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tuner/analysis/LevelMeter.hpp"
+
 namespace tuner::lv2port {
 namespace {
 
@@ -69,6 +71,12 @@ void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float pea
     ports.noteName = float(note.noteIndex);
     ports.octave = float(note.octave);
     ports.deviation = note.deviation;
+}
+
+void storeLevel(float peak, ReadoutPorts& ports)
+{
+    ports.level = meterValueForLevel(peak);
+    ports.levelDbfs = levelInDbfs(peak);
 }
 
 ReadoutResult readoutFromPorts(float status, float frequency, float level, float referenceHz)
