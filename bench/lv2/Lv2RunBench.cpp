@@ -11,11 +11,16 @@
 // run(). What the audio thread does per block is timed: run() and the
 // work_response() calls the host makes in the same cycle.
 //
-// Per tuner and rate the table shows the worst block on the wall clock
-// (Time), that as a percentage of the block's real-time budget (64 / rate;
-// budget_pct), and the same from the audio thread's processor clock
-// (worst_cpu_us, cpu_pct), which leaves out time the thread spent
-// preempted on a shared machine. A summary in Markdown follows the table.
+// Each tuner and rate runs kRepetitions times. Per run the table shows the
+// worst block on the wall clock (Time; the audio thread runs SCHED_FIFO
+// where it may, so that is the plug-in's time and the machine's
+// interrupts) and that as a percentage of the block's real-time budget
+// (64 / rate; budget_pct). The host's schedule_work, which wakes the worker
+// thread with a system call, is left out of it and counted apart
+// (schedule_us; with_host_us is the worst block with it). The summary in
+// Markdown after the table gives per tuner and rate the median of the
+// runs' worst blocks, which a rare interrupt of the machine in one run does
+// not move, and the worst block of all runs.
 //
 //   tuner_lv2_bench [--plugin=PATH] [--without-worker] [benchmark options]
 //
@@ -39,12 +44,14 @@
 #include <vector>
 
 #include "Lv2HostWorker.hpp"
+#include "bench/support/BenchOptions.hpp"
 #include "support/TestSignals.hpp"
 
 namespace {
 
 constexpr uint32_t kFrames = 64;
 constexpr double kSignalSeconds = 4.0;
+constexpr int kRepetitions = 3;
 constexpr uint32_t kPortCount = 11;  // the precise tuner's; the standard one has 10
 constexpr uint32_t kReferencePort = 10;
 
@@ -62,13 +69,6 @@ constexpr Tuner kTuners[] = {
     {"Tuner Precise", "tuner-precise", "https://tonewise.org/plugins/tuner-precise", 11},
 };
 constexpr double kRatesHz[] = {44100.0, 48000.0, 96000.0, 192000.0};
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 double wallSeconds()
 {
@@ -127,11 +127,11 @@ struct Row {
     std::string tuner;
     double rateHz = 0.0;
     double budgetUs = 0.0;
-    double worstWallUs = 0.0;      // run() and its cycle's work_response(), the host's
-    double worstCpuUs = 0.0;       // schedule_work left out
+    double worstUs = 0.0;  // run() and its cycle's work_response(), the host's schedule_work
+                           // left out
     double worstWithHostUs = 0.0;  // the same with it
     double worstScheduleUs = 0.0;  // the host's schedule_work
-    double meanCpuUs = 0.0;
+    double meanUs = 0.0;
     double worstWorkUs = 0.0;
     uint32_t readouts = 0;
     bool realTime = false;
@@ -202,29 +202,26 @@ void worstRun(benchmark::State& state, const Tuner& tuner, double rateHz)
     const double periodSeconds = double(kFrames) / rateHz;
     const size_t blocks = signal.size() / kFrames;
     Row row{tuner.name, rateHz, periodSeconds * 1e6};
-    double totalCpu = 0.0;
+    double total = 0.0;
     for (auto _ : state) {
         double deadline = wallSeconds();
         for (size_t block = 0; block < blocks; ++block) {
             waitUntil(deadline);
             deadline += periodSeconds;
             descriptor->connect_port(instance, 0, const_cast<float*>(&signal[block * kFrames]));
-            const double wallStart = wallSeconds();
-            const double cpuStart = threadCpuSeconds();
+            const double start = wallSeconds();
             descriptor->run(instance, kFrames);
             if (hasWorker)
                 worker.deliverResponses();
-            const double cpu = threadCpuSeconds() - cpuStart;
-            const double wall = wallSeconds() - wallStart;
+            const double seconds = wallSeconds() - start;
             const double host = worker.takeScheduleSeconds();
-            row.worstWallUs = std::max(row.worstWallUs, (wall - host) * 1e6);
-            row.worstCpuUs = std::max(row.worstCpuUs, (cpu - host) * 1e6);
-            row.worstWithHostUs = std::max(row.worstWithHostUs, wall * 1e6);
+            row.worstUs = std::max(row.worstUs, (seconds - host) * 1e6);
+            row.worstWithHostUs = std::max(row.worstWithHostUs, seconds * 1e6);
             row.worstScheduleUs = std::max(row.worstScheduleUs, host * 1e6);
-            totalCpu += cpu;
+            total += seconds;
             benchmark::ClobberMemory();
         }
-        state.SetIterationTime(row.worstWallUs * 1e-6);
+        state.SetIterationTime(row.worstUs * 1e-6);
     }
     if (realTime)
         keepNormalScheduling();
@@ -233,14 +230,12 @@ void worstRun(benchmark::State& state, const Tuner& tuner, double rateHz)
     descriptor->cleanup(instance);
 
     const double runs = double(blocks) * double(state.iterations());
-    row.meanCpuUs = runs > 0.0 ? totalCpu / runs * 1e6 : 0.0;
+    row.meanUs = runs > 0.0 ? total / runs * 1e6 : 0.0;
     row.worstWorkUs = worker.worstWorkSeconds() * 1e6;
     row.readouts = worker.responseCount();
     row.realTime = realTime;
     row.worker = hasWorker;
-    state.counters["budget_pct"] = 100.0 * row.worstWallUs / row.budgetUs;
-    state.counters["cpu_us"] = row.worstCpuUs;
-    state.counters["cpu_pct"] = 100.0 * row.worstCpuUs / row.budgetUs;
+    state.counters["budget_pct"] = 100.0 * row.worstUs / row.budgetUs;
     state.counters["with_host_us"] = row.worstWithHostUs;
     state.counters["schedule_us"] = row.worstScheduleUs;
     state.counters["work_us"] = row.worstWorkUs;
@@ -248,37 +243,56 @@ void worstRun(benchmark::State& state, const Tuner& tuner, double rateHz)
     rows.push_back(row);
 }
 
-double percentOf(double timeUs, const Row& row)
+double median(std::vector<double> values)
 {
-    return 100.0 * timeUs / row.budgetUs;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
+// Per tuner and rate, in the order they ran: the median and the largest of
+// the runs' worst blocks, and so on.
 void printSummary()
 {
     if (rows.empty())
         return;
-    std::printf("\n%s, the worst block of %.0f s of audio in blocks of %u frames; audio thread "
-                "%s\n\n",
-                pluginPath, kSignalSeconds, kFrames,
+    std::printf("\n%s: %.0f s of audio in blocks of %u frames, each tuner and rate %d times; "
+                "audio thread %s\n\n",
+                pluginPath, kSignalSeconds, kFrames, kRepetitions,
                 rows.front().realTime ? "SCHED_FIFO 70" : "SCHED_OTHER (no SCHED_FIFO granted)");
-    std::printf(
-        "| Tuner | Rate | Budget | Worst run() | %% of budget | Worst run(), processor clock "
-        "| %% of budget | Worst with the host's schedule_work | %% of budget | Worst "
-        "schedule_work | Mean run() | Worker readouts | Worst work() |\n");
+    std::printf("| Tuner | Rate | Budget | Worst run(), median of the runs | %% of budget | Worst "
+                "run() of all | %% of budget | The same with the host's schedule_work, median "
+                "| %% of budget | Mean run() | Readouts per run | Worst work() |\n");
     std::printf(
         "| --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: "
-        "| ---: |\n");
-    for (const Row& row : rows) {
+        "|\n");
+    for (size_t first = 0; first < rows.size();) {
+        size_t end = first;
+        std::vector<double> worst, withHost, mean;
+        double worstOfAll = 0.0, worstWork = 0.0;
+        uint32_t readouts = 0;
+        for (; end < rows.size() && rows[end].tuner == rows[first].tuner &&
+               rows[end].rateHz == rows[first].rateHz;
+             ++end) {
+            worst.push_back(rows[end].worstUs);
+            withHost.push_back(rows[end].worstWithHostUs);
+            mean.push_back(rows[end].meanUs);
+            worstOfAll = std::max(worstOfAll, rows[end].worstUs);
+            worstWork = std::max(worstWork, rows[end].worstWorkUs);
+            readouts = std::max(readouts, rows[end].readouts);
+        }
+        const Row& row = rows[first];
+        const double budget = row.budgetUs;
         std::printf("| %s | %.1f kHz | %.0f µs | %.1f µs | %.2f %% | %.1f µs | %.2f %% | %.1f µs | "
-                    "%.2f %% | ",
-                    row.tuner.c_str(), row.rateHz / 1000.0, row.budgetUs, row.worstWallUs,
-                    percentOf(row.worstWallUs, row), row.worstCpuUs, percentOf(row.worstCpuUs, row),
-                    row.worstWithHostUs, percentOf(row.worstWithHostUs, row));
+                    "%.2f %% | %.2f µs | ",
+                    row.tuner.c_str(), row.rateHz / 1000.0, budget, median(worst),
+                    100.0 * median(worst) / budget, worstOfAll, 100.0 * worstOfAll / budget,
+                    median(withHost), 100.0 * median(withHost) / budget, median(mean));
         if (row.worker)
-            std::printf("%.1f µs | %.2f µs | %u | %.0f µs |\n", row.worstScheduleUs, row.meanCpuUs,
-                        row.readouts, row.worstWorkUs);
+            std::printf("%u | %.0f µs |\n", readouts, worstWork);
         else
-            std::printf("- | %.2f µs | no worker | - |\n", row.meanCpuUs);
+            std::printf("no worker | - |\n");
+        first = end;
     }
 }
 
@@ -286,17 +300,9 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    constexpr const char* kPluginOption = "--plugin=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kPluginOption, std::strlen(kPluginOption)) == 0)
-            pluginPath = argv[i] + std::strlen(kPluginOption);
-        else if (std::strcmp(argv[i], "--without-worker") == 0)
-            offerWorker = false;
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    if (const char* path = benchsupport::takeOptionValue(argc, argv, "--plugin="))
+        pluginPath = path;
+    offerWorker = !benchsupport::takeFlag(argc, argv, "--without-worker");
     for (const Tuner& tuner : kTuners) {
         for (double rate : kRatesHz) {
             const std::string name =
@@ -305,6 +311,7 @@ int main(int argc, char** argv)
                 name.c_str(),
                 [&tuner, rate](benchmark::State& state) { worstRun(state, tuner, rate); })
                 ->Iterations(1)
+                ->Repetitions(kRepetitions)
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
         }
