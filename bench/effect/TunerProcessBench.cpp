@@ -19,11 +19,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchOptions.hpp"
 #include "tuner/analysis/display/BlockPeak.hpp"
 #include "vst2/AEffect.hpp"
 
@@ -202,15 +202,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    constexpr const char* kPluginOption = "--plugin=";
-    int kept = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], kPluginOption, std::strlen(kPluginOption)) == 0)
-            pluginPath = argv[i] + std::strlen(kPluginOption);
-        else
-            argv[kept++] = argv[i];
-    }
-    argc = kept;
+    if (const char* path = benchsupport::takeOptionValue(argc, argv, "--plugin="))
+        pluginPath = path;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

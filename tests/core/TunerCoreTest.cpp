@@ -131,5 +131,20 @@ TEST(ReadoutSchedule, DueByCountsTheBoundaryDueBeforeDoesNot)
     EXPECT_EQ(schedule.nextTimeMs(), 100);
 }
 
+// Where a readout falls between two frames, the first frame after it is the
+// one that makes it due (33 ms at 44100 Hz is frame 1455.3).
+TEST(ReadoutSchedule, CountsTheFramesUntilTheNextReadoutIsDue)
+{
+    ReadoutSchedule schedule(44100, 33);
+    EXPECT_EQ(schedule.framesUntilDue(0), 1456);
+    EXPECT_EQ(schedule.framesUntilDue(1455), 1);
+    EXPECT_FALSE(schedule.dueBy(1455));
+    EXPECT_EQ(schedule.framesUntilDue(1456), 0);
+    EXPECT_TRUE(schedule.dueBy(1456));
+    schedule.advance();
+    EXPECT_EQ(schedule.framesUntilDue(1456), 2911 - 1456);  // 66 ms: frame 2910.6
+    EXPECT_EQ(ReadoutSchedule(0).framesUntilDue(0), INT64_MAX);
+}
+
 }  // namespace
 }  // namespace tuner

@@ -43,21 +43,27 @@ const LV2_Descriptor* findPlugin(const Lv2Library& library, const char* uri)
 }
 
 TunerInstance::TunerInstance(const LV2_Descriptor* descriptor, double sampleRateHz,
-                             uint32_t portCount)
+                             uint32_t portCount, bool offerWorker)
     : descriptor(descriptor), controls(portCount, -1.0f)
 {
     if (descriptor == nullptr)
         return;
-    const LV2_Feature* const features[] = {nullptr};
-    handle = descriptor->instantiate(descriptor, sampleRateHz, bundlePath().c_str(), features);
+    const LV2_Feature* const withWorker[] = {hostWorker.feature(), nullptr};
+    const LV2_Feature* const withoutWorker[] = {nullptr};
+    handle = descriptor->instantiate(descriptor, sampleRateHz, bundlePath().c_str(),
+                                     offerWorker ? withWorker : withoutWorker);
     if (handle == nullptr)
         return;
+    if (offerWorker)
+        hostWorker.attach(descriptor, handle);
     for (uint32_t port = 2; port < portCount; ++port)
         descriptor->connect_port(handle, port, &controls[port]);
 }
 
 TunerInstance::~TunerInstance()
 {
+    // As hosts do: no work() from the worker once the instance is gone.
+    hostWorker.stopThread();
     if (handle != nullptr)
         descriptor->cleanup(handle);
 }

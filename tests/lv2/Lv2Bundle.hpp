@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "Lv2HostWorker.hpp"
+
 namespace lv2test {
 
 // TONEWISE_LV2_BUNDLE, with a trailing slash, as hosts hand it over.
@@ -36,10 +38,13 @@ private:
 const LV2_Descriptor* findPlugin(const Lv2Library& library, const char* uri);
 
 // One instance of a tuner, its ports connected to buffers of its own (the
-// audio ports to input and output, or both to input for in-place work).
+// audio ports to input and output, or both to input for in-place work),
+// and a host worker of its own, queued (Lv2HostWorker.hpp), unless
+// offerWorker is false: the readouts come when the test steps it.
 class TunerInstance {
 public:
-    TunerInstance(const LV2_Descriptor* descriptor, double sampleRateHz, uint32_t portCount = 10);
+    TunerInstance(const LV2_Descriptor* descriptor, double sampleRateHz, uint32_t portCount = 10,
+                  bool offerWorker = true);
     ~TunerInstance();
     TunerInstance(const TunerInstance&) = delete;
     TunerInstance& operator=(const TunerInstance&) = delete;
@@ -52,9 +57,11 @@ public:
     const std::vector<float>& run(const float* samples, uint32_t frames, bool inPlace = false);
     float control(uint32_t port) const { return controls[port]; }
     void setControl(uint32_t port, float value) { controls[port] = value; }
+    Lv2HostWorker& worker() { return hostWorker; }
 
 private:
     const LV2_Descriptor* descriptor;
+    Lv2HostWorker hostWorker;
     LV2_Handle handle = nullptr;
     std::vector<float> input;
     std::vector<float> output;

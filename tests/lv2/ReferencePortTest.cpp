@@ -1,13 +1,16 @@
 // The reference input port that a tuner with a reference pitch has (the
 // precise tuner): the adapter hands its value to the analysis before each
 // block, so the next readout names its note against it, and the UI names
-// the shown frequency against the same value.
+// the shown frequency against the same value. The readouts come from a
+// host worker stepped after every 100 ms of audio.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Lv2Bundle.hpp"
+#include "TunerLv2PluginWorker.hpp"
 #include "tuner/analysis/standard/StandardAnalysis.hpp"
 #include "tuner/lv2/TunerLv2Plugin.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
@@ -15,6 +18,21 @@
 namespace {
 
 using namespace tuner::lv2port;
+
+constexpr uint32_t kFramesPerReadout = 4410;
+
+// Runs frames of the connected input in blocks of 100 ms, stepping worker
+// after each.
+void runReadouts(tuner::TunerLv2Plugin& plugin, lv2test::Lv2HostWorker& worker, const float* input,
+                 float* output, uint32_t frames)
+{
+    for (uint32_t done = 0; done < frames; done += kFramesPerReadout) {
+        plugin.connectPort(kInput, const_cast<float*>(input + done));
+        plugin.connectPort(kOutput, output + done);
+        plugin.run(std::min(kFramesPerReadout, frames - done));
+        worker.step();
+    }
+}
 
 TEST(ReferencePort, NamesTheNoteAgainstTheReferenceTheHostSets)
 {
@@ -30,18 +48,19 @@ TEST(ReferencePort, NamesTheNoteAgainstTheReferenceTheHostSets)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reference);
+        lv2test::Lv2HostWorker worker;
         tuner::TunerLv2Plugin plugin(
-            std::make_unique<tuner::StandardAnalysis>(tuner::kTunerLevelThreshold), 44100.0, true);
+            std::make_unique<tuner::StandardAnalysis>(tuner::kTunerLevelThreshold), 44100.0, true,
+            lv2test::scheduleOf(worker));
+        worker.attach(lv2test::workerInterfaceOfPlugin(), &plugin);
         std::vector<float> controls(kPortCountWithReference, 0.0f);
         std::vector<float> tone = lv2test::sine(440.0, 0.5f, 44100.0, 22050);
         std::vector<float> output(tone.size());
-        plugin.connectPort(kInput, tone.data());
-        plugin.connectPort(kOutput, output.data());
         for (uint32_t port = kFrequency; port < kPortCountWithReference; ++port)
             plugin.connectPort(port, &controls[port]);
         controls[kReference] = row.reference;
         plugin.activate();
-        plugin.run(uint32_t(tone.size()));
+        runReadouts(plugin, worker, tone.data(), output.data(), uint32_t(tone.size()));
         EXPECT_EQ(controls[kStatus], float(tuner::ReadoutStatus::Reading));
         EXPECT_EQ(controls[kNote], row.note);
         const tuner::ReadoutResult shown = readoutFromPorts(controls[kStatus], controls[kFrequency],
@@ -55,17 +74,18 @@ TEST(ReferencePort, NamesTheNoteAgainstTheReferenceTheHostSets)
 // port would be.
 TEST(ReferencePort, IsNotReadByATunerWithoutIt)
 {
+    lv2test::Lv2HostWorker worker;
     tuner::TunerLv2Plugin plugin(
-        std::make_unique<tuner::StandardAnalysis>(tuner::kTunerLevelThreshold), 44100.0, false);
+        std::make_unique<tuner::StandardAnalysis>(tuner::kTunerLevelThreshold), 44100.0, false,
+        lv2test::scheduleOf(worker));
+    worker.attach(lv2test::workerInterfaceOfPlugin(), &plugin);
     std::vector<float> controls(kPortCountWithReference, 0.0f);
     std::vector<float> tone = lv2test::sine(440.0, 0.5f, 44100.0, 22050);
-    plugin.connectPort(kInput, tone.data());
-    plugin.connectPort(kOutput, tone.data());
     for (uint32_t port = kFrequency; port < kPortCountWithReference; ++port)
         plugin.connectPort(port, &controls[port]);
     controls[kReference] = 415.0f;
     plugin.activate();
-    plugin.run(uint32_t(tone.size()));
+    runReadouts(plugin, worker, tone.data(), tone.data(), uint32_t(tone.size()));
     EXPECT_EQ(controls[kNote], 69.0f);
 }
 

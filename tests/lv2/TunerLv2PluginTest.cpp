@@ -1,7 +1,8 @@
 // tonewise.so as an LV2 host sees it: loaded with dlopen and driven through
-// its descriptor only. The audio passes through bit for bit, the readout
-// comes every 100 ms of audio whatever the host's block sizes, and the
-// output ports carry the reading.
+// its descriptor only, with a host worker that the tests step. The audio
+// passes through bit for bit, the readout is asked of the worker every
+// 100 ms of audio whatever the host's block sizes, and the output ports
+// carry the reading once the worker has made it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -27,7 +28,7 @@ protected:
     }
 
     // Runs samples through instance in blocks of the given sizes, in turn,
-    // and answers the output.
+    // stepping its worker after each block, and answers the output.
     static std::vector<float> runInBlocks(TunerInstance& instance,
                                           const std::vector<float>& samples,
                                           const std::vector<uint32_t>& blockSizes,
@@ -40,6 +41,7 @@ protected:
                 uint32_t(std::min<size_t>(blockSizes[next], samples.size() - done));
             const std::vector<float>& out = instance.run(samples.data() + done, frames, inPlace);
             output.insert(output.end(), out.begin(), out.end());
+            instance.worker().step();
             done += frames;
         }
         return output;
@@ -58,6 +60,11 @@ TEST_F(TunerLv2Plugin, TheBinaryDescribesTheStandardAndThePreciseTuner)
     EXPECT_EQ(entry(2), nullptr);
     EXPECT_EQ(entry(1000), nullptr);
     EXPECT_EQ(descriptor->extension_data("http://lv2plug.in/ns/ext/state#interface"), nullptr);
+    const auto* worker =
+        static_cast<const LV2_Worker_Interface*>(descriptor->extension_data(LV2_WORKER__interface));
+    ASSERT_NE(worker, nullptr);
+    EXPECT_NE(worker->work, nullptr);
+    EXPECT_NE(worker->work_response, nullptr);
 }
 
 // The precise tuner names a 440 Hz tone against its reference port: A at
@@ -123,28 +130,38 @@ TEST_F(TunerLv2Plugin, ReadsA440HzToneOnItsOutputPorts)
     }
 }
 
-// The readout comes after exactly 100 ms of audio (4410 frames at 44.1 kHz)
-// and every 4410 frames from then on, whatever the blocks look like.
+// The readout is asked for after exactly 100 ms of audio (4410 frames at
+// 44.1 kHz) and every 4410 frames from then on, whatever the blocks look
+// like; run() only asks, the worker's work makes the readout.
 TEST_F(TunerLv2Plugin, ReadsOutEvery100MsOfAudioCountedInFrames)
 {
     TunerInstance instance(descriptor, 44100.0);
     ASSERT_TRUE(instance.isValid());
+    ASSERT_NE(instance.worker().interface(), nullptr);
     instance.activate();
     const std::vector<float> tone = lv2test::sine(440.0, 0.5f, 44100.0, 4409);
     runInBlocks(instance, tone, {1000, 7});
+    EXPECT_EQ(instance.worker().scheduledCount(), 0u);
     EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::NotActive))
         << "no readout yet";
     EXPECT_EQ(instance.control(kLevelDbfs), kLowestLevelDbfs);
     const float oneMore[] = {0.5f};
     instance.run(oneMore, 1);
+    EXPECT_EQ(instance.worker().queuedRequests(), 1u);
+    EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::NotActive))
+        << "run() only asks";
+    instance.worker().step();
     EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
     EXPECT_EQ(instance.control(kLevelDbfs), 20.0f * std::log10(0.5f));
 
     // Silence: the next readout, 4410 frames on, says "No" "Signal".
     const std::vector<float> silence(4409, 0.0f);
     instance.run(silence.data(), 4409);
+    instance.worker().step();
     EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
     instance.run(silence.data(), 1);
+    instance.worker().step();
+    EXPECT_EQ(instance.worker().scheduledCount(), 2u);
     EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::NoSignal));
     EXPECT_EQ(instance.control(kFrequency), 0.0f);
     EXPECT_EQ(instance.control(kLevelDbfs), kLowestLevelDbfs);

@@ -1,9 +1,12 @@
-// run() of both tuners of tonewise.so, readouts included, allocates nothing and makes no
-// system call (this program counts allocations, tonewise_test_allocation_hook).
+// run() of both tuners of tonewise.so allocates nothing, makes no system call
+// (this program counts allocations, tonewise_test_allocation_hook) and runs
+// no readout: the readouts are the host worker's, stepped between the
+// blocks, and run() changes no output port but through their replies.
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Lv2Bundle.hpp"
@@ -22,10 +25,11 @@ protected:
         ASSERT_TRUE(library.isLoaded()) << library.error();
         descriptor = lv2test::findPlugin(library, GetParam());
         ASSERT_NE(descriptor, nullptr);
-        const LV2_Feature* const features[] = {nullptr};
+        const LV2_Feature* const features[] = {worker.feature(), nullptr};
         handle =
             descriptor->instantiate(descriptor, 48000.0, lv2test::bundlePath().c_str(), features);
         ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(worker.attach(descriptor, handle));
         descriptor->connect_port(handle, 0, tone.data());
         descriptor->connect_port(handle, 1, output.data());
         for (uint32_t port = 2; port < 11; ++port)
@@ -38,20 +42,44 @@ protected:
             descriptor->cleanup(handle);
     }
 
-    // Half a second of a tone and of silence: readouts of a reading and of
-    // a status, and every state of the analysis between them.
-    void runHalfSeconds()
+    // What happened inside run() alone, over runHalfSeconds.
+    struct InsideRun {
+        long allocated = 0;
+        long released = 0;
+        int portChanges = 0;  // blocks after which an output port differed
+    };
+
+    // Half a second of a tone and of silence, the worker stepped after each
+    // block (outside what is counted): readouts of a reading and of a
+    // status, and every state of the analysis between them.
+    InsideRun runHalfSeconds()
     {
+        InsideRun inside;
+        auto runCounted = [&](uint32_t frames) {
+            float before[11];
+            std::copy(controls, controls + 11, before);
+            {
+                AllocationCounter counter;
+                descriptor->run(handle, frames);
+                inside.allocated += counter.allocated();
+                inside.released += counter.released();
+            }
+            if (!std::equal(controls + 2, controls + 10, before + 2))
+                ++inside.portChanges;
+            worker.step();
+        };
         for (const std::vector<float>* block : {&tone, &silence}) {
             descriptor->connect_port(handle, 0, const_cast<float*>(block->data()));
             for (int n = 0; n < 24; ++n)
-                descriptor->run(handle, kFrames);
+                runCounted(kFrames);
         }
-        descriptor->run(handle, 0);
+        runCounted(0);
+        return inside;
     }
 
     static constexpr uint32_t kFrames = 1000;
     lv2test::Lv2Library library{"tonewise.so"};
+    lv2test::Lv2HostWorker worker;
     const LV2_Descriptor* descriptor = nullptr;
     LV2_Handle handle = nullptr;
     std::vector<float> tone = lv2test::sine(440.0, 0.5f, 48000.0, kFrames);
@@ -67,13 +95,27 @@ TEST_P(TunerLv2RealTime, RunAllocatesNothingAfterActivation)
         descriptor->activate(handle);
         EXPECT_GT(counter.allocated(), 0) << "the hook must see the plug-in's own allocations";
     }
-    {
-        AllocationCounter counter;
-        runHalfSeconds();
-        EXPECT_EQ(counter.allocated(), 0);
-        EXPECT_EQ(counter.released(), 0);
-    }
+    const InsideRun inside = runHalfSeconds();
+    EXPECT_EQ(inside.allocated, 0);
+    EXPECT_EQ(inside.released, 0);
     EXPECT_EQ(controls[9], 1.0f) << "the last readout said No Signal";
+    descriptor->deactivate(handle);
+}
+
+// A readout changes the output ports; run() never does, though every
+// 100 ms it asks the worker for one (10 requests in 1 s at 48 kHz), and
+// the worker's readouts do change them.
+TEST_P(TunerLv2RealTime, RunRunsNoReadoutButAsksTheWorker)
+{
+    descriptor->activate(handle);
+    descriptor->run(handle, 0);  // the ports take the instance's values
+    float start[11];
+    std::copy(controls, controls + 11, start);
+    const InsideRun inside = runHalfSeconds();
+    EXPECT_EQ(inside.portChanges, 0);
+    EXPECT_EQ(worker.scheduledCount(), 10u);
+    EXPECT_EQ(worker.responseCount(), 10u);
+    EXPECT_FALSE(std::equal(controls + 2, controls + 10, start + 2)) << "the readouts came";
     descriptor->deactivate(handle);
 }
 

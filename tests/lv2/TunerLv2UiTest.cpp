@@ -221,6 +221,7 @@ TEST_F(TunerLv2Ui, ShowsThePictureOfTheVstEditorForTheSameAudio)
         std::vector<float> tone = lv2test::sine(440.0, 0.5f, 44100.0, kFramesPerReadout,
                                                 uint64_t(readout) * kFramesPerReadout);
         plugin.run(tone.data(), kFramesPerReadout);
+        plugin.worker().step();
         std::vector<float> vstOutput(tone.size());
         float* inputs[] = {tone.data()};
         float* outputs[] = {vstOutput.data()};

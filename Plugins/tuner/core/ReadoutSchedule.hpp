@@ -22,6 +22,9 @@ public:
     bool dueBy(int64_t frames) const;
     // The next readout falls strictly before `frames` frames of audio.
     bool dueBefore(int64_t frames) const;
+    // How many frames after `frames` the next readout falls due: 0 when it
+    // is due by then; INT64_MAX without a rate.
+    int64_t framesUntilDue(int64_t frames) const;
     // The audio time of the next readout, in milliseconds.
     int64_t nextTimeMs() const { return nextReadout * intervalMs; }
     // On to the readout after the next one.

@@ -3,12 +3,14 @@
 // Adding a tuner is adding a row here and its block to the Turtle files
 // (TONEWISE_LV2_TUNERS in CMakeLists.txt).
 #include <lv2/core/lv2.h>
+#include <lv2/worker/worker.h>
 
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <new>
 
+#include "lv2/Lv2Features.hpp"
 #include "tuner/analysis/AnalysisChoice.hpp"
 #include "tuner/lv2/TunerLv2Plugin.hpp"
 #include "tuner/lv2/TunerUris.hpp"
@@ -52,14 +54,19 @@ TunerLv2Plugin* pluginOf(LV2_Handle instance)
     return static_cast<TunerLv2Plugin*>(instance);
 }
 
+// The host's worker is optional (work:schedule): without it the reading
+// ports stay "Not" "Active" (TunerLv2Plugin.hpp). The features are read
+// with care: a host in Debian (lv2file) hands one that points to nothing.
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRateHz, const char*,
-                       const LV2_Feature* const*)
+                       const LV2_Feature* const* features)
 {
     const TunerKind* kind = kindOf(descriptor->URI);
     if (kind == nullptr || !(sampleRateHz > 0.0))
         return nullptr;
-    auto* plugin = new (std::nothrow) TunerLv2Plugin(makeAnalysis(*kind), sampleRateHz,
-                                                     lv2uri::hasReferencePort(descriptor->URI));
+    const auto* schedule = static_cast<const LV2_Worker_Schedule*>(
+        lv2::findFeatureWithCare(features, LV2_WORKER__schedule));
+    auto* plugin = new (std::nothrow) TunerLv2Plugin(
+        makeAnalysis(*kind), sampleRateHz, lv2uri::hasReferencePort(descriptor->URI), schedule);
     if (plugin != nullptr && !plugin->isUsable()) {
         delete plugin;
         plugin = nullptr;
@@ -92,9 +99,22 @@ void cleanup(LV2_Handle instance)
     delete pluginOf(instance);
 }
 
-const void* extensionData(const char*)
+LV2_Worker_Status work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
+                       LV2_Worker_Respond_Handle handle, uint32_t size, const void* data)
 {
-    return nullptr;
+    return pluginOf(instance)->work(respond, handle, size, data);
+}
+
+LV2_Worker_Status workResponse(LV2_Handle instance, uint32_t size, const void* body)
+{
+    return pluginOf(instance)->workResponse(size, body);
+}
+
+constexpr LV2_Worker_Interface kWorkerInterface = {work, workResponse, nullptr};
+
+const void* extensionData(const char* uri)
+{
+    return std::strcmp(uri, LV2_WORKER__interface) == 0 ? &kWorkerInterface : nullptr;
 }
 
 constexpr LV2_Descriptor descriptorOf(const TunerKind& kind)

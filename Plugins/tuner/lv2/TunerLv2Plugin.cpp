@@ -2,37 +2,47 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
-
-#include "tuner/analysis/display/TunerAnalysis.hpp"
 
 namespace tuner {
 namespace {
 
-// The readout's rhythm: every 100 ms of audio, as the VST editor's host
-// calls its idle.
-constexpr double kReadoutSeconds = 0.1;
+// What run() asks of the worker.
+struct ReadoutRequest {
+    uint32_t activation;
+    float peak;  // largest |sample| since the last request
+};
 
-int32_t readoutPeriodFor(double sampleRateHz)
-{
-    const double frames = std::round(sampleRateHz * kReadoutSeconds);
-    return frames >= 1.0 && frames < 1.0e9 ? int32_t(frames) : 1;
-}
+// What the worker answers, plain data the host copies: ReadoutResult holds
+// no pointer but one to the analysis's constant note names.
+struct ReadoutReply {
+    uint32_t activation;
+    float peak;
+    float shownFrequency;
+    ReadoutResult result;
+};
+static_assert(std::is_trivially_copyable_v<ReadoutRequest>, "the host copies requests");
+static_assert(std::is_trivially_copyable_v<ReadoutReply>, "the host copies replies");
 
 }  // namespace
 
 TunerLv2Plugin::TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysisToRun, double sampleRateHz,
-                               bool hasReference)
-    : analysis(std::move(analysisToRun)),
-      hasReference(hasReference),
-      readoutPeriodFrames(readoutPeriodFor(sampleRateHz)),
-      framesToReadout(readoutPeriodFrames)
+                               bool hasReference, const LV2_Worker_Schedule* schedule)
+    : hasReference(hasReference), schedule(schedule), readout(sampleRateHz)
 {
-    if (analysis != nullptr)
-        analysis->setSampleRate(float(sampleRateHz));
+    if (analysisToRun == nullptr)
+        return;
+    core = std::make_unique<TunerCore>(std::move(analysisToRun));
+    core->setSampleRate(float(sampleRateHz));
 }
 
-TunerLv2Plugin::~TunerLv2Plugin() = default;
+TunerLv2Plugin::~TunerLv2Plugin()
+{
+    std::lock_guard<std::mutex> lock(workerMutex);
+    ++readout.activation;
+}
 
 void TunerLv2Plugin::connectPort(uint32_t port, void* data)
 {
@@ -56,44 +66,103 @@ void TunerLv2Plugin::connectPort(uint32_t port, void* data)
 
 void TunerLv2Plugin::activate()
 {
-    analysis->start();
-    framesToReadout = readoutPeriodFrames;
-    peak = 0.0f;
-    shownFrequency = 0.0f;
+    {
+        std::lock_guard<std::mutex> lock(workerMutex);
+        core->start();
+        ++readout.activation;
+        core->clearShownFrequency();
+        readout.replyLost.store(false, std::memory_order_relaxed);
+    }
+    readout.schedule.restart();
+    readout.framesFed = 0;
+    core->takeInputLevel();
+    readout.requestPending = false;
 }
 
 void TunerLv2Plugin::deactivate()
 {
-    analysis->stop();
+    std::lock_guard<std::mutex> lock(workerMutex);
+    ++readout.activation;
+    core->stop();
 }
 
 void TunerLv2Plugin::run(uint32_t frames)
 {
     if (reference != nullptr)
-        analysis->setReferencePitch(*reference);
+        core->setReferencePitch(*reference);
     const bool hasAudio = input != nullptr && output != nullptr;
+    // In chunks that end where a readout falls due, so that each request
+    // carries the peak of exactly its own stretch of audio.
     for (uint32_t done = 0; done < frames;) {
-        const int32_t chunk = int32_t(std::min<uint32_t>(frames - done, uint32_t(framesToReadout)));
-        if (hasAudio) {
-            const float chunkPeak = analysis->feedBlock(input + done, chunk, output + done);
-            if (chunkPeak > peak)
-                peak = chunkPeak;
-        }
+        const int64_t toDue = readout.schedule.framesUntilDue(readout.framesFed);
+        const int32_t chunk =
+            int32_t(std::min<int64_t>(frames - done, std::max<int64_t>(toDue, 1)));
+        if (hasAudio)
+            core->processBlock(input + done, output + done, chunk);
         done += uint32_t(chunk);
-        framesToReadout -= chunk;
-        if (framesToReadout == 0) {
-            readout();
-            framesToReadout = readoutPeriodFrames;
-        }
+        readout.framesFed += chunk;
+        if (readout.schedule.advancePast(readout.framesFed) > 0)
+            periodEnded();
     }
     writeOutputs();
 }
 
-void TunerLv2Plugin::readout()
+// Audio thread, every 100 ms of audio: asks the worker for a readout, or,
+// without a worker, publishes the level alone.
+void TunerLv2Plugin::periodEnded()
 {
-    const ReadoutResult result = analysis->runReadout(peak, shownFrequency);
-    lv2port::storeReadout(result, shownFrequency, peak, values);
-    peak = 0.0f;
+    if (schedule == nullptr) {
+        lv2port::storeLevel(core->takeInputLevel(), values);
+        return;
+    }
+    if (readout.requestPending && readout.replyLost.exchange(false, std::memory_order_acquire))
+        readout.requestPending = false;
+    if (readout.requestPending)
+        return;  // the input level goes on growing until the next request
+    // Before scheduling: a host may run the work, and deliver its reply,
+    // inside schedule_work.
+    readout.requestPending = true;
+    const ReadoutRequest request{readout.activation, core->takeInputLevel()};
+    if (schedule->schedule_work(schedule->handle, sizeof request, &request) != LV2_WORKER_SUCCESS) {
+        readout.requestPending = false;
+        core->reportInputLevel(request.peak);
+    }
+}
+
+LV2_Worker_Status TunerLv2Plugin::work(LV2_Worker_Respond_Function respond,
+                                       LV2_Worker_Respond_Handle handle, uint32_t size,
+                                       const void* data)
+{
+    ReadoutRequest request;
+    if (data == nullptr || size != sizeof request)
+        return LV2_WORKER_ERR_UNKNOWN;
+    std::memcpy(&request, data, sizeof request);
+    // Held to the end: deactivate, activate and the destructor wait for the
+    // readout and for respond.
+    std::lock_guard<std::mutex> lock(workerMutex);
+    if (request.activation != readout.activation)
+        return LV2_WORKER_SUCCESS;  // from before: its analysis is gone or restarted
+    ReadoutReply reply{request.activation, request.peak, 0.0f, ReadoutResult{}};
+    reply.result = core->readout(request.peak);
+    reply.shownFrequency = core->getShownFrequency();
+    const LV2_Worker_Status status = respond(handle, sizeof reply, &reply);
+    if (status != LV2_WORKER_SUCCESS)
+        readout.replyLost.store(true, std::memory_order_release);
+    return status;
+}
+
+LV2_Worker_Status TunerLv2Plugin::workResponse(uint32_t size, const void* body)
+{
+    ReadoutReply reply;
+    if (body == nullptr || size != sizeof reply)
+        return LV2_WORKER_ERR_UNKNOWN;
+    std::memcpy(&reply, body, sizeof reply);
+    if (reply.activation != readout.activation)
+        return LV2_WORKER_SUCCESS;
+    readout.requestPending = false;
+    lv2port::storeReadout(reply.result, reply.shownFrequency, reply.peak, values);
+    writeOutputs();
+    return LV2_WORKER_SUCCESS;
 }
 
 void TunerLv2Plugin::writeOutputs()

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tuner/analysis/display/LevelMeter.hpp"
+
 namespace tuner::lv2port {
 namespace {
 
@@ -41,6 +43,12 @@ void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float pea
     ports.noteName = float(note.noteIndex);
     ports.octave = float(note.octave);
     ports.deviation = note.deviationCents;
+}
+
+void storeLevel(float peak, ReadoutPorts& ports)
+{
+    ports.level = meterValueForLevel(peak);
+    ports.levelDbfs = levelInDbfs(peak);
 }
 
 ReadoutResult readoutFromPorts(float status, float frequency, float level, float referenceHz)

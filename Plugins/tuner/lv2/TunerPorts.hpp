@@ -53,6 +53,12 @@ struct ReadoutPorts {
 void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float peak,
                   ReadoutPorts& ports);
 
+// Takes the level alone into ports, as a readout of peak would (the meter
+// value and the peak in dBFS), and leaves the rest as it was: what a host
+// without a worker gets every 100 ms. No allocation, no system call: the
+// audio thread calls it.
+void storeLevel(float peak, ReadoutPorts& ports);
+
 // The readout the ports describe, for the editor: the level meter from
 // level, and the status's two words or the reading of frequency named
 // against referenceHz. A status value out of range reads as NotActive.
