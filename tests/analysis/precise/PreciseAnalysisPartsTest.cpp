@@ -1,7 +1,8 @@
 // The precise analysis's numerical parts against their definitions: the
 // FFT autocorrelation against the sum itself, the normalised square
 // difference function's peaks, the partials' phase-advance measurement,
-// the stiff-string fit and its guard against stray partials.
+// the stiff-string fit and its guard against stray partials, the octave
+// below a period when its even multiples are clearly more periodic.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -94,6 +95,68 @@ TEST(NormalizedSquareDifference, PeaksAtTheFractionalPeriodOfAHarmonicTone)
 
     const std::vector<float> constant(3200, 0.25f);
     EXPECT_FALSE(difference.compute(constant.data())) << "no energy around the mean";
+}
+
+// A tone of f0 with partials 1/n strong, the odd ones oddPartialsDb weaker.
+std::vector<float> toneWithOddPartials(double f0, double oddPartialsDb, int32_t count)
+{
+    std::vector<float> tone(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        double x = 0.0;
+        for (int k = 1; k * f0 < 20000.0; ++k) {
+            const double weak = k % 2 == 1 ? std::pow(10.0, -oddPartialsDb / 20.0) : 1.0;
+            x += weak / k * std::sin(6.283185307179586 * k * f0 * i / 44100.0 + 0.7 * k);
+        }
+        tone[static_cast<size_t>(i)] = static_cast<float>(0.2 * x);
+    }
+    return tone;
+}
+
+TEST(PeriodChoice, GoesAnOctaveDownOnlyWhenTheEvenMultiplesAreClearlyMorePeriodic)
+{
+    // E2, 535.2 lags at 44100 Hz.
+    constexpr double kE2Hz = 82.407;
+    constexpr double kPeriod = 44100.0 / kE2Hz;
+    struct Case {
+        const char* what;
+        double oddPartialsDb;
+        double from;  // the period the search starts from, in periods
+        double expected;
+        int32_t octaves;
+    };
+    for (const Case& c : {
+             Case{"odd partials 20 dB weak, from McLeod's half period", 20.0, 0.5, 1.0, 1},
+             Case{"odd partials 20 dB weak, from the period", 20.0, 1.0, 1.0, 0},
+             Case{"odd partials 35 dB weak: too little to tell", 35.0, 0.5, 0.5, 0},
+             Case{"all partials alike, from the period", 0.0, 1.0, 1.0, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> tone = toneWithOddPartials(kE2Hz, c.oddPartialsDb, 3200);
+        NormalizedSquareDifference difference;
+        ASSERT_TRUE(difference.configure(3200, 1600));
+        ASSERT_TRUE(difference.compute(tone.data()));
+        KeyMaxima maxima;
+        ASSERT_TRUE(maxima.allocate(1600));
+        maxima.find(difference.values(), 1600, 20);
+        const PeriodEstimate start = maximumNearPeriod(maxima, c.from * kPeriod, 1.0);
+        ASSERT_TRUE(start.found);
+        int32_t octaves = -1;
+        const PeriodEstimate lowered = lowerOctaveWhileClearer(maxima, start, 0.03, octaves);
+        ASSERT_TRUE(lowered.found);
+        EXPECT_NEAR(lowered.period, c.expected * kPeriod, 2.0);
+        EXPECT_EQ(octaves, c.octaves);
+        EXPECT_GE(lowered.clarity, start.clarity);
+    }
+    // McLeod's choice on the tone with 20 dB weak odd partials is the half
+    // period that the search corrects.
+    const std::vector<float> tone = toneWithOddPartials(kE2Hz, 20.0, 3200);
+    NormalizedSquareDifference difference;
+    ASSERT_TRUE(difference.configure(3200, 1600));
+    ASSERT_TRUE(difference.compute(tone.data()));
+    KeyMaxima maxima;
+    ASSERT_TRUE(maxima.allocate(1600));
+    maxima.find(difference.values(), 1600, 20);
+    EXPECT_NEAR(choosePeriod(maxima, 0.9).period, 0.5 * kPeriod, 2.0);
 }
 
 TEST(PartialFrequencies, MeasuresEachPartialOfAStiffStringAndTheFitFindsTheFirst)

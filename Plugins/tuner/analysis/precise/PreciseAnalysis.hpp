@@ -62,7 +62,8 @@ private:
     // periodic the window is there.
     struct Candidate {
         bool found = false;
-        bool followsShown = false;  // near the shown pitch
+        bool followsShown = false;  // near the shown pitch, or an octave of it below
+        int32_t octavesDown = 0;    // below the period first chosen (lowerOctaveWhileClearer)
         double frequency = 0.0;
         double clarity = 0.0;
     };
@@ -78,6 +79,7 @@ private:
     Candidate chooseCandidate(double shownHz) const;
     bool keepsFollowed(const PeriodEstimate& followed, const PeriodEstimate& estimate) const;
     bool markNoteStart(int32_t available, double frequency);
+    void forgetInharmonicity();
     NoteFit fitOverTheNote(double coarseHz, int32_t available);
     bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
     double measureAndFit(double coarseHz, double weight, double& partialPower);
@@ -93,6 +95,7 @@ private:
     PartialFrequencies partials;
     std::unique_ptr<Partial[]> measured;
     uint64_t noteSince = 0;             // readout thread: where the followed note began
+    uint64_t noteBeganBy = 0;           // readout thread: the latest it can have begun
     double inharmonicitySum = 0.0;      // readout thread: the followed note's fits of B,
     double inharmonicityWeight = 0.0;   // weighted
     bool inharmonicitySettled = false;  // a fit past the attack has come
