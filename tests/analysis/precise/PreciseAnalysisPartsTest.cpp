@@ -120,15 +120,17 @@ TEST(PeriodChoice, GoesAnOctaveDownOnlyWhenTheEvenMultiplesAreClearlyMorePeriodi
     struct Case {
         const char* what;
         double oddPartialsDb;
-        double from;  // the period the search starts from, in periods
+        bool fromMcLeod;  // start from McLeod's choice, else from the period
+        double start;     // where the search starts, in periods
         double expected;
         int32_t octaves;
     };
     for (const Case& c : {
-             Case{"odd partials 20 dB weak, from McLeod's half period", 20.0, 0.5, 1.0, 1},
-             Case{"odd partials 20 dB weak, from the period", 20.0, 1.0, 1.0, 0},
-             Case{"odd partials 35 dB weak: too little to tell", 35.0, 0.5, 0.5, 0},
-             Case{"all partials alike, from the period", 0.0, 1.0, 1.0, 0},
+             Case{"odd partials 20 dB weak: McLeod's choice is half the period", 20.0, true, 0.5,
+                  1.0, 1},
+             Case{"odd partials 20 dB weak, from the period", 20.0, false, 1.0, 1.0, 0},
+             Case{"odd partials 35 dB weak: too little to tell", 35.0, true, 0.5, 0.5, 0},
+             Case{"all partials alike", 0.0, true, 1.0, 1.0, 0},
          }) {
         SCOPED_TRACE(c.what);
         const std::vector<float> tone = toneWithOddPartials(kE2Hz, c.oddPartialsDb, 3200);
@@ -138,8 +140,10 @@ TEST(PeriodChoice, GoesAnOctaveDownOnlyWhenTheEvenMultiplesAreClearlyMorePeriodi
         KeyMaxima maxima;
         ASSERT_TRUE(maxima.allocate(1600));
         maxima.find(difference.values(), 1600, 20);
-        const PeriodEstimate start = maximumNearPeriod(maxima, c.from * kPeriod, 1.0);
+        const PeriodEstimate start =
+            c.fromMcLeod ? choosePeriod(maxima, 0.9) : maximumNearPeriod(maxima, kPeriod, 1.0);
         ASSERT_TRUE(start.found);
+        ASSERT_NEAR(start.period, c.start * kPeriod, 2.0);
         int32_t octaves = -1;
         const PeriodEstimate lowered = lowerOctaveWhileClearer(maxima, start, 0.03, octaves);
         ASSERT_TRUE(lowered.found);
@@ -147,16 +151,6 @@ TEST(PeriodChoice, GoesAnOctaveDownOnlyWhenTheEvenMultiplesAreClearlyMorePeriodi
         EXPECT_EQ(octaves, c.octaves);
         EXPECT_GE(lowered.clarity, start.clarity);
     }
-    // McLeod's choice on the tone with 20 dB weak odd partials is the half
-    // period that the search corrects.
-    const std::vector<float> tone = toneWithOddPartials(kE2Hz, 20.0, 3200);
-    NormalizedSquareDifference difference;
-    ASSERT_TRUE(difference.configure(3200, 1600));
-    ASSERT_TRUE(difference.compute(tone.data()));
-    KeyMaxima maxima;
-    ASSERT_TRUE(maxima.allocate(1600));
-    maxima.find(difference.values(), 1600, 20);
-    EXPECT_NEAR(choosePeriod(maxima, 0.9).period, 0.5 * kPeriod, 2.0);
 }
 
 TEST(PartialFrequencies, MeasuresEachPartialOfAStiffStringAndTheFitFindsTheFirst)
