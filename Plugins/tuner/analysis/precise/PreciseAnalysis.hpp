@@ -7,8 +7,10 @@
 //     73 ms (two periods of A0) and its key maxima give the period: the
 //     McLeod choice, or, while a note is shown, the maximum at that note's
 //     period as long as it stays nearly as high (so a fading fundamental
-//     does not flip the octave). Its height, the clarity, decides whether
-//     the input is a note at all (VoicingGate).
+//     does not flip the octave), an octave lower when the function shows
+//     that period to be half the note's (so an octave too high does not
+//     stay). Its height, the clarity, decides whether the input is a note
+//     at all (VoicingGate).
 //  2. The pitch. Over the note so far (from its onset, up to 250 ms) the
 //     first eight partials are measured one by one from their phase advance
 //     between two overlapping stretches (PartialFrequencies), and a stiff
