@@ -2,10 +2,12 @@
 
     fixtures.py --out DIR
 
-Four short mono FLAC files, made like the corpus's notes, and DIR/truth.tsv
+Five short mono FLAC files, made like the corpus's notes, and DIR/truth.tsv
 with their measured truth: a steel-string E2 whose fundamental lies 26 dB
 under its second partial, a five-string bass's open B0, an electric
-guitar's A2 with white noise 10 dB under it, and white noise alone.
+guitar's A2 with white noise 10 dB under it, white noise alone, and a
+nylon-string E2 with white noise 10 dB under it, long enough for its
+fundamental to fade against its second partial.
 """
 import argparse
 import os
@@ -23,6 +25,7 @@ import truth
 BEFORE_PLUCK_S = 0.2
 LENGTH_S = 1.5
 NOISY_LENGTH_S = 1.0  # noise compresses badly: the noisy files are kept short and quiet
+FADING_LENGTH_S = 2.4
 NOISE_ALONE_DBFS = -46.0
 PEAK_DBFS = -6.0
 NOISY_STEADY_RMS_DBFS = -42.0
@@ -38,6 +41,14 @@ NOTES = (
      "clean electric guitar A2 (fluidsynth, MuseScore General), white noise 10 dB under its "
      "steady part"),
 )
+# Their noise is drawn after the noise alone's, so that the files above stay
+# as they were.
+LATER_NOTES = (
+    ("nylon-E2-snr10", corpus_plan.NoteSpec("fluidsynth", "nylon", 24, 40), 44100,
+     "nylon-string guitar E2 (fluidsynth, MuseScore General), white noise 10 dB under its "
+     "steady part; a second into the note its fundamental has faded against its second partial",
+     FADING_LENGTH_S),
+)
 
 
 def write_flac(path, rate, audio):
@@ -47,13 +58,15 @@ def write_flac(path, rate, audio):
         subprocess.run(["sox", wav, "-C", "8", path], check=True)
 
 
-def cut_note(name, note, rate, rng):
-    """(audio, truth row) of one note fixture."""
+def cut_note(name, note, rate, rng, length=None):
+    """(audio, truth row) of one note fixture, length seconds long (by default
+    NOISY_LENGTH_S for a noisy one, LENGTH_S for a clean one)."""
     with tempfile.TemporaryDirectory(prefix="tonewise-fixture-") as workdir:
         clip = sources.render_instrument([note], rate, workdir)[0]
     measured = sources.measure(note, clip, rate)
     noisy = name.endswith("snr10")
-    length = NOISY_LENGTH_S if noisy else LENGTH_S
+    if length is None:
+        length = NOISY_LENGTH_S if noisy else LENGTH_S
     start = measured["pluck"] - BEFORE_PLUCK_S
     end = start + length
     audio = clip[int(start * rate):int(start * rate) + int(length * rate)]
@@ -92,6 +105,10 @@ def main():
     write_flac(os.path.join(args.out, "noise-alone.flac"), 44100, noise)
     rows.append(["noise-alone.flac", "44100", "-", "-", "-", "-", "-", "-", "-", "-",
                  "white Gaussian noise alone, %.0f dBFS RMS" % NOISE_ALONE_DBFS])
+    for name, note, rate, description, length in LATER_NOTES:
+        audio, row = cut_note(name, note, rate, rng, length)
+        write_flac(os.path.join(args.out, name + ".flac"), rate, audio)
+        rows.append(row + [description])
     with open(os.path.join(args.out, "truth.tsv"), "w") as out:
         out.write("# Made by scripts/accuracy-corpus --fixtures; truth measured as for the "
                   "accuracy corpus (bench/accuracy/truth.py).\n"

@@ -5,6 +5,7 @@
 // start of the steady part to truthEndHz at its end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <sstream>
@@ -39,12 +40,14 @@ std::string field(const std::string& line, const std::string& key)
     return line.substr(start, line.find_first_of(",}", start) - start);
 }
 
-std::vector<Readout> tunePrecisely(const std::string& name)
+// What tuner-cli shows of the fixture name, a readout every readoutMs of
+// audio.
+std::vector<Readout> tunePrecisely(const std::string& name, int readoutMs = 100)
 {
     testsupport::TempDir dir;
-    testsupport::ChildProcess cli(
-        {TUNER_CLI_PATH, "--json", "--analysis", "precise", ANALYSIS_FIXTURES_DIR "/" + name}, {},
-        dir.file("out"), dir.file("err"));
+    testsupport::ChildProcess cli({TUNER_CLI_PATH, "--json", "--analysis", "precise", "--idle-ms",
+                                   std::to_string(readoutMs), ANALYSIS_FIXTURES_DIR "/" + name},
+                                  {}, dir.file("out"), dir.file("err"));
     int status = -1;
     EXPECT_TRUE(cli.Wait(std::chrono::seconds(30), status));
     EXPECT_EQ(status, 0) << testsupport::ReadFile(dir.file("err"));
@@ -103,6 +106,53 @@ TEST(PreciseAnalysisOnFixtures, ReadsEachHardNoteInItsOctaveCloseToItsTruth)
         }
         EXPECT_GE(steady, 6);
         EXPECT_GE(readings, f.readingShare * steady);
+    }
+}
+
+// A nylon E2 in noise at 10 dB SNR: a second into the note its
+// fundamental has faded so far against its second partial that a readout
+// can take it for E3. Read at any cadence, the display comes back to E2
+// within kLongestWrongOctaveS and shows it on nearly every steady readout.
+TEST(PreciseAnalysisOnFixtures, ComesBackFromAWrongOctaveWithinAQuarterSecond)
+{
+    constexpr double kTruthStartHz = 82.461;
+    constexpr double kTruthEndHz = 82.260;
+    constexpr double kSteadyStartS = 0.35;
+    constexpr double kSteadyEndS = 2.372;
+    constexpr double kLongestWrongOctaveS = 0.25;
+    for (int readoutMs : {50, 90, 99, 100, 101, 110}) {
+        SCOPED_TRACE("a readout every " + std::to_string(readoutMs) + " ms");
+        int steady = 0;
+        int inOctave = 0;
+        double wrongSince = -1.0;  // the first readout of the latest wrong octave, -1 for none
+        double longestWrong = 0.0;
+        for (const Readout& r : tunePrecisely("nylon-E2-snr10.flac", readoutMs)) {
+            if (r.seconds < kSteadyStartS || r.seconds > kSteadyEndS) {
+                continue;
+            }
+            ++steady;
+            if (r.kind != "reading") {
+                continue;
+            }
+            if (r.note != "E1") {
+                wrongSince = wrongSince < 0.0 ? r.seconds : wrongSince;
+                continue;
+            }
+            if (wrongSince >= 0.0) {
+                longestWrong = std::max(longestWrong, r.seconds - wrongSince);
+                wrongSince = -1.0;
+            }
+            ++inOctave;
+            const double along = (r.seconds - kSteadyStartS) / (kSteadyEndS - kSteadyStartS);
+            const double truthHz = kTruthStartHz * std::pow(kTruthEndHz / kTruthStartHz, along);
+            EXPECT_NEAR(1200.0 * std::log2(r.frequencyHz / truthHz), 0.0, 10.0)
+                << "at " << r.seconds << " s";
+        }
+        EXPECT_LT(wrongSince, 0.0)
+            << "the note ends in the wrong octave, since " << wrongSince << " s";
+        EXPECT_LE(longestWrong, kLongestWrongOctaveS);
+        EXPECT_GE(steady, 18);
+        EXPECT_GE(inOctave, 0.85 * steady);
     }
 }
 

@@ -2,7 +2,8 @@
 // ring's hand-over, the halfband decimator's response, the FFT
 // autocorrelation against the sum itself, the normalised square
 // difference function's peaks, the partials' phase-advance measurement,
-// the stiff-string fit and its guard against stray partials.
+// the stiff-string fit and its guard against stray partials, the octave
+// below a period when its even multiples are clearly more periodic.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,6 +251,62 @@ TEST(NormalizedSquareDifference, PeaksAtTheFractionalPeriodOfAHarmonicTone)
 
     const std::vector<float> constant(3200, 0.25f);
     EXPECT_FALSE(difference.compute(constant.data())) << "no energy around the mean";
+}
+
+// A tone of f0 with partials 1/n strong, the odd ones oddPartialsDb weaker.
+std::vector<float> toneWithOddPartials(double f0, double oddPartialsDb, int32_t count)
+{
+    std::vector<float> tone(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        double x = 0.0;
+        for (int k = 1; k * f0 < 20000.0; ++k) {
+            const double weak = k % 2 == 1 ? std::pow(10.0, -oddPartialsDb / 20.0) : 1.0;
+            x += weak / k * std::sin(6.283185307179586 * k * f0 * i / 44100.0 + 0.7 * k);
+        }
+        tone[static_cast<size_t>(i)] = static_cast<float>(0.2 * x);
+    }
+    return tone;
+}
+
+TEST(PeriodChoice, GoesAnOctaveDownOnlyWhenTheEvenMultiplesAreClearlyMorePeriodic)
+{
+    // E2, 535.2 lags at 44100 Hz.
+    constexpr double kE2Hz = 82.407;
+    constexpr double kPeriod = 44100.0 / kE2Hz;
+    struct Case {
+        const char* what;
+        double oddPartialsDb;
+        bool fromMcLeod;  // start from McLeod's choice, else from the period
+        double start;     // where the search starts, in periods
+        double expected;
+        int32_t octaves;
+    };
+    for (const Case& c : {
+             Case{"odd partials 20 dB weak: McLeod's choice is half the period", 20.0, true, 0.5,
+                  1.0, 1},
+             Case{"odd partials 20 dB weak, from the period", 20.0, false, 1.0, 1.0, 0},
+             Case{"odd partials 35 dB weak: too little to tell", 35.0, true, 0.5, 0.5, 0},
+             Case{"all partials alike", 0.0, true, 1.0, 1.0, 0},
+         }) {
+        SCOPED_TRACE(c.what);
+        const std::vector<float> tone = toneWithOddPartials(kE2Hz, c.oddPartialsDb, 3200);
+        NormalizedSquareDifference difference;
+        ASSERT_TRUE(difference.configure(3200, 1600));
+        ASSERT_TRUE(difference.compute(tone.data()));
+        KeyMaxima maxima;
+        ASSERT_TRUE(maxima.allocate(1600));
+        maxima.find(difference.values(), 1600, 20);
+        const PeriodEstimate start =
+            c.fromMcLeod ? choosePeriod(maxima, 0.9) : maximumNearPeriod(maxima, kPeriod, 1.0);
+        ASSERT_TRUE(start.found);
+        ASSERT_NEAR(start.period, c.start * kPeriod, 2.0);
+        int32_t octaves = -1;
+        const PeriodEstimate lowered = lowerOctaveWhileClearer(maxima, start, 0.03, octaves);
+        ASSERT_TRUE(lowered.found);
+        EXPECT_NEAR(lowered.period, c.expected * kPeriod, 2.0);
+        EXPECT_EQ(octaves, c.octaves);
+        EXPECT_GE(lowered.clarity, start.clarity);
+    }
 }
 
 TEST(PartialFrequencies, MeasuresEachPartialOfAStiffStringAndTheFitFindsTheFirst)

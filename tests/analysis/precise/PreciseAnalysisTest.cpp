@@ -25,21 +25,23 @@ struct Readout {
 };
 
 // Feeds samples in blocks of blockFrames frames and runs a readout after
-// every 100 ms of input, as the editor's idle and tuner-cli do.
+// every readoutSeconds of input (100 ms, as the editor's idle and tuner-cli
+// do, unless given).
 std::vector<Readout> readAlong(PreciseAnalysis& analysis, const std::vector<float>& samples,
-                               double sampleRate, size_t blockFrames = 512)
+                               double sampleRate, double readoutSeconds = 0.1,
+                               size_t blockFrames = 512)
 {
     std::vector<Readout> readouts;
     float shown = 0.0f;
     float level = 0.0f;
-    double nextReadout = 0.1;
+    double nextReadout = readoutSeconds;
     for (size_t at = 0; at < samples.size(); at += blockFrames) {
         const auto frames =
             static_cast<int32_t>(std::min<size_t>(blockFrames, samples.size() - at));
         level = std::max(level, analysis.feedBlock(samples.data() + at, frames, nullptr));
         const double seconds = static_cast<double>(at + frames) / sampleRate;
         if (seconds >= nextReadout) {
-            nextReadout += 0.1;
+            nextReadout += readoutSeconds;
             readouts.push_back({seconds, analysis.runReadout(level, shown)});
             level = 0.0f;
         }
@@ -48,12 +50,12 @@ std::vector<Readout> readAlong(PreciseAnalysis& analysis, const std::vector<floa
 }
 
 std::vector<Readout> readNote(const std::vector<float>& samples, double sampleRate,
-                              float referenceHz = kDefaultReferenceHz)
+                              float referenceHz = kDefaultReferenceHz, double readoutSeconds = 0.1)
 {
     PreciseAnalysis analysis(kTunerLevelThreshold);
     analysis.setReferencePitch(referenceHz);
     analysis.setSampleRate(static_cast<float>(sampleRate));
-    return readAlong(analysis, samples, sampleRate);
+    return readAlong(analysis, samples, sampleRate, readoutSeconds);
 }
 
 // Every readout from fromSeconds on (200 ms by default) is a reading of
@@ -88,7 +90,7 @@ double firstGoodReading(const testing::Pluck& pluck, const std::vector<float>& n
     input.insert(input.end(), note.begin(), note.end());
     PreciseAnalysis analysis(kTunerLevelThreshold);
     analysis.setSampleRate(static_cast<float>(sampleRate));
-    for (const Readout& r : readAlong(analysis, input, sampleRate, blockFrames)) {
+    for (const Readout& r : readAlong(analysis, input, sampleRate, 0.1, blockFrames)) {
         if (r.result.kind == ReadoutKind::Reading &&
             std::fabs(testing::centsBetween(r.result.note.frequencyHz, pluck.firstPartialHz())) <=
                 5.0) {
@@ -108,6 +110,26 @@ TEST(PreciseAnalysis, ReadsAWeakFundamentalInItsOwnOctave)
         SCOPED_TRACE(weakDb);
         expectSteadyReadings(readNote(testing::pluckedNote(pluck, 44100.0), 44100.0),
                              pluck.firstPartialHz(), "E ", 1, 0.5);
+    }
+}
+
+// E2 whose odd partials lie 20 dB under the even ones, decaying slowly:
+// its function's maximum at half the period stays within McLeod's
+// threshold of the highest, so the first readings show E3, though the
+// maxima at the whole period stand clearly higher. Whatever the readout
+// cadence, the display comes down to E2 within 400 ms of the pluck and
+// stays there.
+TEST(PreciseAnalysis, ComesDownFromAnOctaveTooHighWhileTheNoteSounds)
+{
+    testing::Pluck pluck;
+    pluck.weakOddPartialsDb = 20.0;
+    pluck.decay30dbSeconds = 10.0;
+    pluck.seconds = 2.0;
+    const std::vector<float> note = testing::pluckedNote(pluck, 44100.0);
+    for (int readoutMs : {50, 90, 99, 100, 101, 110}) {
+        SCOPED_TRACE("a readout every " + std::to_string(readoutMs) + " ms");
+        expectSteadyReadings(readNote(note, 44100.0, kDefaultReferenceHz, readoutMs / 1000.0),
+                             pluck.firstPartialHz(), "E ", 1, 1.0, 0.4);
     }
 }
 

@@ -1,8 +1,8 @@
 // Plucked-string notes for the precise analysis's tests: partials at
 // n f0 sqrt(1 + B n^2) with amplitudes about 1/n (a fixed random spread),
 // each decaying faster the higher it is, a short noise burst at the pluck,
-// optionally a weak fundamental, white noise at a given SNR and a glide
-// after the pluck. All seeded, so every run sees the same samples.
+// optionally a weak fundamental or weak odd partials, white noise at a
+// given SNR and a glide after the pluck. All seeded, so every run sees the same samples.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +20,7 @@ struct Pluck {
     double seconds = 1.5;
     double decay30dbSeconds = 3.0;  // the fundamental's
     double weakFundamentalDb = 0;   // > 0: the fundamental that far under partial 2
+    double weakOddPartialsDb = 0;   // > 0: the odd partials (1, 3, 5 ...) that much weaker
     double snrDb = 0;               // > 0: white noise at this SNR (over the note)
     // The pitch starts this many cents off (sharp for a hard pluck, whose
     // tension settles; flat for some fingered notes) and settles
@@ -46,6 +47,9 @@ inline std::vector<float> pluckedNote(const Pluck& pluck, double sampleRate)
     }
     if (pluck.weakFundamentalDb > 0 && partials > 1) {
         amplitudes[0] = amplitudes[1] * std::pow(10.0, -pluck.weakFundamentalDb / 20.0);
+    }
+    for (int k = 1; pluck.weakOddPartialsDb > 0 && k <= partials; k += 2) {
+        amplitudes[k - 1] *= std::pow(10.0, -pluck.weakOddPartialsDb / 20.0);
     }
     for (int k = 1; k <= partials; ++k) {
         const double f = k * pluck.fundamentalHz * std::sqrt(1.0 + pluck.inharmonicity * k * k);

@@ -30,6 +30,18 @@ PeriodEstimate choosePeriod(const KeyMaxima& maxima, double thresholdRatio);
 // The highest maximum within semitones of period (in lags), if any.
 PeriodEstimate maximumNearPeriod(const KeyMaxima& maxima, double period, double semitones);
 
+// The estimate an octave down, and again, for as long as the maxima at the
+// even multiples of its period stand, on average, more than margin above
+// those at the odd multiples next below them; octaves counts the steps. A
+// note is as periodic at every multiple of its period (less a little for
+// its decay), so even multiples clearly more periodic than odd ones show
+// that the estimate is half the period: that of a low note whose odd
+// partials are weak against the even ones, whose maximum at half its
+// period can come within McLeod's threshold of the highest. Averaging over
+// the pairs keeps the noise in single maxima from moving a note down.
+PeriodEstimate lowerOctaveWhileClearer(const KeyMaxima& maxima, PeriodEstimate estimate,
+                                       double margin, int32_t& octaves);
+
 // The period fitted over the maxima at its multiples. A multiple counts
 // when a maximum lies within a quarter period of where it should and is at
 // least minimumHeight high; the fit follows the multiples one by one, so

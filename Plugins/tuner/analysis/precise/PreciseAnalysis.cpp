@@ -45,6 +45,11 @@ constexpr double kFollowShare = 0.8;
 // How much more periodic one of two octave-related periods must be to count
 // as the note's (see keepsFollowed).
 constexpr double kOctaveMargin = 0.03;
+// The octave of a followed note is judged again (lowerOctaveWhileClearer)
+// once the note is this old: over the first fifth of a second of some
+// plucked bass notes every second period is alike, and the function's
+// maxima favour the octave below.
+constexpr double kOctaveJudgedAfterSeconds = 0.25;
 // A followed note whose window is too noisy for the voicing gate still reads
 // while its partials carry this share of the latest input's power and its
 // period still shows at this clarity.
@@ -223,11 +228,17 @@ void PreciseAnalysis::analyse(int32_t available, ReadoutResult& result, float& s
         showStatus(result, shownFrequency, ReadoutStatus::NotDetected);
         return;
     }
+    if (candidate.followsShown && candidate.octavesDown > 0) {
+        // The shown note, an octave lower: the fits of B so far numbered
+        // its partials wrongly.
+        forgetInharmonicity();
+    }
     const NoteFit fit = fitOverTheNote(candidate.frequency, available);
     const bool heldByPartials = candidate.followsShown && fit.fitted &&
                                 candidate.clarity >= kPartialHoldClarity &&
                                 fit.harmonicShare >= kPartialHoldShare;
-    if (!isVoiced(candidate.clarity, candidate.frequency, shownFrequency) && !heldByPartials) {
+    const double followedHz = std::ldexp(shownFrequency, -candidate.octavesDown);
+    if (!isVoiced(candidate.clarity, candidate.frequency, followedHz) && !heldByPartials) {
         showStatus(result, shownFrequency, ReadoutStatus::NotDetected);
         return;
     }
@@ -240,7 +251,14 @@ void PreciseAnalysis::analyse(int32_t available, ReadoutResult& result, float& s
 }
 
 // The McLeod choice, unless the display follows a note whose period still
-// has a maximum that should be kept (keepsFollowed): then that one.
+// has a maximum that should be kept (keepsFollowed): then that one. While
+// the display follows a note, the period goes an octave down when the
+// function shows that it is half the note's (lowerOctaveWhileClearer), so
+// that an octave too high, once shown, does not stay: the McLeod choice
+// is then the shown period too, and nothing else would weigh it against
+// the one an octave down. Not while the note is young
+// (kOctaveJudgedAfterSeconds) nor in a window too noisy to hold a reading
+// (kHoldClarity), where the maxima do not tell the octave.
 PreciseAnalysis::Candidate PreciseAnalysis::chooseCandidate(double shownHz) const
 {
     Candidate candidate;
@@ -253,6 +271,10 @@ PreciseAnalysis::Candidate PreciseAnalysis::chooseCandidate(double shownHz) cons
             chosen = followed;
             candidate.followsShown = true;
         }
+    }
+    if (candidate.followsShown && chosen.clarity >= kHoldClarity &&
+        historyEnd >= noteBeganBy + static_cast<uint64_t>(kOctaveJudgedAfterSeconds * sampleRate)) {
+        chosen = lowerOctaveWhileClearer(maxima, chosen, kOctaveMargin, candidate.octavesDown);
     }
     if (!chosen.found) {
         return candidate;
@@ -288,8 +310,10 @@ bool PreciseAnalysis::keepsFollowed(const PeriodEstimate& followed,
 }
 
 // A new note: it began where the energy shows its pluck, or else, to be
-// safe, halfway through the window that first shows it. False when the
-// pluck came so recently that the window holds mostly what came before it.
+// safe, halfway through the window that first shows it (though then it
+// began before the input at hand, which is what noteBeganBy keeps). False
+// when the pluck came so recently that the window holds mostly what came
+// before it.
 bool PreciseAnalysis::markNoteStart(int32_t available, double frequency)
 {
     const int32_t length = difference.getWindowLength();
@@ -298,15 +322,22 @@ bool PreciseAnalysis::markNoteStart(int32_t available, double frequency)
     const auto frame = static_cast<int32_t>(
         std::fmax(onsetFrame, std::ceil(kOnsetFramePeriods * sampleRate / frequency)));
     const int32_t onset = findNoteOnset(history.get(), available, frame);
-    inharmonicitySum = 0.0;
-    inharmonicityWeight = 0.0;
-    inharmonicitySettled = false;
+    forgetInharmonicity();
     if (onset < 0) {
         noteSince = historyEnd - static_cast<uint64_t>(length / 2);
+        noteBeganBy = historyEnd - static_cast<uint64_t>(available);
         return true;
     }
     noteSince = historyEnd - static_cast<uint64_t>(available - onset);
+    noteBeganBy = noteSince;
     return available - onset >= kYoungestNoteWindows * length;
+}
+
+void PreciseAnalysis::forgetInharmonicity()
+{
+    inharmonicitySum = 0.0;
+    inharmonicityWeight = 0.0;
+    inharmonicitySettled = false;
 }
 
 // The stretches over the note so far, less its glide (kGlideSeconds): 2/3

@@ -8,8 +8,10 @@
 //     73 ms (two periods of A0) and its key maxima give the period: the
 //     McLeod choice, or, while a note is shown, the maximum at that note's
 //     period as long as it stays nearly as high (so a fading fundamental
-//     does not flip the octave). Its height, the clarity, decides whether
-//     the input is a note at all (VoicingGate).
+//     does not flip the octave), an octave lower when the function shows
+//     that period to be half the note's (so an octave too high does not
+//     stay). Its height, the clarity, decides whether the input is a note
+//     at all (VoicingGate).
 //  2. The pitch. Over the note so far (from its onset, up to 250 ms) the
 //     first eight partials are measured one by one from their phase advance
 //     between two overlapping stretches (PartialFrequencies), and a stiff
@@ -71,7 +73,8 @@ private:
     // periodic the window is there.
     struct Candidate {
         bool found = false;
-        bool followsShown = false;  // near the shown pitch
+        bool followsShown = false;  // near the shown pitch, or an octave of it below
+        int32_t octavesDown = 0;    // below the period first chosen (lowerOctaveWhileClearer)
         double frequency = 0.0;
         double clarity = 0.0;
     };
@@ -87,6 +90,7 @@ private:
     Candidate chooseCandidate(double shownHz) const;
     bool keepsFollowed(const PeriodEstimate& followed, const PeriodEstimate& estimate) const;
     bool markNoteStart(int32_t available, double frequency);
+    void forgetInharmonicity();
     NoteFit fitOverTheNote(double coarseHz, int32_t available);
     bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
     double measureAndFit(double coarseHz, double weight, double& partialPower);
@@ -105,6 +109,7 @@ private:
     PartialFrequencies partials;
     std::unique_ptr<Partial[]> measured;
     uint64_t noteSince = 0;             // readout thread: where the followed note began
+    uint64_t noteBeganBy = 0;           // readout thread: the latest it can have begun
     double inharmonicitySum = 0.0;      // readout thread: the followed note's fits of B,
     double inharmonicityWeight = 0.0;   // weighted
     bool inharmonicitySettled = false;  // a fit past the attack has come
