@@ -33,7 +33,7 @@ bool AEffGUIEditor::getRect(vst2::ERect** rectOut)
 bool AEffGUIEditor::open(void* ptr)
 {
     systemWindow = ptr;
-    displayScale = queryDisplayScale();
+    displayScale = queryDisplayScaleForWindow(ptr);
     return true;
 }
 

@@ -26,7 +26,8 @@ public:
     // desktop's now (queryDisplayScale), so a host can size its window
     // for what open will make.
     bool getRect(vst2::ERect** rect) override;
-    // Records the parent window and the desktop's display scale; a derived
+    // Records the parent window and the display scale for a window in it
+    // (queryDisplayScaleForWindow: on Windows the parent's DPI); a derived
     // editor builds the frame at that scale.
     bool open(void* ptr) override;
     // Forgets the parent window; a derived editor destroys the frame first.

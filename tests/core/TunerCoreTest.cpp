@@ -103,11 +103,13 @@ TEST(ReadoutSchedule, FallsEveryIntervalOfAudioWithoutDrift)
         int64_t frames;
         int64_t readouts;
     } rows[] = {
-        {44100, 100, 4409, 0},           {44100, 100, 4410, 1},
+        {44100, 100, 4409, 0},
+        {44100, 100, 4410, 1},
         {44100, 100, 44100 * 3600, 36000},  // an hour, to the readout
-        {48000, 100, 4800 * 7 + 1, 7},   {22050, 33, 22050, 30},
-        {96000, 0, 96000, 1000},         // an interval below 1 ms counts as 1
-        {0, 100, 1000000, 0},            // no rate, no readouts
+        {48000, 100, 4800 * 7 + 1, 7},
+        {22050, 33, 22050, 30},
+        {96000, 0, 96000, 1000},  // an interval below 1 ms counts as 1
+        {0, 100, 1000000, 0},     // no rate, no readouts
     };
     for (const auto& row : rows) {
         ReadoutSchedule schedule(row.rateHz, row.intervalMs);

@@ -4,7 +4,8 @@
 // effEditIdle every 100 ms of audio. The checks read the parent window's
 // pixels through GDI and apply the same table as the X11 test
 // (EditorPictureChecks.hpp); the editor's part of one picture is written to
-// the test's working directory (editor-440Hz.bmp).
+// the test's working directory (editor-440Hz.bmp, at display scale 2
+// editor-440Hz@2x.bmp).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,10 +13,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "BackBuffer.hpp"
 #include "EditorPictureChecks.hpp"
+#include "gui/DisplayScale.hpp"
 #include "PluginLoader.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 
@@ -29,9 +32,10 @@ using namespace tuner::palette;
 
 constexpr int kSamplesPerIdle = 4410;
 constexpr int kBlockFrames = 1024;
-constexpr int kParentWidth = 300;
+constexpr int kParentWidth = 300;  // at display scale 1
 constexpr int kParentHeight = 150;
 constexpr wchar_t kParentClass[] = L"TonewiseTestHost";
+constexpr intptr_t kDpiUnaware = -1;  // DPI_AWARENESS_CONTEXT_UNAWARE
 
 // Delivers every message waiting for this thread's windows (WM_PAINT too).
 void pumpMessages()
@@ -43,11 +47,51 @@ void pumpMessages()
     }
 }
 
+// The screen's dots per inch as this thread sees it.
+int screenDotsPerInch()
+{
+    HDC screen = GetDC(nullptr);
+    const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dotsPerInch;
+}
+
+// Makes the thread's windows of another DPI awareness while it lives, as a
+// host does that is not DPI-aware (SetThreadDpiAwarenessContext, from
+// user32 where it has it).
+class ScopedThreadDpiAwareness {
+public:
+    explicit ScopedThreadDpiAwareness(intptr_t awarenessContext)
+    {
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        if (user32 != nullptr)
+            setContext = reinterpret_cast<SetContext>(reinterpret_cast<void (*)()>(
+                GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
+        if (setContext != nullptr)
+            previous = setContext(reinterpret_cast<HANDLE>(awarenessContext));
+    }
+    ~ScopedThreadDpiAwareness()
+    {
+        if (previous != nullptr)
+            setContext(previous);
+    }
+    ScopedThreadDpiAwareness(const ScopedThreadDpiAwareness&) = delete;
+    ScopedThreadDpiAwareness& operator=(const ScopedThreadDpiAwareness&) = delete;
+
+    bool isSet() const { return previous != nullptr; }
+
+private:
+    using SetContext = HANDLE(WINAPI*)(HANDLE);
+    SetContext setContext = nullptr;
+    HANDLE previous = nullptr;
+};
+
 // A host's top-level window: a client area of kParentWidth x kParentHeight
-// in kHostColour.
+// times scale in kHostColour.
 class TestHostWindow {
 public:
-    TestHostWindow()
+    explicit TestHostWindow(int scale = 1)
+        : width(kParentWidth * scale), height(kParentHeight * scale)
     {
         static const bool registered = [] {
             WNDCLASSEXW windowClass{};
@@ -61,7 +105,7 @@ public:
         }();
         if (!registered)
             return;
-        RECT frame{0, 0, kParentWidth, kParentHeight};
+        RECT frame{0, 0, width, height};
         AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
         window = CreateWindowExW(0, kParentClass, L"Tonewise editor test", WS_OVERLAPPEDWINDOW, 0,
                                  0, frame.right - frame.left, frame.bottom - frame.top, nullptr,
@@ -105,8 +149,8 @@ public:
         HDC memory = CreateCompatibleDC(source);
         BITMAPINFO format{};
         format.bmiHeader.biSize = sizeof format.bmiHeader;
-        format.bmiHeader.biWidth = kParentWidth;
-        format.bmiHeader.biHeight = -kParentHeight;
+        format.bmiHeader.biWidth = width;
+        format.bmiHeader.biHeight = -height;
         format.bmiHeader.biPlanes = 1;
         format.bmiHeader.biBitCount = 32;
         format.bmiHeader.biCompression = BI_RGB;
@@ -114,12 +158,12 @@ public:
         HBITMAP bitmap = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (bitmap != nullptr) {
             HGDIOBJ previous = SelectObject(memory, bitmap);
-            BitBlt(memory, 0, 0, kParentWidth, kParentHeight, source, 0, 0, SRCCOPY);
+            BitBlt(memory, 0, 0, width, height, source, 0, 0, SRCCOPY);
             GdiFlush();
-            shot.width = kParentWidth;
-            shot.height = kParentHeight;
+            shot.width = width;
+            shot.height = height;
             const auto* pixels = static_cast<const uint32_t*>(bits);
-            for (int i = 0; i < kParentWidth * kParentHeight; ++i)
+            for (int i = 0; i < width * height; ++i)
                 shot.pixels.push_back(CColor{uint8_t(pixels[i] >> 16), uint8_t(pixels[i] >> 8),
                                              uint8_t(pixels[i]), 255});
             SelectObject(memory, previous);
@@ -137,7 +181,7 @@ public:
         POINT origin{0, 0};
         ClientToScreen(window, &origin);
         HWND cover = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"", WS_POPUP | WS_VISIBLE, origin.x,
-                                     origin.y, kParentWidth, kParentHeight, nullptr, nullptr,
+                                     origin.y, width, height, nullptr, nullptr,
                                      GetModuleHandleW(nullptr), nullptr);
         pumpMessages();
         DestroyWindow(cover);
@@ -145,6 +189,8 @@ public:
     }
 
 private:
+    int width;
+    int height;
     HWND window = nullptr;
 };
 
@@ -161,7 +207,7 @@ class EditorWindowWin32Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        parent = std::make_unique<TestHostWindow>();
+        parent = std::make_unique<TestHostWindow>(parentScale());
         ASSERT_NE(parent->handle(), nullptr);
         library = std::make_unique<vst2test::PluginLibrary>("tuner.dll");
         ASSERT_TRUE(library->isLoaded()) << library->getError();
@@ -180,6 +226,28 @@ protected:
         }
         library.reset();
         parent.reset();
+    }
+
+    // The display scale the parent window is made for.
+    virtual int parentScale() const { return 1; }
+
+    // The editor's size as effEditGetRect gives it, {0, 0} for none.
+    std::pair<int, int> editorSize() const
+    {
+        vst2::ERect* rect = nullptr;
+        if (dispatch(effect, vst2::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+            return {0, 0};
+        return {rect->right - rect->left, rect->bottom - rect->top};
+    }
+
+    // The client size of the editor's window, the parent's one child.
+    std::pair<int, int> editorWindowSize() const
+    {
+        const std::vector<HWND> children = parent->children();
+        RECT area{};
+        if (children.size() != 1 || !GetClientRect(children.front(), &area))
+            return {0, 0};
+        return {area.right, area.bottom};
     }
 
     bool openEditor()
@@ -289,6 +357,95 @@ TEST_F(EditorWindowWin32Test, SurvivesAHostThatDestroysItsWindowBeforeClosingThe
     ASSERT_TRUE(openEditor());
     playAndIdle(0.5f, 5);
     editortest::expectNeedleNearCentre(parent->screenshot(), 1);
+}
+
+// The screen at 192 dpi (LogPixels 192 in the Wine prefix this suite runs
+// in, see CMakeLists.txt). The window of a per-monitor aware host is then at
+// 192 dpi and the editor opens in it at display scale 2, 480 x 226; the
+// window of a host that is not DPI-aware is at 96 dpi (the system enlarges
+// it) and the editor in it at scale 1, whatever the screen.
+class EditorWindowWin32At192Dpi : public EditorWindowWin32Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(screenDotsPerInch(), 192)
+            << "the Wine prefix's LogPixels is not 192: run scripts/test-windows";
+        EditorWindowWin32Test::SetUp();
+    }
+
+    int parentScale() const override { return 2; }
+};
+
+TEST_F(EditorWindowWin32At192Dpi, OpensAtScale2WithEveryFramePixelTwiceAsLarge)
+{
+    EXPECT_EQ(editorSize(), std::pair(480, 226)) << "before opening";
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(editorWindowSize(), std::pair(480, 226));
+    EXPECT_EQ(editorSize(), std::pair(480, 226)) << "open";
+
+    playAndIdle(0.5f, 5);
+    const guitest::Screenshot shot = parent->screenshot();
+    ASSERT_EQ(shot.width, 2 * kParentWidth);
+    EXPECT_TRUE(shot.writeImage("editor-440Hz@2x.bmp", 480, 226));
+    editortest::expectShowsA440HzTone(shot, 2);
+
+    parent->coverAndUncover();
+    editortest::expectNeedleNearCentre(parent->screenshot(), 2);
+
+    playAndIdle(0.0f, 3);
+    editortest::expectShowsNoNeedle(parent->screenshot(), 2);
+}
+
+// A host that is not DPI-aware does all its work in that awareness: it sees
+// a screen at 96 dpi, and so does the editor in its window.
+TEST_F(EditorWindowWin32At192Dpi, OpensAtScale1InTheWindowOfAHostThatIsNotDpiAware)
+{
+    ScopedThreadDpiAwareness unaware(kDpiUnaware);
+    ASSERT_TRUE(unaware.isSet()) << "no SetThreadDpiAwarenessContext";
+    parent = std::make_unique<TestHostWindow>(1);
+    ASSERT_NE(parent->handle(), nullptr);
+    EXPECT_EQ(editorSize(), std::pair(240, 113)) << "before opening";
+    ASSERT_TRUE(openEditor());
+    EXPECT_EQ(editorSize(), std::pair(240, 113));
+    EXPECT_EQ(editorWindowSize(), std::pair(240, 113));
+
+    playAndIdle(0.5f, 5);
+    const guitest::Screenshot shot = parent->screenshot();
+    ASSERT_EQ(shot.width, kParentWidth);
+    editortest::expectShowsA440HzTone(shot, 1);
+    dispatch(effect, vst2::effEditClose);
+    parent.reset();
+}
+
+// The scale the kit reads for the window it opens in is that window's: a
+// window made while the thread is not DPI-aware is at 96 dpi on the same
+// screen. Without a window it is the screen's.
+TEST_F(EditorWindowWin32At192Dpi, TheDisplayScaleIsTheParentWindowsNotTheScreens)
+{
+    HWND unawareWindow = nullptr;
+    {
+        ScopedThreadDpiAwareness unaware(kDpiUnaware);
+        ASSERT_TRUE(unaware.isSet()) << "no SetThreadDpiAwarenessContext";
+        unawareWindow = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50,
+                                        nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    }
+    ASSERT_NE(unawareWindow, nullptr);
+    HWND gone = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW, 0, 0, 100, 50, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    DestroyWindow(gone);
+    const struct {
+        const char* window;
+        HWND handle;
+        int32_t scale;
+    } cases[] = {
+        {"a per-monitor aware window", parent->handle(), 2},
+        {"a window that is not DPI-aware", unawareWindow, 1},
+        {"none", nullptr, 2},
+        {"a destroyed one", gone, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gui::queryDisplayScaleForWindow(c.handle), c.scale) << c.window;
+    DestroyWindow(unawareWindow);
 }
 
 }  // namespace

@@ -1,19 +1,23 @@
-// The effect's threads as a host runs them: an audio thread processing
-// blocks, the user-interface thread running the editor's readout on the
-// analyzer and reading the reported level, and a third thread sending
-// parameter changes. No lock exists; ThreadSanitizer checks the hand-over.
+// The effects' threads as a host runs them: an audio thread processing
+// blocks, the user-interface thread running the editor's readout and
+// reading the reported level and the parameters' values and displays, and
+// a third thread sending parameter changes (hosts automate from their audio
+// thread). Both tuners; "Tuner Precise" has a parameter, "Tuner" none. No
+// lock exists; ThreadSanitizer checks the hand-over.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <thread>
 #include <vector>
 
 #include "PluginLoader.hpp"
-#include "tuner/analysis/standard/PitchReadout.hpp"
-#include "tuner/analysis/standard/StandardAnalysis.hpp"
+#include "tuner/core/TunerCore.hpp"
 #include "tuner/editor/TunerEditor.hpp"
+#include "tuner/effect/PreciseTunerEffect.hpp"
 #include "tuner/effect/TunerEffect.hpp"
 
 namespace {
@@ -22,9 +26,21 @@ using namespace vst2;
 using vst2test::dispatch;
 using vst2test::testHostCallback;
 
-TEST(TunerEffectThreads, AudioEditorAndParameterThreadsShareTheEffectWithoutLocks)
+struct TunerKind {
+    const char* name;
+    std::function<tuner::TunerEffect*()> create;
+};
+
+void PrintTo(const TunerKind& kind, std::ostream* out)
 {
-    auto* effect = new tuner::TunerEffect(testHostCallback);
+    *out << kind.name;
+}
+
+class TunerEffectThreads : public ::testing::TestWithParam<TunerKind> {};
+
+TEST_P(TunerEffectThreads, AudioEditorAndParameterThreadsShareTheEffectWithoutLocks)
+{
+    tuner::TunerEffect* effect = GetParam().create();
     AEffect* record = effect->getAeffect();
     auto* editor = static_cast<tuner::TunerEditor*>(effect->getEditor());
     ASSERT_NE(editor, nullptr);
@@ -60,12 +76,13 @@ TEST(TunerEffectThreads, AudioEditorAndParameterThreadsShareTheEffectWithoutLock
 
     int readings = 0;
     float level = 0.0f;
-    float shownHz = 0.0f;
     while (readings < 5 && blocks.load() < kBlockLimit) {
         level = std::max(level, editor->getInputLevel());
-        const tuner::ReadoutResult result = tuner::runPitchReadout(
-            static_cast<tuner::StandardAnalysis&>(effect->getAnalysis()).getAnalyzer(),
-            editor->getInputLevel(), shownHz);
+        // What the editor's idle runs, and what a host's generic controls ask.
+        const tuner::ReadoutResult result = effect->getCore().readout();
+        char display[vst2::kVstMaxParamStrLen + 1] = "";
+        (void)record->getParameter(record, 0);
+        dispatch(record, effGetParamDisplay, 0, 0, display);
         if (result.kind == tuner::ReadoutKind::Reading) {
             float hz = 0.0f;
             ASSERT_EQ(std::sscanf(result.firstLine, "F=%fHz", &hz), 1) << result.firstLine;
@@ -82,5 +99,12 @@ TEST(TunerEffectThreads, AudioEditorAndParameterThreadsShareTheEffectWithoutLock
     EXPECT_NEAR(level, 0.5f, 0.001f) << "the audio thread's peaks reach the editor";
     dispatch(record, effClose);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    BothTuners, TunerEffectThreads,
+    ::testing::Values(TunerKind{"Tuner", [] { return new tuner::TunerEffect(testHostCallback); }},
+                      TunerKind{"TunerPrecise",
+                                [] { return new tuner::PreciseTunerEffect(testHostCallback); }}),
+    [](const ::testing::TestParamInfo<TunerKind>& info) { return std::string(info.param.name); });
 
 }  // namespace

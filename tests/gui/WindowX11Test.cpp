@@ -121,6 +121,10 @@ TEST_F(FrameWindowTest, DestroyingTheFrameRemovesItsWindow)
     EXPECT_EQ(parent->screenshot().at(10, 10), kHostBlue);
 }
 
+// An X error on the frame's connection would end the process (Xlib's
+// default handler), so surviving is half the test; the other half is that
+// the frame goes on painting its back buffer, and that the next frame, in
+// a new parent, shows as any frame does.
 TEST_F(FrameWindowTest, SurvivesAParentThatTheHostDestroyedFirst)
 {
     auto frame =
@@ -133,7 +137,17 @@ TEST_F(FrameWindowTest, SurvivesAParentThatTheHostDestroyedFirst)
         context.setFillColor(gui::kRedCColor);
         context.fillRect(CRect(0, 0, 60, 40));
     }
+    EXPECT_EQ(pixelAt(frame->getBackBuffer(), 30, 20), gui::kRedCColor);
     frame.reset();
+
+    guitest::X11TestWindow nextParent(100, 80, kHostBlue);
+    ASSERT_TRUE(nextParent.isOpen());
+    auto next = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), nextParent.asParentPointer(),
+                                              nullptr, kWindowColour);
+    ASSERT_TRUE(next->isValid());
+    next->idle();
+    nextParent.sync();
+    EXPECT_EQ(nextParent.screenshot().at(30, 20), kWindowColour);
 }
 
 // GTK 3 and compositing hosts give their windows a 32-bit visual; the

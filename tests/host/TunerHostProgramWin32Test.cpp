@@ -3,8 +3,9 @@
 // window system only: its dialog, combo box, "EditWnd" and the editor's
 // pixels, its message boxes, its About box, its exit status. Capture
 // devices come from the ALSA configuration the test is run with (one test
-// suite per configuration, see CMakeLists.txt); the lines the editor shows
-// are compared with the same text lines drawn by the window kit here.
+// suite per configuration, see CMakeLists.txt), as does the screen's
+// resolution (the Wine prefix's); the lines the editor shows are compared
+// with the same text lines drawn by the window kit here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ using testsupport::WaitUntil;
 constexpr int kComboId = 1000;
 constexpr int kVersionLineId = 1008;
 constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
-constexpr int kEditorWidth = 240;
+constexpr int kEditorWidth = 240;       // at display scale 1
 constexpr int kEditorHeight = 113;
 #define TONEWISE_TEXT(value) #value
 #define TONEWISE_STRING(value) TONEWISE_TEXT(value)
@@ -54,10 +55,12 @@ std::string TestDirectory()
 }
 
 // The editor's two text lines as the window kit draws them for these
-// texts, in the tuner's settings: what the editor shows when it reads so.
-guitest::Screenshot ExpectedLines(const char* frequency, const char* note)
+// texts, in the tuner's settings, at a display scale: what the editor shows
+// when it reads so.
+guitest::Screenshot ExpectedLines(const char* frequency, const char* note, int scale = 1)
 {
-    gui::CFrame frame(gui::CRect(0, 0, kEditorWidth, kEditorHeight), nullptr, nullptr, kEditorGrey);
+    gui::CFrame frame(gui::CRect(0, 0, kEditorWidth, kEditorHeight), nullptr, nullptr, kEditorGrey,
+                      scale);
     for (const auto& [rect, text] : {std::pair(gui::CRect(10, 85, 111, 105), frequency),
                                      std::pair(gui::CRect(130, 85, 231, 105), note)}) {
         auto* line = new gui::CTextEdit(rect, nullptr, 0, text, nullptr, 0);
@@ -70,10 +73,10 @@ guitest::Screenshot ExpectedLines(const char* frequency, const char* note)
     }
     frame.idle();
     guitest::Screenshot shot;
-    shot.width = kEditorWidth;
-    shot.height = kEditorHeight;
-    for (int y = 0; y < kEditorHeight; ++y) {
-        for (int x = 0; x < kEditorWidth; ++x) {
+    shot.width = kEditorWidth * scale;
+    shot.height = kEditorHeight * scale;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
             shot.pixels.push_back(frame.getBackBuffer()->colorAt(x, y));
         }
     }
@@ -81,15 +84,15 @@ guitest::Screenshot ExpectedLines(const char* frequency, const char* note)
 }
 
 // Whether a line's box (frame coordinates left .. right) shows what the
-// expected picture shows there.
+// expected picture, at the same display scale, shows there.
 bool LineReads(const guitest::Screenshot& editor, const guitest::Screenshot& expected, int left,
-               int right)
+               int right, int scale = 1)
 {
-    if (editor.width < kEditorWidth || editor.height < kEditorHeight) {
+    if (editor.width < expected.width || editor.height < expected.height) {
         return false;
     }
-    for (int y = 85; y < 105; ++y) {
-        for (int x = left; x < right; ++x) {
+    for (int y = 85 * scale; y < 105 * scale; ++y) {
+        for (int x = left * scale; x < right * scale; ++x) {
             if (editor.at(x, y) != expected.at(x, y)) {
                 return false;
             }
@@ -119,18 +122,49 @@ protected:
         return editWnd != nullptr ? Capture(editWnd) : guitest::Screenshot();
     }
 
-    bool ShowsNeedleNearCentre(const guitest::Screenshot& editor) const
+    // The green needle, 3 frame pixels wide, within a frame pixel of the
+    // centre, in a picture at a display scale.
+    bool ShowsNeedleNearCentre(const guitest::Screenshot& editor, int scale = 1) const
     {
-        if (editor.width < kEditorWidth) {
+        if (editor.width < kEditorWidth * scale) {
             return false;
         }
         for (int y : {40, 60, 76}) {
-            const std::vector<int> columns = editortest::greenColumns(editor, 1, y);
-            if (columns.size() != 3 || columns[1] < 119 || columns[1] > 121) {
+            const std::vector<int> columns = editortest::greenColumns(editor, scale, y);
+            if (int(columns.size()) != 3 * scale || columns[columns.size() / 2] < 119 * scale ||
+                columns[columns.size() / 2] > 121 * scale) {
                 return false;
             }
         }
         return true;
+    }
+
+    // "EditWnd" of width x height below the combo box, with the combo box's
+    // margin to its left and below it and at least that to its right.
+    static void ExpectLaidOutBelowTheComboBox(HWND dialog, int width, int height)
+    {
+        HWND combo = GetDlgItem(dialog, kComboId);
+        HWND editWnd = ChildOfClass(dialog, "TonewiseEditWnd");
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(editWnd, nullptr);
+        EXPECT_EQ(TextOf(editWnd), "EditWnd");
+        RECT window{};
+        RECT client{};
+        RECT comboArea{};
+        RECT editArea{};
+        GetWindowRect(dialog, &window);
+        GetClientRect(dialog, &client);
+        GetWindowRect(combo, &comboArea);
+        GetWindowRect(editWnd, &editArea);
+        POINT editTopLeft{editArea.left, editArea.top};
+        ScreenToClient(dialog, &editTopLeft);
+        const int margin = comboArea.left - window.left;
+        EXPECT_EQ(editArea.right - editArea.left, width);
+        EXPECT_EQ(editArea.bottom - editArea.top, height);
+        EXPECT_EQ(editTopLeft.x, margin);
+        EXPECT_GT(editArea.top, comboArea.bottom) << "the editor sits below the combo box";
+        EXPECT_EQ(client.bottom - (editTopLeft.y + height), margin);
+        EXPECT_GE(client.right - (editTopLeft.x + width), margin);
     }
 
     // Clicks OK of the program's message box titled "tunerhost" and answers
@@ -171,28 +205,7 @@ TEST_F(TunerHostExeWithOneDevice, RecordsAtOnceShowsTheToneInTheEditorAndEndsWit
     EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_FALSE(IsWindowEnabled(combo));
 
-    // "EditWnd" of the editor's size below the combo box, with the combo
-    // box's margin to its left and below it.
-    HWND editWnd = ChildOfClass(dialog, "TonewiseEditWnd");
-    ASSERT_NE(editWnd, nullptr);
-    EXPECT_EQ(TextOf(editWnd), "EditWnd");
-    RECT window{};
-    RECT client{};
-    RECT comboArea{};
-    RECT editArea{};
-    GetWindowRect(dialog, &window);
-    GetClientRect(dialog, &client);
-    GetWindowRect(combo, &comboArea);
-    GetWindowRect(editWnd, &editArea);
-    POINT editTopLeft{editArea.left, editArea.top};
-    ScreenToClient(dialog, &editTopLeft);
-    const int margin = comboArea.left - window.left;
-    EXPECT_EQ(editArea.right - editArea.left, kEditorWidth);
-    EXPECT_EQ(editArea.bottom - editArea.top, kEditorHeight);
-    EXPECT_EQ(editTopLeft.x, margin);
-    EXPECT_GT(editArea.top, comboArea.bottom) << "the editor sits below the combo box";
-    EXPECT_EQ(client.bottom - (editTopLeft.y + kEditorHeight), margin);
-    EXPECT_GE(client.right - (editTopLeft.x + kEditorWidth), margin);
+    ExpectLaidOutBelowTheComboBox(dialog, kEditorWidth, kEditorHeight);
 
     // The tone: the needle green at the centre, the lines F=439.9Hz and
     // A  (4) -0%.
@@ -256,6 +269,71 @@ TEST_F(TunerHostExeWithOneDevice, WithoutTunerDllBesideItSaysItCannotLoadTheModu
     ASSERT_TRUE(program->IsStarted());
     EXPECT_EQ(AnswerMessageBox(), "Could not load tuner module");
     EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// --- Run with one capture device, the screen at 192 dpi ---
+
+class TunerHostExeAt192Dpi : public TunerHostExeWithOneDevice {
+protected:
+    void SetUp() override
+    {
+        TunerHostExeWithOneDevice::SetUp();
+        HDC screen = GetDC(nullptr);
+        const int dotsPerInch = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        ASSERT_EQ(dotsPerInch, 192)
+            << "the Wine prefix's LogPixels is not 192: run scripts/test-windows";
+    }
+};
+
+// The dialog manager scales the dialog to the screen; the editor in it is
+// at display scale 2, 480 x 226, and laid out by the same rule as at 96 dpi.
+TEST_F(TunerHostExeAt192Dpi, ComesUpAtScale2WithTheEditorTwiceAsLargeAndLaidOutAsAt96Dpi)
+{
+    HWND dialog = StartAndFindDialog();
+    ASSERT_NE(dialog, nullptr) << "no dialog \"Tonewise\"";
+    ExpectLaidOutBelowTheComboBox(dialog, 2 * kEditorWidth, 2 * kEditorHeight);
+
+    const guitest::Screenshot expected = ExpectedLines("F=439.9Hz", "A  (4) -0%", 2);
+    guitest::Screenshot editor;
+    // The meter rises over a few idles: waited for with the rest.
+    EXPECT_TRUE(WaitUntil([&] {
+        editor = EditorPicture(dialog);
+        return ShowsNeedleNearCentre(editor, 2) && LineReads(editor, expected, 10, 111, 2) &&
+               LineReads(editor, expected, 130, 231, 2) &&
+               editortest::atFramePixel(editor, 2, 72, 8) == kLedBlue;
+    })) << "no green needle at the centre with F=439.9Hz and A  (4) -0% and the level meter lit"
+           " at scale 2";
+    editortest::expectNeedleNearCentre(editor, 2);
+    EXPECT_EQ(editor.at(2 * 72 + 1, 2 * 8 + 1), kLedBlue) << "an LED's pixel is 2 x 2";
+    EXPECT_EQ(editortest::atFramePixel(editor, 2, 239, 112), kEditorGrey);
+    Capture(dialog, true).writeImage("tunerhost-440Hz@2x.bmp");
+
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// Per-monitor aware from its manifest (resource 1 of type RT_MANIFEST),
+// which Windows reads when the program starts; Wine makes every program
+// per-monitor aware, so nothing above would tell without it.
+TEST_F(TunerHostExeAt192Dpi, DeclaresItselfPerMonitorAwareInItsManifest)
+{
+    HMODULE file = LoadLibraryExA((TestDirectory() + "tunerhost.exe").c_str(), nullptr,
+                                  LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(file, nullptr);
+    HRSRC found = FindResourceA(file, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
+    ASSERT_NE(found, nullptr) << "no manifest";
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(file, found)));
+    ASSERT_NE(bytes, nullptr);
+    const std::string manifest(bytes, SizeofResource(file, found));
+    FreeLibrary(file);
+    for (const char* declaration :
+         {"<dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm"
+          "</dpiAware>",
+          "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+          "PerMonitorV2, PerMonitor</dpiAwareness>"}) {
+        EXPECT_NE(manifest.find(declaration), std::string::npos) << declaration;
+    }
 }
 
 // --- Run without any capture device ---

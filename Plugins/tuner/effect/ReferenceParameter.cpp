@@ -24,8 +24,8 @@ constexpr char kName[] = "Reference";
 
 ReferenceParameter::ReferenceParameter(TunerAnalysis& analysis) : analysis(analysis)
 {
-    for (float& value : values)
-        value = valueOf(kDefaultReferenceHz);
+    for (std::atomic<float>& value : values)
+        value.store(valueOf(kDefaultReferenceHz), std::memory_order_relaxed);
     apply();
 }
 
@@ -41,7 +41,7 @@ float ReferenceParameter::valueOf(float hertz)
 
 void ReferenceParameter::apply()
 {
-    analysis.setReferencePitch(hertzOf(values[currentProgram]));
+    analysis.setReferencePitch(hertzOf(values[currentProgram].load(std::memory_order_relaxed)));
 }
 
 void ReferenceParameter::selectProgram(int32_t program)
@@ -54,7 +54,7 @@ void ReferenceParameter::selectProgram(int32_t program)
 
 void ReferenceParameter::loadPreset()
 {
-    values[currentProgram] = valueOf(kDefaultReferenceHz);
+    values[currentProgram].store(valueOf(kDefaultReferenceHz), std::memory_order_relaxed);
     apply();
 }
 
@@ -62,13 +62,15 @@ void ReferenceParameter::setValue(int32_t index, float value)
 {
     if (valueNumberOf(index) != 0 || std::isnan(value))
         return;
-    values[currentProgram] = std::fmin(std::fmax(value, 0.0f), 1.0f);
+    values[currentProgram].store(std::fmin(std::fmax(value, 0.0f), 1.0f),
+                                 std::memory_order_relaxed);
     apply();
 }
 
 float ReferenceParameter::getValue(int32_t index)
 {
-    return valueNumberOf(index) == 0 ? values[currentProgram] : 0.0f;
+    return valueNumberOf(index) == 0 ? values[currentProgram].load(std::memory_order_relaxed)
+                                     : 0.0f;
 }
 
 void ReferenceParameter::getName(int32_t index, char* text)

@@ -5,6 +5,7 @@
 // a host that restores the parameter with its session restores the tuning.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "tuner/effect/Parameter.hpp"
@@ -40,7 +41,11 @@ private:
     void apply();
 
     TunerAnalysis& analysis;
-    float values[kProgramCount];
+    // Written by setValue on whichever thread the host automates from, read
+    // by getValue and getDisplay on another: each a whole float, relaxed
+    // (the value is all that is handed over).
+    std::atomic<float> values[kProgramCount];
+    static_assert(std::atomic<float>::is_always_lock_free, "the audio thread may set it");
 };
 
 }  // namespace tuner

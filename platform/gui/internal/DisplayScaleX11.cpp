@@ -44,4 +44,11 @@ int32_t queryDisplayScale()
     return scale;
 }
 
+// One desktop setting for every window: the window does not decide.
+int32_t queryDisplayScaleForWindow(void* parentWindow)
+{
+    (void)parentWindow;
+    return queryDisplayScale();
+}
+
 }  // namespace gui

@@ -2,8 +2,10 @@
 // blocks into the ring while the readout thread copies the latest samples
 // out and reads them (ThreadSanitizer checks that nothing else is shared).
 // Blocks of various sizes, some larger than the ring's hand-over margin,
-// make the writer overrun copies now and then; a copy caught that way is
-// refused, never read torn.
+// let the writer overrun copies now and then, whenever the threads happen to
+// meet so: every reading must still be the note's. That an overrun copy is
+// refused is proven, deterministically, by the ring's own tests; here the
+// readings show that nothing torn got through.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -39,8 +39,8 @@ struct ReadoutResult {
     float meterValue = 0.0f;  // every call: 0..1 for the level meter
     ReadoutKind kind = ReadoutKind::Nothing;
     ReadoutStatus status = ReadoutStatus::NotActive;  // Status or Reading (Nothing: unset)
-    char firstLine[32] = {};   // Status: first word ("No"); Reading: "F=439.9Hz"
-    char secondLine[32] = {};  // Status: second word ("Signal"); Reading: "A  (4) -0%"
+    char firstLine[32] = {};        // Status: first word ("No"); Reading: "F=439.9Hz"
+    char secondLine[32] = {};       // Status: second word ("Signal"); Reading: "A  (4) -0%"
     float needleValueCents = 0.0f;  // Reading: unfolded, 0 <= c < 100
     NoteReading note{};             // Reading only
 };
