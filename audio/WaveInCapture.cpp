@@ -142,13 +142,39 @@ void WaveInCapture::RunMessageLoop()
     MSG message;
     PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
     SetEvent(m_hQueueReady);
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (message.message == MM_WIM_DATA)
-            OnBufferReturned(reinterpret_cast<WAVEHDR*>(message.lParam));
-        else if (message.message == MM_WIM_CLOSE)
-            return;
-        // Anything else, the device's MM_WIM_OPEN included, is of no interest.
+    for (;;) {
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kSilenceLimitMs, QS_ALLPOSTMESSAGE) ==
+            WAIT_TIMEOUT) {
+            // Nothing came back for that long. While a stop is under way the
+            // device's MM_WIM_CLOSE is still to come; otherwise it has failed.
+            if (m_bCapturing.exchange(false, std::memory_order_acq_rel)) {
+                CloseSilentDevice();
+                m_sink.OnCaptureFailed(kSilentDeviceError);
+                return;
+            }
+            continue;
+        }
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == MM_WIM_DATA)
+                OnBufferReturned(reinterpret_cast<WAVEHDR*>(message.lParam));
+            else if (message.message == MM_WIM_CLOSE)
+                return;
+            // Anything else, the device's MM_WIM_OPEN included, is of no interest.
+        }
     }
+}
+
+// Capture thread, once the capturing flag is taken: the buffers come back
+// on the reset and are released here, the thread that queued them.
+void WaveInCapture::CloseSilentDevice()
+{
+    HWAVEIN device = m_hWaveIn.exchange(nullptr);
+    if (device == nullptr)
+        return;  // Stop closes it
+    waveInReset(device);
+    for (WAVEHDR& header : m_waveHeaders)
+        waveInUnprepareHeader(device, &header, sizeof header);
+    waveInClose(device);
 }
 
 // Capture thread. A filled buffer goes to the sink and back to the device;

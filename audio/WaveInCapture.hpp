@@ -11,6 +11,13 @@
 // resets and closes the device, which ends the thread, and waits for it.
 // The device, the thread and the flag are each touched by one thread at a
 // time or atomic; no lock is taken.
+//
+// Wave-in says nothing when a device stops working while it records (Wine's
+// driver over ALSA, for one, answers nothing to a device that has gone: no
+// error, no MM_WIM_CLOSE, the buffers just stay with the device). So a
+// device that returns no buffer for kSilenceLimitMs while capturing counts
+// as failed: the thread resets and closes it, ends, and reports
+// kSilentDeviceError through CaptureSink::OnCaptureFailed.
 #pragma once
 
 #include <windows.h>
@@ -29,6 +36,11 @@ namespace audio {
 class WaveInCapture {
 public:
     static constexpr int kBufferCount = 2;
+    // About 86 buffers' time: a device that is only slow gets there.
+    static constexpr DWORD kSilenceLimitMs = 2000;
+    // The error reported for a device silent that long; CaptureErrorText
+    // names it. Outside wave-in's own error numbers.
+    static constexpr int kSilentDeviceError = -1000;
     static constexpr int kBufferBytes = kBlockFrames * kChannels * kBitsPerSample / 8;  // 4096
 
     explicit WaveInCapture(CaptureSink& sink);
@@ -48,8 +60,9 @@ public:
 
     bool HasThread() const { return m_hCaptureThread != nullptr; }
 
-    // Wave-in does not tell when a device dropped audio that arrived while
-    // no buffer was queued: always 0.
+    // Wave-in does not tell when a device dropped audio: the position it
+    // reports counts only what reached the buffers, and a buffer comes back
+    // late with no mark of what was lost meanwhile. Always 0.
     std::uint64_t OverrunCount() const { return 0; }
 
     // The capture format as WAVEFORMATEX: PCM, 2 channels, 44100 Hz, 16 bits.
@@ -59,6 +72,7 @@ private:
     static DWORD WINAPI CaptureThreadProc(void* self);
     void RunMessageLoop();
     void OnBufferReturned(WAVEHDR* header);
+    void CloseSilentDevice();
     CaptureStartResult OpenAndStart(UINT deviceId);
     void ResetAndClose();
 

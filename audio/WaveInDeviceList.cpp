@@ -77,6 +77,9 @@ std::string OpenFailureText(const std::string& id)
 
 std::string CaptureErrorText(int error)
 {
+    if (error == WaveInCapture::kSilentDeviceError)
+        return "No audio arrived for " + std::to_string(WaveInCapture::kSilenceLimitMs / 1000) +
+               " s";
     return ErrorText(static_cast<MMRESULT>(error < 0 ? -error : error));
 }
 

@@ -1,7 +1,9 @@
 // The wave-in capture under Wine, whose ALSA driver reaches the project's
 // test devices (tests/support/CMakeLists.txt): "In: default", a 440 Hz
 // sine, and "In: tonewise_second", a 110 Hz one, both at half of full scale
-// and at real-time pace. Real WinMM code and a real capture thread.
+// and at real-time pace. Real WinMM code and a real capture thread. The
+// suite WaveInCaptureOfAFailingDevice runs with "In: default" stopping after
+// about 2 s instead (failing-device.conf).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -44,7 +46,12 @@ public:
             loudestSample.store(peak);
         threadId.store(GetCurrentThreadId());
     }
-    void OnCaptureFailed(int) override { failures.fetch_add(1); }
+    void OnCaptureFailed(int error) override
+    {
+        lastError.store(error);
+        blocksAtFailure.store(blocks.load());
+        failures.fetch_add(1);
+    }
 
     double toneHz() const { return zeroCrossings.load() / 2.0 / (frames.load() / 44100.0); }
 
@@ -55,6 +62,8 @@ public:
     std::atomic<int> loudestSample{0};
     std::atomic<int> unequalChannels{0};
     std::atomic<int> failures{0};
+    std::atomic<int> lastError{0};
+    std::atomic<int> blocksAtFailure{0};
     std::atomic<DWORD> threadId{0};
     int16_t previous = 0;  // capture thread only
 };
@@ -163,6 +172,36 @@ TEST_F(WaveInCaptureTest, TheErrorTextsComeFromTheSystem)
 {
     EXPECT_FALSE(audio::OpenFailureText("7").empty());
     EXPECT_FALSE(audio::CaptureErrorText(-int(MMSYSERR_NODRIVER)).empty());
+    EXPECT_EQ(audio::CaptureErrorText(audio::WaveInCapture::kSilentDeviceError),
+              "No audio arrived for 2 s");
+}
+
+// Wine's driver answers nothing when the device fails: the buffers stay
+// with it. The capture counts the silence as the failure.
+TEST(WaveInCaptureOfAFailingDevice, IsReportedOnceAfterItsSilenceAndTheThreadEndsByItself)
+{
+    ASSERT_TRUE(testsupport::TestDeviceModuleIsGiven())
+        << "TONEWISE_TEST_PCM_MODULE names no test device module: run scripts/test-windows";
+    RecordingSink sink;
+    audio::Capture capture{sink};
+    for (int run = 0; run < 2; ++run) {
+        // Each open is the device afresh: it records, then stops again.
+        const int blocksBefore = sink.blocks.load();
+        ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started) << "run " << run;
+        const auto limit = std::chrono::steady_clock::now() + 20s;
+        while (sink.failures.load() == run && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_EQ(sink.failures.load(), run + 1) << "no failure reported, run " << run;
+        EXPECT_EQ(sink.lastError.load(), audio::WaveInCapture::kSilentDeviceError);
+        EXPECT_GT(sink.blocksAtFailure.load(), blocksBefore + 20) << "it recorded first";
+        EXPECT_EQ(sink.blocks.load(), sink.blocksAtFailure.load()) << "nothing after the failure";
+        EXPECT_TRUE(capture.HasThread()) << "the thread waits for Stop to be joined";
+        const auto stopping = std::chrono::steady_clock::now();
+        capture.Stop();
+        EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
+        EXPECT_FALSE(capture.HasThread());
+    }
+    EXPECT_EQ(sink.failures.load(), 2) << "once per capture";
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/AppDirectory.hpp"
+#include "host/core/AppDirectory.hpp"
 
 namespace {
 

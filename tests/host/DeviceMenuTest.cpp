@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/DeviceMenu.hpp"
+#include "host/core/DeviceMenu.hpp"
 
 namespace {
 

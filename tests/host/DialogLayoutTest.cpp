@@ -1,7 +1,7 @@
 // Where the main dialog puts the plug-in's editor and how it grows around it.
 #include <gtest/gtest.h>
 
-#include "host/DialogLayout.hpp"
+#include "host/core/DialogLayout.hpp"
 
 namespace {
 

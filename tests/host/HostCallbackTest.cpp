@@ -2,8 +2,8 @@
 // way a real one asks.
 #include <gtest/gtest.h>
 
-#include "host/HostCallback.hpp"
-#include "host/PluginWnd.hpp"
+#include "host/core/HostCallback.hpp"
+#include "host/core/PluginWnd.hpp"
 #include "tests/host/support/FixturePlugin.hpp"
 
 namespace {

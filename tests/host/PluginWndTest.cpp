@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/PluginWnd.hpp"
+#include "host/core/PluginWnd.hpp"
 #include "tests/host/support/FixturePlugin.hpp"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/AppDirectory.hpp"
-#include "host/PluginWnd.hpp"
+#include "host/core/AppDirectory.hpp"
+#include "host/core/PluginWnd.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/PluginWnd.hpp"
+#include "host/core/PluginWnd.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

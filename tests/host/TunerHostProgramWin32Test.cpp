@@ -1,11 +1,12 @@
 // tunerhost.exe end to end under Wine: started as a user starts it, from its
-// own directory beside tuner.dll, and looked at from outside through the
-// window system only: its dialog, combo box, "EditWnd" and the editor's
-// pixels, its message boxes, its About box, its exit status. Capture
-// devices come from the ALSA configuration the test is run with (one test
-// suite per configuration, see CMakeLists.txt), as does the screen's
-// resolution (the Wine prefix's); the lines the editor shows are compared
-// with the same text lines drawn by the window kit here.
+// own directory beside tuner.dll and tuner-precise.dll, and looked at from
+// outside through the window system only: its dialog, combo box, "EditWnd"
+// and the editor's pixels, its message boxes, its About and reference pitch
+// boxes, its system menu's commands, its exit status. Capture devices come
+// from the ALSA configuration the test is run with (one test suite per
+// configuration, see CMakeLists.txt), as does the screen's resolution (the
+// Wine prefix's); the lines the editor shows are compared with the same
+// text lines drawn by the window kit here.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@
 #include "Screenshot.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CTextEdit.hpp"
-#include "host/AppDirectory.hpp"
+#include "host/core/AppDirectory.hpp"
 #include "tests/support/WineAudioDevices.hpp"
 #include "tests/support/Win32Programs.hpp"
 #include "tuner/resources/TunerPalette.hpp"
@@ -41,7 +42,12 @@ using testsupport::WaitUntil;
 constexpr int kComboId = 1000;
 constexpr int kVersionLineId = 1008;
 constexpr int kMessageTextId = 0xFFFF;  // the text of a message box
-constexpr int kEditorWidth = 240;       // at display scale 1
+constexpr int kReferencePitchFieldId = 1009;
+constexpr int kReferencePitchArrowsId = 1010;
+// The system menu's commands for "Precise analysis" and "Reference pitch...".
+constexpr WPARAM kPreciseAnalysisCommand = 0x0100;
+constexpr WPARAM kReferencePitchCommand = 0x0110;
+constexpr int kEditorWidth = 240;  // at display scale 1
 constexpr int kEditorHeight = 113;
 #define TONEWISE_TEXT(value) #value
 #define TONEWISE_STRING(value) TONEWISE_TEXT(value)
@@ -99,6 +105,28 @@ bool LineReads(const guitest::Screenshot& editor, const guitest::Screenshot& exp
         }
     }
     return true;
+}
+
+// What an edit control of another program holds (GetWindowText answers only
+// a caption for another program's windows; the control itself answers
+// WM_GETTEXT).
+std::string FieldText(HWND field)
+{
+    char text[64] = {};
+    SendMessageA(field, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+// A click of the left button at that point of the screen, as the user's.
+void ClickAt(int x, int y)
+{
+    SetCursorPos(x, y);
+    INPUT clicks[2] = {};
+    clicks[0].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].type = INPUT_MOUSE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof clicks[0]);
 }
 
 class TunerHostExe : public ::testing::Test {
@@ -180,6 +208,24 @@ protected:
         return text;
     }
 
+    // Whether the editor's two lines read as the window kit draws these texts.
+    bool EditorReads(HWND dialog, const char* frequency, const char* note) const
+    {
+        const guitest::Screenshot expected = ExpectedLines(frequency, note);
+        const guitest::Screenshot editor = EditorPicture(dialog);
+        return LineReads(editor, expected, 10, 111) && LineReads(editor, expected, 130, 231);
+    }
+
+    // Sends a system-menu command and waits until the dialog has handled
+    // it; false when the dialog is still busy with it after 5 s (a modal
+    // box it opened, for one).
+    bool SystemCommandReturns(HWND dialog, WPARAM command) const
+    {
+        DWORD_PTR result = 0;
+        return SendMessageTimeoutA(dialog, WM_SYSCOMMAND, command, 0, SMTO_NORMAL, 5000, &result) !=
+               0;
+    }
+
     std::unique_ptr<Program> program;
 };
 
@@ -258,6 +304,64 @@ TEST_F(TunerHostExeWithOneDevice, TheSystemMenuOpensTheAboutBoxAndTheTunerWorksO
     EXPECT_EQ(program->WaitForExit(), 0);
 }
 
+// The system menu switches to the precise tuner while the device records
+// on, and its reference pitch moves the reading: a 440 Hz tone named
+// against A4 = 442 Hz is 7.9 hundredths flat, off the green centre.
+TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTakesAReferencePitch)
+{
+    HWND dialog = StartAndFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return EditorReads(dialog, "F=439.9Hz", "A  (4) -0%"); }))
+        << "the standard tuner shows no reading";
+    // Without the precise analysis the reference entry does nothing.
+    ASSERT_TRUE(SystemCommandReturns(dialog, kReferencePitchCommand))
+        << "a dialog opened for the standard tuner";
+    EXPECT_EQ(program->Window("Reference pitch"), nullptr);
+
+    ASSERT_TRUE(SystemCommandReturns(dialog, kPreciseAnalysisCommand))
+        << "switching opened a box: " << AnswerMessageBox();
+    HWND combo = GetDlgItem(dialog, kComboId);
+    EXPECT_EQ(ComboEntries(combo), std::vector<std::string>{testsupport::kGuitarDeviceName});
+    EXPECT_FALSE(IsWindowEnabled(combo)) << "the device was offered again";
+    // Its own reading, on from the same device without a pick: F=440.0Hz.
+    EXPECT_TRUE(WaitUntil([&] {
+        const guitest::Screenshot editor = EditorPicture(dialog);
+        return ShowsNeedleNearCentre(editor) &&
+               LineReads(editor, ExpectedLines("F=440.0Hz", ""), 10, 111);
+    })) << "the precise tuner shows no reading of its own";
+    Capture(dialog, true).writeImage("tunerhost-precise-440Hz.bmp");
+
+    PostMessageA(dialog, WM_SYSCOMMAND, kReferencePitchCommand, 0);
+    HWND reference = program->WaitForWindow("Reference pitch", "#32770");
+    ASSERT_NE(reference, nullptr) << "no reference pitch dialog";
+    HWND field = GetDlgItem(reference, kReferencePitchFieldId);
+    EXPECT_EQ(FieldText(field), "440.0");
+    // The arrows step by tenths: up twice, down once.
+    RECT arrows{};
+    GetWindowRect(GetDlgItem(reference, kReferencePitchArrowsId), &arrows);
+    const int middle = (arrows.left + arrows.right) / 2;
+    for (int y : {arrows.top + 2, arrows.top + 2, arrows.bottom - 3}) {
+        ClickAt(middle, y);
+    }
+    EXPECT_TRUE(WaitUntil([&] { return FieldText(field) == "440.1"; }, 5s)) << FieldText(field);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("442"));
+    PostMessageA(reference, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(reference); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const guitest::Screenshot editor = EditorPicture(dialog);
+        return !ShowsNeedleNearCentre(editor) && editor.at(72, 8) == kLedBlue &&
+               LineReads(editor, ExpectedLines("F=440.0Hz", ""), 10, 111);
+    })) << "the reference pitch did not move the reading";
+
+    // And back to the standard tuner, still on the same device.
+    ASSERT_TRUE(SystemCommandReturns(dialog, kPreciseAnalysisCommand));
+    EXPECT_TRUE(WaitUntil([&] { return EditorReads(dialog, "F=439.9Hz", "A  (4) -0%"); }))
+        << "the standard tuner shows no reading after switching back";
+
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
 TEST_F(TunerHostExeWithOneDevice, WithoutTunerDllBesideItSaysItCannotLoadTheModule)
 {
     const std::string alone = TestDirectory() + "alone\\";
@@ -308,6 +412,45 @@ TEST_F(TunerHostExeAt192Dpi, ComesUpAtScale2WithTheEditorTwiceAsLargeAndLaidOutA
     EXPECT_EQ(editor.at(2 * 72 + 1, 2 * 8 + 1), kLedBlue) << "an LED's pixel is 2 x 2";
     EXPECT_EQ(editortest::atFramePixel(editor, 2, 239, 112), kEditorGrey);
     Capture(dialog, true).writeImage("tunerhost-440Hz@2x.bmp");
+
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// --- Run with one capture device that stops after about 2 s ---
+
+using TunerHostExeWithFailingDevice = TunerHostExeWithOneDevice;
+
+TEST_F(TunerHostExeWithFailingDevice, SaysItStoppedShowsNotActiveAndOffersTheDevicesAgain)
+{
+    HWND dialog = StartAndFindDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return EditorReads(dialog, "F=439.9Hz", "A  (4) -0%"); }))
+        << "no reading while the device plays 440 Hz";
+
+    HWND box = program->WaitForWindow("tunerhost", "#32770");
+    ASSERT_NE(box, nullptr) << "no word that the device stopped";
+    EXPECT_EQ(TextOf(GetDlgItem(box, kMessageTextId)),
+              std::string("Audio device \"") + testsupport::kGuitarDeviceName +
+                  "\" stopped working: No audio arrived for 2 s");
+    // Behind the box the editor says so instead of the last reading.
+    EXPECT_TRUE(WaitUntil([&] { return EditorReads(dialog, "Not", "Active"); }))
+        << "the reading of the stopped device is still shown";
+    EXPECT_FALSE(ShowsNeedleNearCentre(EditorPicture(dialog)));
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); }));
+
+    // The box offers "-- Audio select --" and the device, enabled.
+    HWND combo = GetDlgItem(dialog, kComboId);
+    const std::vector<std::string> offered{"-- Audio select --", testsupport::kGuitarDeviceName};
+    EXPECT_EQ(ComboEntries(combo), offered);
+    EXPECT_EQ(SendMessageA(combo, CB_GETCURSEL, 0, 0), 0);
+    EXPECT_TRUE(IsWindowEnabled(combo));
+    // Picked again, it records again.
+    SendMessageA(combo, CB_SETCURSEL, 1, 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(kComboId, CBN_SELCHANGE), LPARAM(combo));
+    EXPECT_TRUE(WaitUntil([&] { return EditorReads(dialog, "F=439.9Hz", "A  (4) -0%"); }))
+        << "no reading from the device picked again";
 
     PostMessageA(dialog, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->WaitForExit(), 0);

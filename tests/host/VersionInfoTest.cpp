@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/VersionInfo.hpp"
+#include "host/core/VersionInfo.hpp"
 #include "tests/support/TestFiles.hpp"
 
 namespace {

@@ -126,9 +126,9 @@ TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
     ASSERT_TRUE(setup.IsStarted());
     ASSERT_EQ(setup.WaitForExit(120000), 0);
 
-    // The program with its own copy of the plug-in, the example recording,
-    // and the plug-ins where VST hosts look; each file the one the build
-    // shipped, the programs and plug-ins without their symbols.
+    // The program with its own copies of the plug-ins, the example
+    // recording, and the plug-ins where VST hosts look; each file the one
+    // the build shipped, the programs and plug-ins without their symbols.
     const struct {
         std::string installed;
         const char* shipped;
@@ -136,6 +136,7 @@ TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
     } files[] = {
         {programDir + "tunerhost.exe", "tunerhost.exe", true},
         {programDir + "tuner.dll", "tuner.dll", true},
+        {programDir + "tuner-precise.dll", "tuner-precise.dll", true},
         {programDir + "tuner-cli.exe", "tuner-cli.exe", true},
         {programDir + "examples\\open-strings.wav", "open-strings.wav", false},
         {vstDir + "tuner.dll", "tuner.dll", true},
@@ -157,16 +158,25 @@ TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
               "\"" + programDir + "Uninstall.exe\"");
 
     // tunerhost.exe from its installed place: its dialog, the plug-in's
-    // editor in it, recording the test device.
+    // editor in it, recording the test device; and the precise tuner's
+    // editor in its place from the system menu's "Precise analysis"
+    // (command 256), without an error box.
     {
         Program tunerhost(programDir + "tunerhost.exe");
         ASSERT_TRUE(tunerhost.IsStarted());
         HWND dialog = tunerhost.WaitForWindow("Tonewise");
         ASSERT_NE(dialog, nullptr);
-        EXPECT_TRUE(WaitUntil([&] {
+        const auto editorShown = [&] {
             HWND editWnd = ChildOfClass(dialog, "TonewiseEditWnd");
             return editWnd != nullptr && ChildOfClass(editWnd, "TonewiseEditorFrame") != nullptr;
-        }));
+        };
+        EXPECT_TRUE(WaitUntil(editorShown));
+        DWORD_PTR result = 0;
+        EXPECT_NE(
+            SendMessageTimeoutA(dialog, WM_SYSCOMMAND, 0x0100, 0, SMTO_NORMAL, 10000, &result), 0)
+            << "the switch opened a box (no tuner-precise.dll beside tunerhost.exe?)";
+        EXPECT_EQ(tunerhost.Window("tunerhost", "#32770"), nullptr);
+        EXPECT_TRUE(WaitUntil(editorShown));
         PostMessageA(dialog, WM_CLOSE, 0, 0);
         EXPECT_EQ(tunerhost.WaitForExit(), 0);
     }

@@ -74,6 +74,16 @@ public:
         return opcodes;
     }
 
+    // How many samples processReplacing has been given: safe to ask while
+    // a host processes on another thread, unlike the calls, which are to be
+    // read once it has stopped.
+    std::size_t SampleCount() const
+    {
+        std::size_t count = 0;
+        m_samples(&count);
+        return count;
+    }
+
     std::vector<float> Samples() const
     {
         std::size_t count = 0;
