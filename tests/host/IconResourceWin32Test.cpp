@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "host/AppDirectory.hpp"
+#include "host/core/AppDirectory.hpp"
 #include "tests/support/IconImages.hpp"
 
 namespace {
