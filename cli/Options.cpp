@@ -242,42 +242,96 @@ ParseResult checkArguments(const Arguments& arguments)
     return resultOf(ParseOutcome::Run, withFile);
 }
 
+// What differs between the builds: tuner-cli on Linux reads any file
+// libsndfile reads and also tunes live from ALSA capture devices;
+// tuner-cli.exe reads WAV files only (tunerhost.exe records on Windows).
+#if defined(_WIN32)
+const char kLiveUsage[] = "";
+const char kWhatItShows[] =
+    "Shows what the Tonewise tuner would display for a WAV file: the note, its\n"
+    "octave, the deviation in hundredths of a semitone and the frequency.\n";
+const char kFileParagraph[] =
+    "FILE is a WAV file (integer PCM of 8 to 32 bits, or float), analysed at its\n"
+    "own sample rate, 1000 to 768000 Hz; other formats are not read. The channels\n"
+    "are mixed to mono (their mean) unless --channel picks one. This build reads\n"
+    "files only: tunerhost.exe records from wave-in devices.\n";
+const char kLiveOutput[] = "";
+const char kExitStatus[] =
+    "Exit status: 0 success, 1 an unreadable or unsupported file (one at a sample\n"
+    "rate outside 1000 to 768000 Hz too), 2 bad usage, 3 a FILE with no audio to\n"
+    "tune: no frames, or too few for any readout to show a status or a reading.\n";
+
+std::string liveOptions()
+{
+    return std::string();
+}
+
+std::string liveParagraph()
+{
+    return std::string();
+}
+#else
+const char kLiveUsage[] =
+    "\n"
+    "       tuner-cli [--json] [--analysis NAME] [--reference HZ] [--idle-ms MS]\n"
+    "                 --device NAME\n"
+    "       tuner-cli --list-devices";
+const char kWhatItShows[] =
+    "Shows what the Tonewise tuner would display for an audio file or for live\n"
+    "input from a capture device: the note, its octave, the deviation in\n"
+    "hundredths of a semitone and the frequency.\n";
+const char kFileParagraph[] =
+    "FILE is any file libsndfile reads (WAV, FLAC, OGG, AIFF...), analysed at\n"
+    "its own sample rate, 1000 to 768000 Hz. The channels are mixed to mono\n"
+    "(their mean) unless --channel picks one.\n";
+const char kLiveOutput[] =
+    "Live from a device with stdout on a terminal, one line is redrawn instead:\n"
+    "the two lines, a needle from -50 to +50 hundredths with '*' at the\n"
+    "deviation, and the input level meter.\n";
+const char kExitStatus[] =
+    "Exit status: 0 success (also a live run ended by Ctrl-C or SIGTERM), 1 an\n"
+    "unreadable or unsupported file (one at a sample rate outside 1000 to\n"
+    "768000 Hz too), or a device that cannot be opened, refuses the format or\n"
+    "fails while recording, 2 bad usage, 3 a FILE with no audio to tune: no\n"
+    "frames, or too few for any readout to show a status or a reading.\n";
+
+std::string liveOptions()
+{
+    return "  --device NAME   tune live from an ALSA capture device until Ctrl-C (or\n"
+           "                  SIGTERM) instead of reading a file; NAME is the device's\n"
+           "                  PCM name or its description, as --list-devices shows them\n"
+           "  --list-devices  list the capture devices that tunerhost offers, those that\n"
+           "                  record " +
+           audio::CaptureFormatName() +
+           ", sorted by description,\n"
+           "                  one per line: description<TAB>PCM name\n";
+}
+
+std::string liveParagraph()
+{
+    return "A device records " + audio::CaptureFormatName() + " in blocks of " +
+           std::to_string(audio::kBlockFrames) +
+           " frames, mixed\n"
+           "to mono as tunerhost does: (left + right) / 32767, the sum not halved.\n"
+           "Times are seconds of the audio analysed; blocks the analysis could not keep\n"
+           "up with are dropped, left out of the times and counted on stderr at the end.\n"
+           "\n";
+}
+#endif
+
 }  // namespace
 
 std::string usageLine()
 {
     return "Usage: tuner-cli [--json] [--analysis NAME] [--reference HZ] [--channel N]\n"
-           "                 [--idle-ms MS] FILE\n"
-           "       tuner-cli [--json] [--analysis NAME] [--reference HZ] [--idle-ms MS]\n"
-           "                 --device NAME\n"
-           "       tuner-cli --list-devices";
+           "                 [--idle-ms MS] FILE" +
+           std::string(kLiveUsage);
 }
-
-// What FILE may be in this build.
-#if defined(_WIN32)
-const char kFileParagraph[] =
-    "FILE is a WAV file (integer PCM of 8 to 32 bits, or float), analysed at its\n"
-    "own sample rate, 1000 to 768000 Hz. The channels are mixed to mono (their\n"
-    "mean) unless --channel picks one. This Windows build has no live input\n"
-    "(--device, --list-devices): tunerhost.exe records from wave-in devices.\n";
-#else
-const char kFileParagraph[] =
-    "FILE is any file libsndfile reads (WAV, FLAC, OGG, AIFF...), analysed at\n"
-    "its own sample rate, 1000 to 768000 Hz. The channels are mixed to mono\n"
-    "(their mean) unless --channel picks one.\n";
-#endif
 
 std::string helpText()
 {
-    const std::string format = audio::CaptureFormatName();
     const std::string blockFrames = std::to_string(audio::kBlockFrames);
-    return usageLine() +
-           "\n"
-           "Shows what the Tonewise tuner would display for an audio file or for live\n"
-           "input from a capture device: the note, its octave, the deviation in\n"
-           "hundredths of a semitone and the frequency.\n"
-           "\n" +
-           kFileParagraph +
+    return usageLine() + "\n" + kWhatItShows + "\n" + kFileParagraph +
            "\n"
            "Options:\n"
            "  --json          one JSON object per line for every status and reading\n"
@@ -293,15 +347,8 @@ std::string helpText()
            "                  refused, not rounded\n"
            "  --channel N     analyse channel N of FILE only, counted from 1\n"
            "  --idle-ms MS    milliseconds of audio between two readouts, 1 to 3600000\n"
-           "                  (default 100, the editor's timer)\n"
-           "  --device NAME   tune live from an ALSA capture device until Ctrl-C (or\n"
-           "                  SIGTERM) instead of reading a file; NAME is the device's\n"
-           "                  PCM name or its description, as --list-devices shows them\n"
-           "  --list-devices  list the capture devices that tunerhost offers, those that\n"
-           "                  record " +
-           format +
-           ", sorted by description,\n"
-           "                  one per line: description<TAB>PCM name\n"
+           "                  (default 100, the editor's timer)\n" +
+           liveOptions() +
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
            "\n"
@@ -311,19 +358,11 @@ std::string helpText()
            "per MS milliseconds of audio. The readout at time T sees every block that\n"
            "ends at or before T and none after it; a short last block ends the file,\n"
            "and no readout runs after the end of the file.\n"
-           "\n"
-           "A device records " +
-           format + " in blocks of " + blockFrames +
-           " frames, mixed\n"
-           "to mono as tunerhost does: (left + right) / 32767, the sum not halved.\n"
-           "Times are seconds of the audio analysed; blocks the analysis could not keep\n"
-           "up with are dropped, left out of the times and counted on stderr at the end.\n"
-           "\n"
+           "\n" +
+           liveParagraph() +
            "Output: without --json, one line each time the display changes:\n"
-           "  seconds<TAB>first line<TAB>second line   e.g. 2.300\tF=439.9Hz\tA  (4) -0%\n"
-           "Live from a device with stdout on a terminal, one line is redrawn instead:\n"
-           "the two lines, a needle from -50 to +50 hundredths with '*' at the\n"
-           "deviation, and the input level meter.\n"
+           "  seconds<TAB>first line<TAB>second line   e.g. 2.300\tF=439.9Hz\tA  (4) -0%\n" +
+           kLiveOutput +
            "In JSON, needle is the display's needle value: the hundredths above the\n"
            "semitone at or below the pitch, from 0 up to 100. A reading slightly flat\n"
            "wraps to just under 100, e.g. deviation -0.4 with needle 99.607.\n"
@@ -332,12 +371,8 @@ std::string helpText()
            "to four decimals prints as given (441.06).\n"
            "Results go to stdout, messages to stderr; on a terminal, long files show\n"
            "their progress on stderr.\n"
-           "\n"
-           "Exit status: 0 success (also a live run ended by Ctrl-C or SIGTERM), 1 an\n"
-           "unreadable or unsupported file (one at a sample rate outside 1000 to\n"
-           "768000 Hz too), or a device that cannot be opened, refuses the format or\n"
-           "fails while recording, 2 bad usage, 3 a FILE with no audio to tune: no\n"
-           "frames, or too few for any readout to show a status or a reading.\n";
+           "\n" +
+           kExitStatus;
 }
 
 ParseResult parseOptions(int argc, const char* const* argv)

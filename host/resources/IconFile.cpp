@@ -11,6 +11,12 @@ namespace {
 constexpr uint32_t kIconDirBytes = 6 + 16;
 constexpr uint32_t kInfoHeaderBytes = 40;
 constexpr size_t kPaletteEntries = 256;
+// Index 0 is black, and every transparent pixel takes it: Windows draws an
+// icon by AND-ing its mask into the background and XOR-ing the colour image
+// over that, so a masked pixel of any colour but black would change the
+// background instead of leaving it.
+constexpr uint32_t kTransparentRgb = 0;
+constexpr unsigned char kTransparentIndex = 0;
 
 void PutLittleEndian(std::vector<unsigned char>& bytes, uint32_t value, int count)
 {
@@ -56,18 +62,19 @@ uint32_t Rounded(uint32_t rgb)
     return rgb & 0xF8F8F8u;
 }
 
-// Up to 256 colours: all of them when they fit, else the most frequent
-// after rounding, frequency first and colour value on a tie.
+// Black, then up to 255 colours: all of them when they fit, else the most
+// frequent after rounding, frequency first and colour value on a tie.
 std::vector<uint32_t> PaletteOf(const std::vector<IconPixel>& pixels)
 {
+    constexpr size_t kColourEntries = kPaletteEntries - 1;
     std::map<uint32_t, int> exact;
     for (const IconPixel& pixel : pixels) {
         if (pixel.opaque) {
             ++exact[pixel.rgb];
         }
     }
-    std::vector<uint32_t> palette;
-    if (exact.size() <= kPaletteEntries) {
+    std::vector<uint32_t> palette{kTransparentRgb};
+    if (exact.size() <= kColourEntries) {
         for (const auto& entry : exact) {
             palette.push_back(entry.first);
         }
@@ -82,7 +89,7 @@ std::vector<uint32_t> PaletteOf(const std::vector<IconPixel>& pixels)
         byFrequency.emplace_back(-entry.second, entry.first);
     }
     std::sort(byFrequency.begin(), byFrequency.end());
-    for (size_t i = 0; i < byFrequency.size() && i < kPaletteEntries; ++i) {
+    for (size_t i = 0; i < byFrequency.size() && i < kColourEntries; ++i) {
         palette.push_back(byFrequency[i].second);
     }
     return palette;
@@ -156,7 +163,7 @@ std::vector<unsigned char> EncodeIco256(cairo_surface_t* image)
     }
     for (int y = height - 1; y >= 0; --y) {
         const size_t start = bytes.size();
-        bytes.resize(start + colourRowBytes, 0);
+        bytes.resize(start + colourRowBytes, kTransparentIndex);
         for (int x = 0; x < width; ++x) {
             const IconPixel& pixel = pixels[size_t(y) * size_t(width) + size_t(x)];
             if (pixel.opaque) {

@@ -1,7 +1,8 @@
 // tuner-cli.exe as a user runs it on Windows: the bundled example, turned
 // into a WAV file by the build, reads as the six open strings, exactly as
 // tuner-cli reads the FLAC on Linux; files with no audio or an impossible
-// sample rate fail as on Linux; live input is refused as a usage error.
+// sample rate fail as on Linux; live input is refused as a usage error, and
+// the help speaks of WAV files only.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -113,9 +114,21 @@ TEST(CliExe, HasNoLiveInputOnWindows)
 {
     EXPECT_EQ(runCli("--list-devices").exitCode, 2);
     EXPECT_EQ(runCli("--device default").exitCode, 2);
+}
+
+// The help describes the program that runs: WAV files only, none of the
+// Linux build's live input or of the formats libsndfile reads there.
+TEST(CliExe, HelpDescribesOnlyWhatTheWindowsProgramHas)
+{
     const ProgramRun help = runCli("--help");
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_NE(help.out.find("FILE is a WAV file"), std::string::npos);
+    EXPECT_NE(help.out.find("FILE is a WAV file"), std::string::npos) << help.out;
+    for (const char* absent : {"--device", "--list-devices", "ALSA", "capture device", "Ctrl-C",
+                               "SIGTERM", "FLAC", "libsndfile", "live input from"}) {
+        EXPECT_TRUE(help.out.find(absent) == std::string::npos)
+            << "the help speaks of " << absent << ":\n"
+            << help.out;
+    }
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Tonewise-<version>-setup.exe under Wine, as an administrator runs it
-// silently: what it puts where, that tunerhost.exe runs from its installed
-// place with its own copy of the plug-in, and that the silent uninstaller
-// leaves nothing behind. The files the build made are beside the test, to
-// compare the installed ones with.
+// silently: what it puts where, stripped of symbols, that tunerhost.exe runs
+// from its installed place with its own copy of the plug-in and tuner-cli.exe
+// reads the installed example, and that the silent uninstaller leaves
+// nothing behind; and the installer's and uninstaller's icons. The files
+// the build shipped are beside the test, to compare the installed ones with.
 #include <windows.h>
 #include <shlobj.h>
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/IconImages.hpp"
 #include "tests/support/Win32Programs.hpp"
 #include "tests/support/WineAudioDevices.hpp"
 
@@ -62,6 +64,41 @@ std::string RegistryText(const char* key, const char* value)
     return text;
 }
 
+// The COFF symbols of a program or DLL (the file header's count); -1 when the
+// file is not a PE image.
+long SymbolCount(const std::string& path)
+{
+    const std::vector<char> file = Contents(path);
+    const auto at = [&](size_t offset, int bytes) {
+        unsigned long value = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            value = (value << 8) | static_cast<unsigned char>(file[offset + size_t(i)]);
+        }
+        return value;
+    };
+    constexpr size_t kHeaderOffsetAt = 0x3C;
+    constexpr size_t kSymbolCountInHeader = 4 + 12;  // after "PE\0\0" and 12 bytes
+    if (file.size() < kHeaderOffsetAt + 4 || file[0] != 'M' || file[1] != 'Z') {
+        return -1;
+    }
+    const size_t header = at(kHeaderOffsetAt, 4);
+    if (header + kSymbolCountInHeader + 4 > file.size() ||
+        std::string(file.data() + header, 4) != std::string("PE\0\0", 4)) {
+        return -1;
+    }
+    return long(at(header + kSymbolCountInHeader, 4));
+}
+
+// Every icon image of the file black wherever its mask is transparent, as
+// Windows' drawing needs (the installer's and uninstaller's headers, the
+// list of programs).
+void ExpectIconsTransparentUnderTheirMasks(const std::string& path)
+{
+    const testsupport::IconImagesCheck check =
+        testsupport::CheckIconImages(testsupport::IconResourcesOf(path));
+    EXPECT_TRUE(check.passed) << path << ":\n" << check.text;
+}
+
 bool KeyExists(const char* key)
 {
     HKEY handle = nullptr;
@@ -76,6 +113,9 @@ TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
 {
     ASSERT_TRUE(testsupport::TestDeviceModuleIsGiven())
         << "TONEWISE_TEST_PCM_MODULE names no test device module: run scripts/test-windows";
+    ASSERT_TRUE(testsupport::WineMenuBuilderIsOff())
+        << "Wine's menu builder would copy the Start-menu entries into the user's desktop: "
+           "run through scripts/wine-run";
     const std::string programDir = KnownFolder(CSIDL_PROGRAM_FILES) + "\\Tonewise\\";
     const std::string vstDir = KnownFolder(CSIDL_PROGRAM_FILES_COMMON) + "\\VST2\\";
     const std::string menuDir = KnownFolder(CSIDL_COMMON_PROGRAMS) + "\\Tonewise\\";
@@ -86,25 +126,32 @@ TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
     ASSERT_TRUE(setup.IsStarted());
     ASSERT_EQ(setup.WaitForExit(120000), 0);
 
-    // The program with its own copies of the plug-ins, and the plug-ins
-    // where VST hosts look; each file the one the build made.
+    // The program with its own copies of the plug-ins, the example
+    // recording, and the plug-ins where VST hosts look; each file the one
+    // the build shipped, the programs and plug-ins without their symbols.
     const struct {
         std::string installed;
-        const char* built;
+        const char* shipped;
+        bool isProgram;
     } files[] = {
-        {programDir + "tunerhost.exe", "tunerhost.exe"},
-        {programDir + "tuner.dll", "tuner.dll"},
-        {programDir + "tuner-precise.dll", "tuner-precise.dll"},
-        {programDir + "tuner-cli.exe", "tuner-cli.exe"},
-        {vstDir + "tuner.dll", "tuner.dll"},
-        {vstDir + "tuner-precise.dll", "tuner-precise.dll"},
+        {programDir + "tunerhost.exe", "tunerhost.exe", true},
+        {programDir + "tuner.dll", "tuner.dll", true},
+        {programDir + "tuner-precise.dll", "tuner-precise.dll", true},
+        {programDir + "tuner-cli.exe", "tuner-cli.exe", true},
+        {programDir + "examples\\open-strings.wav", "open-strings.wav", false},
+        {vstDir + "tuner.dll", "tuner.dll", true},
+        {vstDir + "tuner-precise.dll", "tuner-precise.dll", true},
     };
     for (const auto& file : files) {
         ASSERT_TRUE(Exists(file.installed)) << file.installed;
-        EXPECT_EQ(Contents(file.installed), Contents(TestDirectory() + file.built))
+        EXPECT_EQ(Contents(file.installed), Contents(TestDirectory() + file.shipped))
             << file.installed;
+        if (file.isProgram) {
+            EXPECT_EQ(SymbolCount(file.installed), 0) << file.installed;
+        }
     }
     EXPECT_TRUE(Exists(programDir + "Uninstall.exe"));
+    ExpectIconsTransparentUnderTheirMasks(programDir + "Uninstall.exe");
     EXPECT_TRUE(Exists(menuDir + "Tonewise.lnk"));
     EXPECT_EQ(RegistryText(kUninstallKey, "DisplayName"), "Tonewise " TONEWISE_VERSION);
     EXPECT_EQ(RegistryText(kUninstallKey, "UninstallString"),
@@ -134,6 +181,14 @@ TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
         EXPECT_EQ(tunerhost.WaitForExit(), 0);
     }
 
+    // tuner-cli.exe from its installed place on the installed example, as
+    // its folder's user would run it.
+    {
+        Program cli(programDir + "tuner-cli.exe", "examples\\open-strings.wav");
+        ASSERT_TRUE(cli.IsStarted());
+        EXPECT_EQ(cli.WaitForExit(), 0);
+    }
+
     // The uninstaller runs on from a copy of itself and ends when all is gone.
     Program uninstall(programDir + "Uninstall.exe", "/S");
     ASSERT_TRUE(uninstall.IsStarted());
@@ -144,6 +199,11 @@ TEST(Installer, InstallsSilentlyRunsFromItsPlaceAndUninstallsWithoutATrace)
     EXPECT_FALSE(Exists(menuDir));
     EXPECT_FALSE(KeyExists(kUninstallKey));
     EXPECT_FALSE(KeyExists("Software\\Tonewise"));
+}
+
+TEST(Installer, IconIsTransparentUnderItsMask)
+{
+    ExpectIconsTransparentUnderTheirMasks(TestDirectory() + TONEWISE_INSTALLER_NAME);
 }
 
 }  // namespace

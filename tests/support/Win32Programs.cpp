@@ -1,5 +1,6 @@
 #include "tests/support/Win32Programs.hpp"
 
+#include <cstdlib>
 #include <iterator>
 #include <thread>
 
@@ -29,6 +30,14 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return true;
+}
+
+bool WineMenuBuilderIsOff()
+{
+    const char* overrides = std::getenv("WINEDLLOVERRIDES");
+    return overrides != nullptr &&
+           (";" + std::string(overrides) + ";").find(";winemenubuilder.exe=d;") !=
+               std::string::npos;
 }
 
 Program::Program(const std::string& file, const std::string& arguments)

@@ -23,6 +23,13 @@ std::string ClassOf(HWND window);
 bool WaitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(30));
 
+// Whether Wine's menu builder is off for this process and the programs it
+// starts, which inherit its environment: WINEDLLOVERRIDES disables
+// winemenubuilder.exe (scripts/wine-run sees to it). With it on, a program
+// that makes a shortcut, as the installer does, has Wine copy the entry and
+// its icon into the user's desktop menus, outside the test's prefix.
+bool WineMenuBuilderIsOff();
+
 // A running program; ended by force when the object goes while it runs.
 class Program {
 public:
