@@ -9,62 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/support/ChildProcess.hpp"
-#include "tests/support/TestFiles.hpp"
+#include "support/FixtureReadouts.hpp"
 
 namespace {
 
-struct Readout {
-    std::string kind;
-    std::string note;  // name and octave, e.g. "G#0"
-    double frequencyHz = 0.0;
-    double meter = 0.0;
-};
-
-// The text of "key"'s value in one line of tuner-cli's JSON (a number, or a
-// string without its quotes).
-std::string field(const std::string& line, const std::string& key)
-{
-    const std::string marker = "\"" + key + "\":";
-    size_t start = line.find(marker);
-    if (start == std::string::npos) {
-        return "";
-    }
-    start += marker.size();
-    if (line[start] == '"') {
-        return line.substr(start + 1, line.find('"', start + 1) - start - 1);
-    }
-    return line.substr(start, line.find_first_of(",}", start) - start);
-}
-
-std::vector<Readout> tuneFixture(const std::string& name)
-{
-    testsupport::TempDir dir;
-    testsupport::ChildProcess cli({TUNER_CLI_PATH, "--json", ANALYSIS_FIXTURES_DIR "/" + name}, {},
-                                  dir.file("out"), dir.file("err"));
-    int status = -1;
-    EXPECT_TRUE(cli.Wait(std::chrono::seconds(30), status));
-    EXPECT_EQ(status, 0) << testsupport::ReadFile(dir.file("err"));
-    std::vector<Readout> readouts;
-    std::istringstream lines(testsupport::ReadFile(dir.file("out")));
-    for (std::string line; std::getline(lines, line);) {
-        Readout readout;
-        readout.kind = field(line, "kind");
-        readout.note = field(line, "note") + field(line, "octave");
-        readout.meter = std::stod(field(line, "meter"));
-        if (readout.kind == "reading") {
-            readout.frequencyHz = std::stod(field(line, "frequencyHz"));
-        }
-        readouts.push_back(readout);
-    }
-    return readouts;
-}
+using fixturetest::Readout;
+using fixturetest::tuneFixture;
 
 TEST(StandardAnalysisOnNoiseAlone, ShowsAWanderingNoteAtEveryReadout)
 {
