@@ -20,6 +20,7 @@
 #include "support/TestSignals.hpp"
 #include "tuner/analysis/precise/PreciseAnalysis.hpp"
 #include "tuner/analysis/standard/StandardAnalysis.hpp"
+#include "bench/support/TimesReporter.hpp"
 
 namespace {
 
@@ -75,61 +76,33 @@ void tonesAndRates(benchmark::internal::Benchmark* benchmark)
 BENCHMARK(Standard)->Apply(tonesAndRates)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Precise)->Apply(tonesAndRates)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                // Processor time: other work on a shared machine inflates the
-                // wall-clock time of both, unevenly.
-                seconds[run.benchmark_name()] =
-                    run.cpu_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        for (int tone : kTonesTenthsHz) {
-            for (int rate : kRatesHz) {
-                const double precise = find("Precise", tone, rate);
-                const double standard = find("Standard", tone, rate);
-                if (precise > 0.0 && standard > 0.0) {
-                    std::printf("At %d.%d Hz, %6d Hz: precise / standard %.2f; precise / "
-                                "precise at 44100 Hz %.2f, standard / standard at 44100 Hz %.2f\n",
-                                tone / 10, tone % 10, rate, precise / standard,
-                                precise / find("Precise", tone, 44100),
-                                standard / find("Standard", tone, 44100));
-                }
+// Precise against standard per tone and rate, and each against itself at
+// 44100 Hz, in processor time.
+void printRatios(const benchsupport::TimesReporter& times)
+{
+    auto seconds = [&](const char* analysis, int tone, int rate) {
+        return times.secondsOf(std::string(analysis) + "/" + std::to_string(tone) + "/" +
+                               std::to_string(rate));
+    };
+    for (int tone : kTonesTenthsHz) {
+        for (int rate : kRatesHz) {
+            const double precise = seconds("Precise", tone, rate);
+            const double standard = seconds("Standard", tone, rate);
+            if (precise > 0.0 && standard > 0.0) {
+                std::printf("At %d.%d Hz, %6d Hz: precise / standard %.2f; precise / "
+                            "precise at 44100 Hz %.2f, standard / standard at 44100 Hz %.2f\n",
+                            tone / 10, tone % 10, rate, precise / standard,
+                            precise / seconds("Precise", tone, 44100),
+                            standard / seconds("Standard", tone, 44100));
             }
         }
     }
-
-private:
-    // The mean processor time of one readout, 0 when it did not run.
-    double find(const char* analysis, int tone, int rate) const
-    {
-        const auto found = seconds.find(std::string(analysis) + "/" + std::to_string(tone) + "/" +
-                                        std::to_string(rate));
-        return found != seconds.end() ? found->second : 0.0;
-    }
-
-    std::map<std::string, double> seconds;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::TimesReporter reporter(benchsupport::TimesReporter::Clock::Processor);
+    return benchsupport::runAndPrintRatios(argc, argv, reporter, printRatios);
 }

@@ -15,6 +15,7 @@
 #include "tuner/analysis/standard/AutocorrelationEngine.hpp"
 #include "tuner/analysis/standard/PitchReadout.hpp"
 #include "tuner/analysis/standard/internal/DirectCorrelation.hpp"
+#include "bench/support/TimesReporter.hpp"
 
 namespace {
 
@@ -127,47 +128,24 @@ BENCHMARK(Reference)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicro
 BENCHMARK(Fft)->Arg(44100)->Arg(48000)->Arg(96000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ReadoutOfOneBlock)->Arg(44100)->Unit(benchmark::kMicrosecond);
 
-// Keeps every run's time per iteration so that the ratios can be printed.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                secondsPerIteration[run.benchmark_name()] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void printRatios() const
-    {
-        for (const char* rate : {"44100", "48000", "96000"}) {
-            const auto direct = secondsPerIteration.find(std::string("Direct/") + rate);
-            const auto reference = secondsPerIteration.find(std::string("Reference/") + rate);
-            if (direct != secondsPerIteration.end() && reference != secondsPerIteration.end()) {
-                std::printf("Direct speed-up over the reference at %s Hz: %.1fx\n", rate,
-                            reference->second / direct->second);
-            }
+// The Direct method's speed-up over the lag-by-lag reference per rate, in
+// wall-clock time.
+void printRatios(const benchsupport::TimesReporter& times)
+{
+    for (const char* rate : {"44100", "48000", "96000"}) {
+        const double direct = times.secondsOf(std::string("Direct/") + rate);
+        const double reference = times.secondsOf(std::string("Reference/") + rate);
+        if (direct > 0.0 && reference > 0.0) {
+            std::printf("Direct speed-up over the reference at %s Hz: %.1fx\n", rate,
+                        reference / direct);
         }
     }
-
-private:
-    std::map<std::string, double> secondsPerIteration;
-};
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
+    benchsupport::TimesReporter reporter(benchsupport::TimesReporter::Clock::Real);
+    return benchsupport::runAndPrintRatios(argc, argv, reporter, printRatios);
 }

@@ -44,9 +44,8 @@ inline std::string field(const std::string& line, const std::string& key)
 
 // What tuner-cli shows of the fixture name with the analysis, a readout
 // every readoutMs of audio.
-inline std::vector<Readout> tuneFixture(const std::string& name,
-                                        const std::string& analysis = "standard",
-                                        int readoutMs = 100)
+inline std::vector<Readout>
+tuneFixture(const std::string& name, const std::string& analysis = "standard", int readoutMs = 100)
 {
     testsupport::TempDir dir;
     testsupport::ChildProcess cli({TUNER_CLI_PATH, "--json", "--analysis", analysis, "--idle-ms",
