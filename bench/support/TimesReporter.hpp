@@ -27,8 +27,8 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                const double total = clock == Clock::Real ? run.real_accumulated_time
-                                                          : run.cpu_accumulated_time;
+                const double total =
+                    clock == Clock::Real ? run.real_accumulated_time : run.cpu_accumulated_time;
                 seconds[run.benchmark_name()] = total / static_cast<double>(run.iterations);
             }
         }
