@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "audio/Capture.hpp"
+#include "tests/support/WaitUntil.hpp"
 #include "tests/support/WineAudioDevices.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::WaitUntil;
 
 // Counts what arrives and measures the tone from its zero crossings.
 class RecordingSink : public audio::CaptureSink {
@@ -104,7 +106,7 @@ TEST_F(WaveInCaptureTest, RecordsFullBlocksOfTheToneAtRealTimePaceOnAThreadOfIts
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(capture.Start(list.suitable[0].id), audio::CaptureStartResult::Started);
     EXPECT_TRUE(capture.HasThread());
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(WaitUntil([&] { return sink.blocks.load() >= 64; }));  // about 1.5 s
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     capture.Stop();
@@ -121,31 +123,74 @@ TEST_F(WaveInCaptureTest, RecordsFullBlocksOfTheToneAtRealTimePaceOnAThreadOfIts
     EXPECT_EQ(sink.failures.load(), 0);
 }
 
-TEST_F(WaveInCaptureTest, StopEndsTheThreadPromptlyAndNothingArrivesAfterIt)
+TEST_F(WaveInCaptureTest, StopEndsTheThreadPromptlyReleasesTheDeviceAndNothingArrivesAfterIt)
 {
+    EXPECT_TRUE(capture.IsDeviceReleased()) << "before the first start";
     ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started);
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(WaitUntil([&] { return sink.blocks.load() >= 10; }));
     const auto stopping = std::chrono::steady_clock::now();
     capture.Stop();
     EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
+    EXPECT_TRUE(capture.IsDeviceReleased()) << "every buffer unprepared, the device closed";
     const int blocks = sink.blocks.load();
-    EXPECT_GT(blocks, 0);
-    std::this_thread::sleep_for(300ms);
+    // While another capture records a while, the stopped one delivers nothing.
+    RecordingSink otherSink;
+    audio::Capture other{otherSink};
+    ASSERT_EQ(other.Start("1"), audio::CaptureStartResult::Started);
+    ASSERT_TRUE(WaitUntil([&] { return otherSink.blocks.load() >= 10; }));
+    other.Stop();
     EXPECT_EQ(sink.blocks.load(), blocks);
     capture.Stop();  // a second stop does nothing
     EXPECT_FALSE(capture.HasThread());
+    EXPECT_TRUE(capture.IsDeviceReleased());
+}
+
+// Holds the capture thread in the sink at its fifth block until released.
+class HoldingSink : public RecordingSink {
+public:
+    HoldingSink() : release(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+    ~HoldingSink() { CloseHandle(release); }
+    void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override
+    {
+        RecordingSink::OnCaptureBlock(frameCount, stereoFrames);
+        if (blocks.load() == 5) {
+            held.store(true);
+            WaitForSingleObject(release, INFINITE);
+        }
+    }
+
+    const HANDLE release;
+    std::atomic<bool> held{false};
+};
+
+TEST(WaveInCaptureWhileTheSinkWorks, StopWaitsForTheSinkAndStillReleasesTheDevice)
+{
+    ASSERT_TRUE(testsupport::TestDeviceModuleIsGiven())
+        << "TONEWISE_TEST_PCM_MODULE names no test device module: run scripts/test-windows";
+    HoldingSink sink;
+    audio::Capture capture{sink};
+    ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started);
+    ASSERT_TRUE(WaitUntil([&] { return sink.held.load(); }));
+    // The other buffer comes back meanwhile; whether Stop begins before or
+    // after the sink returns, neither buffer may stay with the device.
+    std::thread stopper([&] { capture.Stop(); });
+    SetEvent(sink.release);
+    stopper.join();
+    EXPECT_FALSE(capture.HasThread());
+    EXPECT_TRUE(capture.IsDeviceReleased());
+    EXPECT_EQ(sink.failures.load(), 0);
 }
 
 TEST_F(WaveInCaptureTest, StartingAgainSwitchesToTheOtherDevice)
 {
     ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitUntil([&] { return sink.blocks.load() >= 20; }));
     EXPECT_NEAR(sink.toneHz(), 440.0, 4.0);
     RecordingSink second;
     audio::Capture other(second);
     capture.Stop();
     ASSERT_EQ(other.Start("1"), audio::CaptureStartResult::Started);
-    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(WaitUntil([&] { return second.blocks.load() >= 32; }));
     other.Stop();
     EXPECT_NEAR(second.toneHz(), 110.0, 2.0);
 }
@@ -159,13 +204,13 @@ TEST_F(WaveInCaptureTest, ADeviceThatDoesNotOpenLeavesAThreadThatEndsByItself)
         capture.Stop();
         EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s) << id;
         EXPECT_FALSE(capture.HasThread()) << id;
+        EXPECT_TRUE(capture.IsDeviceReleased()) << id;
     }
     EXPECT_EQ(sink.blocks.load(), 0);
     // And the capture still records afterwards.
     ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started);
-    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(WaitUntil([&] { return sink.blocks.load() >= 5; }));
     capture.Stop();
-    EXPECT_GT(sink.blocks.load(), 0);
 }
 
 TEST_F(WaveInCaptureTest, TheErrorTextsComeFromTheSystem)
@@ -188,9 +233,7 @@ TEST(WaveInCaptureOfAFailingDevice, IsReportedOnceAfterItsSilenceAndTheThreadEnd
         // Each open is the device afresh: it records, then stops again.
         const int blocksBefore = sink.blocks.load();
         ASSERT_EQ(capture.Start("0"), audio::CaptureStartResult::Started) << "run " << run;
-        const auto limit = std::chrono::steady_clock::now() + 20s;
-        while (sink.failures.load() == run && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(WaitUntil([&] { return sink.failures.load() > run; }, 20s)) << "run " << run;
         ASSERT_EQ(sink.failures.load(), run + 1) << "no failure reported, run " << run;
         EXPECT_EQ(sink.lastError.load(), audio::WaveInCapture::kSilentDeviceError);
         EXPECT_GT(sink.blocksAtFailure.load(), blocksBefore + 20) << "it recorded first";
@@ -200,6 +243,7 @@ TEST(WaveInCaptureOfAFailingDevice, IsReportedOnceAfterItsSilenceAndTheThreadEnd
         capture.Stop();
         EXPECT_LT(std::chrono::steady_clock::now() - stopping, 1s);
         EXPECT_FALSE(capture.HasThread());
+        EXPECT_TRUE(capture.IsDeviceReleased()) << "run " << run;
     }
     EXPECT_EQ(sink.failures.load(), 2) << "once per capture";
 }

@@ -1,7 +1,6 @@
 #include "tests/support/Win32Programs.hpp"
 
 #include <iterator>
-#include <thread>
 
 namespace testsupport {
 
@@ -17,18 +16,6 @@ std::string ClassOf(HWND window)
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 Program::Program(const std::string& file, const std::string& arguments)
