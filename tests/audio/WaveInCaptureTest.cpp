@@ -3,11 +3,13 @@
 // sine, and "In: tonewise_second", a 110 Hz one, both at half of full scale
 // and at real-time pace. Real WinMM code and a real capture thread. The
 // suite WaveInCaptureOfAFailingDevice runs with "In: default" stopping after
-// about 2 s instead (failing-device.conf).
+// about 2 s instead (failing-device.conf), WaveInDeviceListOfALongName with
+// a device whose name wave-in cuts (long-name.conf).
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "audio/Capture.hpp"
+#include "audio/internal/WaveInProductName.hpp"
 #include "tests/support/WaitUntil.hpp"
 #include "tests/support/WineAudioDevices.hpp"
 
@@ -219,6 +222,70 @@ TEST_F(WaveInCaptureTest, TheErrorTextsComeFromTheSystem)
     EXPECT_FALSE(audio::CaptureErrorText(-int(MMSYSERR_NODRIVER)).empty());
     EXPECT_EQ(audio::CaptureErrorText(audio::WaveInCapture::kSilentDeviceError),
               "No audio arrived for 2 s");
+}
+
+// The listed name from wave-in's (at most 31 characters and a zero, or
+// the whole field unended) and the endpoint's.
+TEST(WaveInProductName, IsTheEndpointsWholeNameOrWaveInsWithoutASplitCharacter)
+{
+    const std::wstring longName = L"Microphone Array (Realtek(R) Audio Device)";
+    const std::wstring cutAt31 = longName.substr(0, 31);
+    const std::wstring thirty(30, L'x');
+    const std::wstring guitar = L"\xD83C\xDFB8";  // U+1F3B8 as a surrogate pair
+    struct Case {
+        const char* what;
+        std::wstring capsName;
+        std::wstring endpointName;
+        std::string listed;
+    };
+    const Case cases[] = {
+        {"the same in both", L"In: default", L"In: default", "In: default"},
+        {"cut by wave-in, whole at the endpoint", cutAt31, longName,
+         "Microphone Array (Realtek(R) Audio Device)"},
+        {"cut, no endpoint name", cutAt31, L"", "Microphone Array (Realtek(R) Au"},
+        {"cut, the endpoint of another name", cutAt31, L"Line In",
+         "Microphone Array (Realtek(R) Au"},
+        {"the cut split a pair, no endpoint name", thirty + guitar.substr(0, 1), L"",
+         std::string(30, 'x')},
+        {"the field full and unended", std::wstring(MAXPNAMELEN, L'y'), L"",
+         std::string(MAXPNAMELEN, 'y')},
+        {"no name at all", L"", L"", ""},
+    };
+    for (const Case& c : cases) {
+        WAVEINCAPSW caps{};
+        std::copy(c.capsName.begin(), c.capsName.end(), caps.szPname);
+        EXPECT_EQ(audio::WaveInProductName(caps.szPname, c.endpointName), c.listed) << c.what;
+    }
+}
+
+TEST(WaveInProductName, IsInTheAnsiCodePage)
+{
+    if (GetACP() != 1252)
+        GTEST_SKIP() << "the expected bytes are those of code page 1252, not of " << GetACP();
+    WAVEINCAPSW caps{};
+    const std::wstring name = L"Ger\x00E4t";
+    std::copy(name.begin(), name.end(), caps.szPname);
+    EXPECT_EQ(audio::WaveInProductName(caps.szPname, L""), "Ger\xE4t");
+}
+
+// In a process of its own, with long-name.conf.
+TEST(WaveInDeviceListOfALongName, ListsTheDeviceByItsWholeName)
+{
+    ASSERT_TRUE(testsupport::TestDeviceModuleIsGiven())
+        << "TONEWISE_TEST_PCM_MODULE names no test device module: run scripts/test-windows";
+    ASSERT_TRUE(testsupport::ListLongNamedTestDevice());
+    static_assert(sizeof testsupport::kLongNamedDeviceName - 1 > MAXPNAMELEN - 1);
+    const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
+    ASSERT_EQ(list.suitable.size(), 2u);
+    EXPECT_EQ(list.suitable[0].description, testsupport::kGuitarDeviceName);
+    EXPECT_EQ(list.suitable[1].description, testsupport::kLongNamedDeviceName);
+    // The name is the device's: its 220 Hz sine.
+    RecordingSink sink;
+    audio::Capture capture{sink};
+    ASSERT_EQ(capture.Start(list.suitable[1].id), audio::CaptureStartResult::Started);
+    ASSERT_TRUE(WaitUntil([&] { return sink.blocks.load() >= 20; }));
+    capture.Stop();
+    EXPECT_NEAR(sink.toneHz(), 220.0, 2.0);
 }
 
 // Wine's driver answers nothing when the device fails: the buffers stay
