@@ -1,6 +1,7 @@
 #include "audio/WaveInCapture.hpp"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace audio {
 namespace {
@@ -148,6 +149,7 @@ CaptureStartResult WaveInCapture::OpenAndStart()
 
 // Capture thread: hands the returned buffers on until Stop asks to end
 // (true) or the device has returned nothing for kSilenceLimitMs (false).
+// Stop's event comes first: buffers still in the queue then stay there.
 bool WaveInCapture::WaitForStopOrSilence()
 {
     for (;;) {
@@ -155,8 +157,8 @@ bool WaveInCapture::WaitForStopOrSilence()
                                                       QS_ALLPOSTMESSAGE);
         if (woken == WAIT_OBJECT_0)
             return true;
-        if (woken == WAIT_TIMEOUT)
-            return false;
+        if (woken != WAIT_OBJECT_0 + 1)
+            return false;  // the silence, or a wait that cannot be made
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == MM_WIM_DATA)
