@@ -48,7 +48,8 @@ struct CaptureDeviceList {
 // out of both the count and the list. A sound server's default input that
 // the system names twice ("pipewire" and "default") is listed once, as
 // "Default input (PipeWire)". On wave-in every device is counted, and those
-// that take the format (WAVE_FORMAT_QUERY) are listed by product name.
+// that take the format (WAVE_FORMAT_QUERY) are listed by their product
+// names in full, in the ANSI code page.
 CaptureDeviceList ScanCaptureDevices();
 
 // Opens the device without blocking and tries the capture format.

@@ -1,6 +1,7 @@
 #include "audio/WaveInCapture.hpp"
 
 #include <cstdlib>
+#include <initializer_list>
 
 namespace audio {
 namespace {
@@ -41,156 +42,164 @@ CaptureStartResult WaveInCapture::Start(const std::string& deviceId)
 {
     if (HasThread())
         Stop();
-    // The thread's queue must exist before the device posts to it, or
-    // before a failed start posts MM_WIM_CLOSE to end it: the thread makes
-    // it first thing and says so.
-    m_hQueueReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (m_hQueueReady == nullptr)
-        return CaptureStartResult::ThreadFailed;
-    m_hCaptureThread =
-        CreateThread(nullptr, 0, &WaveInCapture::CaptureThreadProc, this, 0, &m_dwCaptureThreadId);
+    m_bDeviceIdValid = ParseDeviceId(deviceId, m_uDeviceId);
+    m_bStopping.store(false, std::memory_order_relaxed);
+    m_hStartDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_hStopRequested = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (m_hStartDone != nullptr && m_hStopRequested != nullptr)
+        m_hCaptureThread =
+            CreateThread(nullptr, 0, &WaveInCapture::CaptureThreadProc, this, 0, nullptr);
     if (m_hCaptureThread == nullptr) {
-        CloseHandle(m_hQueueReady);
-        m_hQueueReady = nullptr;
+        CloseThreadHandles();
         return CaptureStartResult::ThreadFailed;
     }
-    WaitForSingleObject(m_hQueueReady, INFINITE);
-    CloseHandle(m_hQueueReady);
-    m_hQueueReady = nullptr;
-    SetThreadPriority(m_hCaptureThread, THREAD_PRIORITY_ABOVE_NORMAL);
-
-    UINT id = 0;
-    if (!ParseDeviceId(deviceId, id)) {
-        PostThreadMessageW(m_dwCaptureThreadId, MM_WIM_CLOSE, 0, 0);
-        return CaptureStartResult::OpenFailed;
-    }
-    return OpenAndStart(id);
-}
-
-CaptureStartResult WaveInCapture::OpenAndStart(UINT deviceId)
-{
-    HWAVEIN device = nullptr;
-    if (waveInOpen(&device, deviceId, &m_waveFormat, m_dwCaptureThreadId, 0, CALLBACK_THREAD) !=
-        MMSYSERR_NOERROR) {
-        m_hWaveIn.store(nullptr);
-        PostThreadMessageW(m_dwCaptureThreadId, MM_WIM_CLOSE, 0, 0);
-        return CaptureStartResult::OpenFailed;
-    }
-    m_hWaveIn.store(device);
-    for (int i = 0; i < kBufferCount; ++i) {
-        WAVEHDR& header = m_waveHeaders[i];
-        header = WAVEHDR{};
-        header.lpData = m_waveData[i];
-        header.dwBufferLength = kBufferBytes;
-        if (waveInPrepareHeader(device, &header, sizeof header) != MMSYSERR_NOERROR) {
-            ResetAndClose();
-            return CaptureStartResult::PrepareFailed;
-        }
-        if (waveInAddBuffer(device, &header, sizeof header) != MMSYSERR_NOERROR) {
-            ResetAndClose();
-            return CaptureStartResult::QueueFailed;
-        }
-    }
-    m_bCapturing.store(true, std::memory_order_release);
-    if (waveInStart(device) != MMSYSERR_NOERROR) {
-        m_bCapturing.store(false, std::memory_order_release);
-        ResetAndClose();
-        return CaptureStartResult::StartFailed;
-    }
-    return CaptureStartResult::Started;
+    WaitForSingleObject(m_hStartDone, INFINITE);
+    CloseHandle(m_hStartDone);
+    m_hStartDone = nullptr;
+    return m_startResult;
 }
 
 void WaveInCapture::Stop()
 {
     if (!HasThread())
         return;
-    m_bCapturing.store(false, std::memory_order_release);
-    ResetAndClose();
+    m_bStopping.store(true, std::memory_order_release);
+    SetEvent(m_hStopRequested);
     WaitForSingleObject(m_hCaptureThread, INFINITE);
-    CloseHandle(m_hCaptureThread);
-    m_hCaptureThread = nullptr;
-    m_dwCaptureThreadId = 0;
+    CloseThreadHandles();
 }
 
-// Every queued buffer comes back to the thread, which releases it; closing
-// sends the thread MM_WIM_CLOSE, which ends it. A buffer the thread queued
-// again just before the flag was cleared makes the close fail: a second
-// reset returns it, now for good. Should the device still refuse to close,
-// the thread is told to end all the same, so that Stop never waits forever.
-void WaveInCapture::ResetAndClose()
+void WaveInCapture::CloseThreadHandles()
 {
-    HWAVEIN device = m_hWaveIn.exchange(nullptr);
-    if (device == nullptr)
-        return;
-    MMRESULT closed = MMSYSERR_ERROR;
-    for (int attempt = 0; attempt < 2 && closed != MMSYSERR_NOERROR; ++attempt) {
-        waveInReset(device);
-        closed = waveInClose(device);
+    for (HANDLE* handle : {&m_hCaptureThread, &m_hStartDone, &m_hStopRequested}) {
+        if (*handle != nullptr)
+            CloseHandle(*handle);
+        *handle = nullptr;
     }
-    if (closed != MMSYSERR_NOERROR)
-        PostThreadMessageW(m_dwCaptureThreadId, MM_WIM_CLOSE, 0, 0);
+}
+
+bool WaveInCapture::IsDeviceReleased() const
+{
+    if (m_hWaveIn != nullptr)
+        return false;
+    for (const WAVEHDR& header : m_waveHeaders) {
+        if (header.dwFlags & WHDR_PREPARED)
+            return false;
+    }
+    return true;
 }
 
 DWORD WINAPI WaveInCapture::CaptureThreadProc(void* self)
 {
-    static_cast<WaveInCapture*>(self)->RunMessageLoop();
+    static_cast<WaveInCapture*>(self)->RunCapture();
     return 0;
 }
 
-void WaveInCapture::RunMessageLoop()
+// Capture thread, all of it: m_hStartDone is Start's until it is set, so
+// it is not touched afterwards.
+void WaveInCapture::RunCapture()
 {
+    // The device posts to this thread's queue, which must exist before the
+    // device is opened.
     MSG message;
-    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
-    SetEvent(m_hQueueReady);
-    for (;;) {
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, kSilenceLimitMs, QS_ALLPOSTMESSAGE) ==
-            WAIT_TIMEOUT) {
-            // Nothing came back for that long. While a stop is under way the
-            // device's MM_WIM_CLOSE is still to come; otherwise it has failed.
-            if (m_bCapturing.exchange(false, std::memory_order_acq_rel)) {
-                CloseSilentDevice();
-                m_sink.OnCaptureFailed(kSilentDeviceError);
-                return;
-            }
-            continue;
+    PeekMessageW(&message, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_ABOVE_NORMAL);
+    m_startResult = OpenAndStart();
+    const bool started = m_startResult == CaptureStartResult::Started;
+    SetEvent(m_hStartDone);
+    if (!started)
+        return;
+    const bool stopped = WaitForStopOrSilence();
+    ReleaseDevice();
+    if (!stopped)
+        m_sink.OnCaptureFailed(kSilentDeviceError);
+}
+
+// Capture thread. On a failure the device is released again.
+CaptureStartResult WaveInCapture::OpenAndStart()
+{
+    if (!m_bDeviceIdValid)
+        return CaptureStartResult::OpenFailed;
+    for (int i = 0; i < kBufferCount; ++i) {
+        m_waveHeaders[i] = WAVEHDR{};
+        m_waveHeaders[i].lpData = m_waveData[i];
+        m_waveHeaders[i].dwBufferLength = kBufferBytes;
+    }
+    if (waveInOpen(&m_hWaveIn, m_uDeviceId, &m_waveFormat, GetCurrentThreadId(), 0,
+                   CALLBACK_THREAD) != MMSYSERR_NOERROR) {
+        m_hWaveIn = nullptr;
+        return CaptureStartResult::OpenFailed;
+    }
+    for (WAVEHDR& header : m_waveHeaders) {
+        if (waveInPrepareHeader(m_hWaveIn, &header, sizeof header) != MMSYSERR_NOERROR) {
+            ReleaseDevice();
+            return CaptureStartResult::PrepareFailed;
         }
+        if (waveInAddBuffer(m_hWaveIn, &header, sizeof header) != MMSYSERR_NOERROR) {
+            ReleaseDevice();
+            return CaptureStartResult::QueueFailed;
+        }
+    }
+    if (waveInStart(m_hWaveIn) != MMSYSERR_NOERROR) {
+        ReleaseDevice();
+        return CaptureStartResult::StartFailed;
+    }
+    return CaptureStartResult::Started;
+}
+
+// Capture thread: hands the returned buffers on until Stop asks to end
+// (true) or the device has returned nothing for kSilenceLimitMs (false).
+// Stop's event comes first: buffers still in the queue then stay there.
+bool WaveInCapture::WaitForStopOrSilence()
+{
+    for (;;) {
+        const DWORD woken = MsgWaitForMultipleObjects(1, &m_hStopRequested, FALSE, kSilenceLimitMs,
+                                                      QS_ALLPOSTMESSAGE);
+        if (woken == WAIT_OBJECT_0)
+            return true;
+        if (woken != WAIT_OBJECT_0 + 1)
+            return false;  // the silence, or a wait that cannot be made
+        MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == MM_WIM_DATA)
                 OnBufferReturned(reinterpret_cast<WAVEHDR*>(message.lParam));
-            else if (message.message == MM_WIM_CLOSE)
-                return;
             // Anything else, the device's MM_WIM_OPEN included, is of no interest.
         }
     }
 }
 
-// Capture thread, once the capturing flag is taken: the buffers come back
-// on the reset and are released here, the thread that queued them.
-void WaveInCapture::CloseSilentDevice()
-{
-    HWAVEIN device = m_hWaveIn.exchange(nullptr);
-    if (device == nullptr)
-        return;  // Stop closes it
-    waveInReset(device);
-    for (WAVEHDR& header : m_waveHeaders)
-        waveInUnprepareHeader(device, &header, sizeof header);
-    waveInClose(device);
-}
-
-// Capture thread. A filled buffer goes to the sink and back to the device;
-// after a stop it is released instead. Failures here only lose that buffer.
+// Capture thread. A filled buffer goes to the sink and back to the device,
+// unless stopping has begun: then it stays out for ReleaseDevice. A failure
+// to queue it only loses that buffer.
 void WaveInCapture::OnBufferReturned(WAVEHDR* header)
 {
-    HWAVEIN device = m_hWaveIn.load();
-    if (!m_bCapturing.load(std::memory_order_acquire)) {
-        waveInUnprepareHeader(device, header, sizeof *header);
+    if (m_bStopping.load(std::memory_order_acquire))
         return;
-    }
     if (header->dwBytesRecorded > 0) {
         const int frames = int(header->dwBytesRecorded / (kChannels * kBitsPerSample / 8));
         m_sink.OnCaptureBlock(frames, reinterpret_cast<const int16_t*>(header->lpData));
     }
-    waveInAddBuffer(device, header, sizeof *header);
+    if (m_bStopping.load(std::memory_order_acquire))
+        return;
+    waveInAddBuffer(m_hWaveIn, header, sizeof *header);
+}
+
+// Capture thread, the one place the device is let go, whatever ended the
+// capture. waveInReset stops it and marks every queued buffer done (their
+// MM_WIM_DATA messages die with the thread's queue); a buffer must be
+// unprepared with the handle it was prepared with, before that handle is
+// closed; a device with buffers still queued refuses to close.
+void WaveInCapture::ReleaseDevice()
+{
+    if (m_hWaveIn == nullptr)
+        return;
+    waveInReset(m_hWaveIn);
+    for (WAVEHDR& header : m_waveHeaders) {
+        if (header.dwFlags & WHDR_PREPARED)
+            waveInUnprepareHeader(m_hWaveIn, &header, sizeof header);
+    }
+    waveInClose(m_hWaveIn);
+    m_hWaveIn = nullptr;
 }
 
 }  // namespace audio

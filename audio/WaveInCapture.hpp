@@ -1,23 +1,28 @@
 // Records from one wave-in device (WinMM) on a thread of its own and hands
 // every returned buffer (CaptureFormat.hpp) to a CaptureSink.
 //
-// Start makes the capture thread and waits until its message queue exists,
-// then opens the device with CALLBACK_THREAD, so that the device posts its
-// notifications to that queue: MM_WIM_DATA with each filled buffer,
-// MM_WIM_CLOSE when it is closed. Two buffers of 4096 bytes (1024 stereo
+// The device is the capture thread's alone: the thread opens it with
+// CALLBACK_THREAD (the device posts MM_WIM_DATA with each filled buffer to
+// the thread's own queue; wave-in may be called from such a thread, unlike
+// from a waveInProc callback), prepares and queues the buffers, starts it,
+// and releases it again in ReleaseDevice, the one place where it is reset,
+// its buffers unprepared and it is closed. Start waits until the thread
+// knows whether the device records. Two buffers of 4096 bytes (1024 stereo
 // frames) circulate: the thread hands a returned one to the sink and queues
-// it again, so that while the sink works the other one fills. Stop clears
-// the capturing flag (returned buffers are then released, not queued),
-// resets and closes the device, which ends the thread, and waits for it.
-// The device, the thread and the flag are each touched by one thread at a
-// time or atomic; no lock is taken.
+// it again, so that while the sink works the other one fills.
+//
+// Stop raises the stopping flag, which the thread reads before it hands a
+// buffer to the sink and queues it again, and sets the stop event, which
+// wakes the thread to release the device and end; Stop waits for it. So no
+// buffer is queued once stopping has begun, and the handle is closed by
+// the thread that queued the buffers, after its last use.
 //
 // Wave-in says nothing when a device stops working while it records (Wine's
 // driver over ALSA, for one, answers nothing to a device that has gone: no
 // error, no MM_WIM_CLOSE, the buffers just stay with the device). So a
 // device that returns no buffer for kSilenceLimitMs while capturing counts
-// as failed: the thread resets and closes it, ends, and reports
-// kSilentDeviceError through CaptureSink::OnCaptureFailed.
+// as failed: the thread releases it, reports kSilentDeviceError through
+// CaptureSink::OnCaptureFailed and ends.
 #pragma once
 
 #include <windows.h>
@@ -54,11 +59,17 @@ public:
     // and Stop finds it ended. User-interface thread.
     CaptureStartResult Start(const std::string& deviceId);
 
-    // Ends the capture and waits for the capture thread. Does nothing
-    // without a thread. User-interface thread.
+    // Ends the capture and waits for the capture thread, which releases the
+    // device first. Does nothing without a thread. User-interface thread.
     void Stop();
 
     bool HasThread() const { return m_hCaptureThread != nullptr; }
+
+    // Whether no device is open and none of the buffers is prepared with
+    // one: so before Start and after Stop, whatever ended the capture.
+    // User-interface thread, without a capture thread (the thread owns the
+    // device and the buffers while it runs).
+    bool IsDeviceReleased() const;
 
     // Wave-in does not tell when a device dropped audio: the position it
     // reports counts only what reached the buffers, and a buffer comes back
@@ -70,19 +81,26 @@ public:
 
 private:
     static DWORD WINAPI CaptureThreadProc(void* self);
-    void RunMessageLoop();
+    void RunCapture();
+    CaptureStartResult OpenAndStart();
+    bool WaitForStopOrSilence();
     void OnBufferReturned(WAVEHDR* header);
-    void CloseSilentDevice();
-    CaptureStartResult OpenAndStart(UINT deviceId);
-    void ResetAndClose();
+    void ReleaseDevice();
+    void CloseThreadHandles();
 
     CaptureSink& m_sink;
     WAVEFORMATEX m_waveFormat;
     HANDLE m_hCaptureThread = nullptr;
-    DWORD m_dwCaptureThreadId = 0;
-    HANDLE m_hQueueReady = nullptr;           // set by the thread once its queue exists
-    std::atomic<HWAVEIN> m_hWaveIn{nullptr};  // read by the thread when it queues or releases
-    std::atomic<bool> m_bCapturing{false};    // returned buffers are processed and queued again
+    HANDLE m_hStartDone = nullptr;      // set by the thread once m_startResult holds
+    HANDLE m_hStopRequested = nullptr;  // set by Stop; manual reset
+    // Written by Start before the thread exists.
+    bool m_bDeviceIdValid = false;
+    UINT m_uDeviceId = 0;
+    // Written by the thread before it sets m_hStartDone.
+    CaptureStartResult m_startResult = CaptureStartResult::OpenFailed;
+    std::atomic<bool> m_bStopping{false};  // set by Stop: no buffer goes to the sink or the device
+    // The capture thread's while it runs, like the buffers.
+    HWAVEIN m_hWaveIn = nullptr;
     WAVEHDR m_waveHeaders[kBufferCount] = {};
     char m_waveData[kBufferCount][kBufferBytes] = {};
 };

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <iterator>
-#include <thread>
 
 namespace testsupport {
 
@@ -18,18 +17,6 @@ std::string ClassOf(HWND window)
     char name[256] = {};
     GetClassNameA(window, name, sizeof name);
     return name;
-}
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
 }
 
 bool WineMenuBuilderIsOff()

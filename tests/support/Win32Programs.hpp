@@ -6,22 +6,16 @@
 
 #include <windows.h>
 
-#include <chrono>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "Screenshot.hpp"
+#include "tests/support/WaitUntil.hpp"
 
 namespace testsupport {
 
 std::string TextOf(HWND window);
 std::string ClassOf(HWND window);
-
-// Calls done every 50 ms until it answers true (then true) or the limit
-// has passed (then false).
-bool WaitUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 // Whether Wine's menu builder is off for this process and the programs it
 // starts, which inherit its environment: WINEDLLOVERRIDES disables
