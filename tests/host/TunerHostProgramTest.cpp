@@ -538,18 +538,23 @@ void PrintTo(const DesktopScale& desktop, std::ostream* out)
     *out << DescribeDesktop(desktop);
 }
 
-// Sets the X server's resources to one line "Xft.dpi: dpi", as xrdb would.
+// Sets the X server's resources to one line "Xft.dpi: dpi", as xrdb would;
+// dpi 0 removes them.
 bool SetXftDpi(const std::string& displayName, int dpi)
 {
     Display* display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) {
         return false;
     }
-    const std::string database = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-    XChangeProperty(display, DefaultRootWindow(display),
-                    XInternAtom(display, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(database.data()),
-                    static_cast<int>(database.size()));
+    const Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+    if (dpi == 0) {
+        XDeleteProperty(display, DefaultRootWindow(display), resources);
+    } else {
+        const std::string database = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(display, DefaultRootWindow(display), resources, XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(database.data()),
+                        static_cast<int>(database.size()));
+    }
     XSync(display, False);
     XCloseDisplay(display);
     return true;
@@ -712,6 +717,115 @@ INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale,
                          ::testing::Values(DesktopScale{1, nullptr, 0}, DesktopScale{2, "2", 0},
                                            DesktopScale{2, nullptr, 192}),
                          ScaleName);
+
+// The whole dialog on a desktop at scale 1 or 2, with the fixture's editor
+// and one device: the window's size and pixels.
+struct DialogPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Pixels in which two pictures of the same size differ.
+int DifferingPixels(const DialogPicture& a, const DialogPicture& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        count += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    }
+    return count;
+}
+
+class TunerHostDialogPicture : public TunerHostProgram {
+protected:
+    TunerHostDialogPicture() { m_screenScale = 2; }
+
+    // Runs tunerhost on the desktop with one device described so (it records
+    // at once, the box shows it), and takes the window once it has settled:
+    // the editor shows inside it, the window has grown around it, and two
+    // pictures in a row are alike.
+    DialogPicture Show(const DesktopScale& desktop, const std::string& description)
+    {
+        DialogPicture picture;
+        std::map<std::string, std::string> env;
+        if (desktop.gdkScale != nullptr) {
+            env["GDK_SCALE"] = desktop.gdkScale;
+        }
+        EXPECT_TRUE(SetXftDpi(m_xvfb.display(), desktop.xftDpi));
+        TempDir runDir;
+        AlsaConfig config(runDir);
+        config.TestDevice("only", description, "sine_hz 440");
+        auto program = Start(Install(FixturePluginPath()), config, env);
+        const unsigned long window = WaitForWindow("Tonewise");
+        if (window == 0) {
+            return picture;
+        }
+        X11TestClient::Rect editor;
+        DialogPicture last;
+        const bool settled = WaitUntil([&] {
+            X11TestClient::Rect whole;
+            if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) ||
+                !m_x->Geometry(window, whole)) {
+                return false;
+            }
+            const X11TestClient::Image shot = m_x->Screenshot();
+            if (shot.at(editor.x + 1, editor.y + 1) != kMagenta ||
+                editor.x + editor.width >= whole.x + whole.width ||
+                editor.y + editor.height >= whole.y + whole.height) {
+                return false;
+            }
+            DialogPicture now{whole.width, whole.height, {}};
+            for (int y = whole.y; y < whole.y + whole.height && y < shot.height; ++y) {
+                for (int x = whole.x; x < whole.x + whole.width && x < shot.width; ++x) {
+                    now.pixels.push_back(shot.at(x, y));
+                }
+            }
+            const bool same = now.width == last.width && now.height == last.height &&
+                              now.pixels == last.pixels;
+            last = std::move(now);
+            return same;
+        });
+        EXPECT_TRUE(settled) << DescribeDesktop(desktop) << ": the dialog did not settle";
+        picture = last;
+        EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+        return picture;
+    }
+};
+
+// The device box is as wide as its widest row, at every scale: a device
+// whose description differs from another's in its last character only looks
+// different. At Xft.dpi 192 without GDK_SCALE the dialog is the very one
+// GDK_SCALE=2 shows: GTK's font resolution is not scaled twice. (The
+// fixture's editor keeps its size in pixels at every scale.)
+TEST_F(TunerHostDialogPicture, TheDeviceBoxShowsItsRowWholeAndXftDpi192LooksLikeGdkScale2)
+{
+    const DesktopScale unscaled{1, nullptr, 0};
+    const DesktopScale gdkScale2{2, "2", 0};
+    const DesktopScale xftDpi192{2, nullptr, 192};
+    const std::string bracket = "Default input (PipeWire)";
+    const std::string other = "Default input (PipeWire]";
+
+    const DialogPicture plain = Show(unscaled, bracket);
+    const DialogPicture plainOther = Show(unscaled, other);
+    const DialogPicture byGdk = Show(gdkScale2, bracket);
+    const DialogPicture byDpi = Show(xftDpi192, bracket);
+    const DialogPicture byDpiOther = Show(xftDpi192, other);
+    ASSERT_GT(plain.width, 0);
+
+    EXPECT_EQ(plainOther.width, plain.width);
+    EXPECT_EQ(plainOther.height, plain.height);
+    EXPECT_GT(DifferingPixels(plain, plainOther), 0) << "the box cuts off the row's last character";
+    EXPECT_EQ(byDpiOther.width, byDpi.width);
+    EXPECT_GT(DifferingPixels(byDpi, byDpiOther), 0)
+        << "at 192 dpi the box cuts off the row's last character";
+
+    EXPECT_GT(byGdk.width, plain.width);
+    EXPECT_EQ(byDpi.width, byGdk.width);
+    EXPECT_EQ(byDpi.height, byGdk.height);
+    EXPECT_EQ(DifferingPixels(byDpi, byGdk), 0) << "Xft.dpi 192 draws another dialog than GDK_SCALE=2";
+    std::printf("dialog %d x %d unscaled, %d x %d at GDK_SCALE=2, %d x %d at Xft.dpi 192\n",
+                plain.width, plain.height, byGdk.width, byGdk.height, byDpi.width, byDpi.height);
+}
 
 // A device that stops leaves no reading of it on screen: the needle goes and
 // the lines say that the tuner is not active.
