@@ -913,6 +913,58 @@ TEST_F(TunerHostProgram, OnPipeWireItTunesAtOnceAndAServerThatDiesLeavesNoReadin
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
 
+// A PipeWire server that hangs (stopped with SIGSTOP) delivers nothing and
+// reports nothing: within the dialog's stall limit the reading goes (the
+// editor says "Not Active"), no error box comes, and once the server goes on
+// the reading comes back by itself.
+TEST_F(TunerHostProgram, OnPipeWireAServerThatHangsLeavesNoReadingAndTheReadingReturnsWithIt)
+{
+    const std::string realPlugin = TONEWISE_REAL_PLUGIN;
+    if (realPlugin.empty()) {
+        GTEST_SKIP() << "tuner.so is not part of this build";
+    }
+    const std::string missing = testsupport::PipeWireSession::MissingPackages();
+    if (!missing.empty()) {
+        GTEST_SKIP() << "Not installed: " << missing;
+    }
+    if (std::string(TONEWISE_SANITIZE) != "") {
+        GTEST_SKIP() << "PipeWire's client library under a sanitizer";
+    }
+    testsupport::PipeWireSession session(m_dir);
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.PlayTone(440.0, 0.25, 60));
+    AlsaConfig config(m_dir);
+    config.PipeWireDevices();
+    auto program = Start(Install(realPlugin), config, session.Environment());
+    const unsigned long window = WaitForWindow("Tonewise");
+    ASSERT_NE(window, 0u);
+    X11TestClient::Rect editor;
+    const auto needle = [&](auto isNeedle) {
+        if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor)) {
+            return -1;
+        }
+        return CountInEditor(m_x->Screenshot(), editor, 10, 36, 231, 78, isNeedle);
+    };
+    const auto green = [](uint32_t p) { return p == 0x00ff00; };
+    ASSERT_TRUE(WaitUntil([&] { return needle(green) >= 3 * 30; }))
+        << "no green needle; stderr: " << stderrText();
+
+    session.PauseServer();
+    const long long pausedMs = MonotonicMs();
+    const bool readingWent = WaitUntil([&] { return needle(IsNeedlePixel) == 0; });
+    const long long wentAfterMs = MonotonicMs() - pausedMs;
+    EXPECT_TRUE(readingWent) << "the reading of the hung server is still shown";
+    EXPECT_TRUE(m_x->TopLevels("tunerhost").empty()) << "a hung server is no failure";
+    EXPECT_TRUE(program->running());
+    std::printf("the reading went %lld ms after the server stopped\n", wentAfterMs);
+
+    session.ResumeServer();
+    EXPECT_TRUE(WaitUntil([&] { return needle(green) >= 3 * 30; }))
+        << "the reading did not come back with the server; stderr: " << stderrText();
+    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    EXPECT_EQ(stderrText().find("stopped working"), std::string::npos) << stderrText();
+}
+
 TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin)
 {
     if (std::string(TONEWISE_REAL_PLUGIN).empty()) {
