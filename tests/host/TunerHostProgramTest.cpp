@@ -221,6 +221,7 @@ protected:
             {"ALSA_CONFIG_PATH", config.Write()},
             {"TONEWISE_RECORDER_LOG", log()},
             {"TONEWISE_RECORDER_DRAW", "1"},
+            {"TONEWISE_RECORDER_PROGRESS", progressPath()},
             {"NO_AT_BRIDGE", "1"},
             {"GTK_THEME", "Adwaita"},
             // GTK, fontconfig and friends keep caches to the end and
@@ -264,8 +265,10 @@ protected:
         const unsigned long box = WaitForWindow("tunerhost");
         ASSERT_NE(box, 0u) << "no message box";
         m_x->RequestClose(box);
+        const Progress closed = ReadProgress();
         ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-        usleep(300000);
+        // The dialog's loop runs on: its timer idles the editor again.
+        ASSERT_TRUE(WaitForProgress(closed, 0, 2));
     }
 
     // Closes window as a window manager would and waits for the program to end.
@@ -295,6 +298,38 @@ protected:
     }
 
     std::string log() const { return m_dir.file("recorder.log"); }
+    std::string progressPath() const { return m_dir.file("recorder.progress"); }
+
+    // What the fixture has done so far in the run, as of its last idle.
+    struct Progress {
+        int processed = 0;  // processReplacing calls
+        int idles = 0;
+        float lastSample = 0.0f;  // the last block's first sample
+    };
+    Progress ReadProgress() const
+    {
+        Progress progress;
+        std::istringstream line(testsupport::ReadFile(progressPath()));
+        line >> progress.processed >> progress.idles >> progress.lastSample;
+        return progress;
+    }
+    // Waits until the run has processed blocks more blocks and idled the
+    // editor idles more times than it had at since.
+    bool WaitForProgress(const Progress& since, int blocks, int idles)
+    {
+        return WaitUntil([&] {
+            const Progress now = ReadProgress();
+            return now.processed >= since.processed + blocks && now.idles >= since.idles + idles;
+        });
+    }
+    // Waits until blocks more blocks with sample first came after since.
+    bool WaitForBlocksOf(float sample, const Progress& since, int blocks)
+    {
+        return WaitUntil([&] {
+            const Progress now = ReadProgress();
+            return now.lastSample == sample && now.processed >= since.processed + blocks;
+        });
+    }
     std::string stderrPath() const { return m_dir.file("stderr.txt"); }
     std::string stderrText() const { return testsupport::ReadFile(stderrPath()); }
     std::vector<LoggedCall> Calls() const { return ParseLog(testsupport::ReadFile(log())); }
@@ -333,7 +368,7 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
     })) << "the editor does not show at ("
         << editor.x << ", " << editor.y << ")";
     // Let it record and idle for a while.
-    usleep(1000000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 10, 3)) << stderrText();
     ASSERT_TRUE(program->running()) << stderrText();
 
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
@@ -402,7 +437,7 @@ TEST_F(TunerHostProgram, WhenEveryDeviceRefusesTheFormatNothingRecordsButTheEdit
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(1000000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 3));
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     const std::vector<LoggedCall> calls = Calls();
     const std::vector<int> expected = {vst2::effEditGetRect,  vst2::effEditGetRect,
@@ -426,9 +461,10 @@ TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndThe
                   "tunerhost: Audio device \"Failing input\" stopped working: No such device\n"),
               std::string::npos)
         << stderrText();
+    const Progress boxClosed = ReadProgress();
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-    usleep(300000);
+    ASSERT_TRUE(WaitForProgress(boxClosed, 0, 2)) << "the dialog's timer stopped";
     ASSERT_TRUE(program->running()) << "the dialog goes on after the box";
     EXPECT_EQ(m_x->TopLevels("Tonewise").size(), 1u);
 
@@ -459,7 +495,7 @@ TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton)
     auto program = StartWithOneDevice(FixturePluginPath());
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(300000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 1, 1)) << "the dialog does not run";
     // No window manager gives the focus here: xdotool does, then types.
     EXPECT_EQ(PressKey(std::to_string(window), GetParam()), 0);
     int status = -1;
@@ -487,15 +523,18 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
         return m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) &&
                m_x->Screenshot().at(editor.x + 1, editor.y + 1) == kMagenta;
     }));
-    // A right click beside the combo box, then the menu's last entry.
-    EXPECT_EQ(RunXdotool(m_xvfb.display(),
-                         {"mousemove", std::to_string(editor.x + 2), std::to_string(editor.y - 45),
-                          "click", "3", "sleep", "0.3", "key", "Up", "Return"}),
+    // A right click beside the combo box, then, once the menu shows (a
+    // window of the program's name), its last entry.
+    EXPECT_EQ(RunXdotool(m_xvfb.display(), {"mousemove", std::to_string(editor.x + 2),
+                                            std::to_string(editor.y - 45), "click", "3"}),
               0);
+    ASSERT_NE(WaitForWindow("tunerhost"), 0u) << "no context menu";
+    EXPECT_EQ(RunXdotool(m_xvfb.display(), {"key", "Up", "Return"}), 0);
     const unsigned long about = WaitForWindow("About Tuner");
     ASSERT_NE(about, 0u);
     const long long openedMs = MonotonicMs();
-    usleep(700000);
+    EXPECT_TRUE(WaitForProgress(ReadProgress(), 6, 3))
+        << "no capture and no idles while the About box is open";
     const long long checkedMs = MonotonicMs();
     ASSERT_EQ(m_x->TopLevels("About Tuner").size(), 1u);
     m_x->RequestClose(about);
@@ -680,14 +719,13 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
 
     // The menu's first entry; the combo box keeps its device all along.
     auto openMenu = [&](std::vector<std::string> keys) {
-        std::vector<std::string> arguments{"mousemove",
-                                           std::to_string(editor.x + 2),
-                                           std::to_string(editor.y - 45),
-                                           "click",
-                                           "3",
-                                           "sleep",
-                                           "0.3"};
-        arguments.push_back("key");
+        const int clicked =
+            RunXdotool(m_xvfb.display(), {"mousemove", std::to_string(editor.x + 2),
+                                          std::to_string(editor.y - 45), "click", "3"});
+        if (clicked != 0 || WaitForWindow("tunerhost") == 0) {
+            return -1;  // no context menu
+        }
+        std::vector<std::string> arguments{"key"};
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         return RunXdotool(m_xvfb.display(), arguments);
     };
@@ -852,9 +890,8 @@ TEST_F(TunerHostProgram, TheRealTunerShowsNoReadingOnceItsDeviceHasStopped)
 
     const unsigned long box = WaitForWindow("tunerhost");
     ASSERT_NE(box, 0u) << "the device did not fail";
-    // Two idles of the dialog's timer and more.
-    usleep(500000);
-    EXPECT_EQ(needlePixels(), 0) << "the reading of the stopped device is still shown";
+    EXPECT_TRUE(WaitUntil([&] { return needlePixels() == 0; }))
+        << "the reading of the stopped device is still shown";
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
@@ -905,9 +942,9 @@ TEST_F(TunerHostProgram, OnPipeWireItTunesAtOnceAndAServerThatDiesLeavesNoReadin
                                 "working: "),
               std::string::npos)
         << stderrText();
-    usleep(500000);
-    EXPECT_EQ(CountInEditor(m_x->Screenshot(), editor, 10, 36, 231, 78, IsNeedlePixel), 0)
-        << "the reading of the dead server is still shown";
+    EXPECT_TRUE(WaitUntil([&] {
+        return CountInEditor(m_x->Screenshot(), editor, 10, 36, 231, 78, IsNeedlePixel) == 0;
+    })) << "the reading of the dead server is still shown";
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
@@ -1025,21 +1062,22 @@ TEST_F(TunerHostProgram,
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(500000);
+    const float firstLevel = 2000.0f / 32767.0f;
+    const float secondLevel = 6000.0f / 32767.0f;
+    // The dialog runs, and records nothing.
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 3));
     // The box holds "-- Audio select --", "First input", "Second input": the
     // arrow key moves the choice one entry down.
     const long long firstPickedMs = MonotonicMs();
     ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForBlocksOf(firstLevel, ReadProgress(), 6)) << "the first device records not";
     const long long secondPickedMs = MonotonicMs();
     ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForBlocksOf(secondLevel, ReadProgress(), 6)) << "the second device records not";
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
     const std::vector<LoggedCall> calls = Calls();
     EXPECT_EQ(ControlOpcodes(calls), kOneResumeThenClose);
-    const float firstLevel = 2000.0f / 32767.0f;
-    const float secondLevel = 6000.0f / 32767.0f;
     int fromFirst = 0, fromSecond = 0;
     for (const LoggedCall& call : calls) {
         if (call.kind != kProcess) {
@@ -1099,10 +1137,10 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     const std::string windowId = std::to_string(window);
-    usleep(500000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 2));
     // "-- Audio select --", "First input", "Second input": Down picks the first.
     ASSERT_EQ(PressKey(windowId, "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForProgress(ReadProgress(), 6, 0)) << "the first device records not";
 
     // The popup grabs the keyboard once it shows (a window of the program's
     // name), and keys go to it from then on.
@@ -1116,7 +1154,8 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     openPopup();
     ASSERT_EQ(RunXdotool(m_xvfb.display(), {"key", "Escape"}), 0);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-    usleep(500000);
+    // A restart would be over within the dialog's next idles.
+    ASSERT_TRUE(WaitForProgress(ReadProgress(), 0, 3));
     ASSERT_TRUE(program->running()) << stderrText();
     EXPECT_EQ(stderrText().find(failure), std::string::npos) << "a dismissed popup restarted";
 
@@ -1132,8 +1171,9 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     // The device is free again, and the box offers it under "-- Audio select --".
     std::remove(busy.c_str());
     const long long retriedMs = MonotonicMs();
+    const Progress retried = ReadProgress();
     ASSERT_EQ(PressKey(windowId, "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForProgress(retried, 6, 0)) << "the device picked again records not";
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
     ExpectRestartRefusedThenRetried(Calls(), restartedMs, failedMs, retriedMs);
@@ -1155,12 +1195,12 @@ TEST_F(TunerHostProgram, ASingleDeviceThatCannotStartAtStartUpCanBePickedOnceItI
     m_x->RequestClose(box);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(300000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 2));
 
     std::remove(busy.c_str());
     const long long retriedMs = MonotonicMs();
     ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 6, 0)) << "the device picked again records not";
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     int beforeRetry = 0, afterRetry = 0;
     for (const LoggedCall& call : Calls()) {
