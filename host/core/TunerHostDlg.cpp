@@ -266,9 +266,9 @@ void CTunerHostDlg::SuspendWhileStalled()
     // The capture thread may sit in the stalled device and return with a
     // block at any moment; while it is inside Process the exchange fails.
     FeedState feeding = FeedState::Feeding;
-    const bool held = m_feedState.compare_exchange_strong(feeding, FeedState::Held,
-                                                          std::memory_order_acq_rel) ||
-                      feeding == FeedState::Held;
+    const bool held =
+        m_feedState.compare_exchange_strong(feeding, FeedState::Held, std::memory_order_acq_rel) ||
+        feeding == FeedState::Held;
     if (held) {
         m_pluginWnd.Suspend();  // "Not Active" from the next idle on
     }

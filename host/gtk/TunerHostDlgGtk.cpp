@@ -180,8 +180,9 @@ void TunerHostDlgGtk::FitDeviceBoxTo(const DeviceMenu& menu)
     PangoContext* context = gtk_widget_get_pango_context(entry);
     PangoFontMetrics* metrics = pango_context_get_metrics(
         context, pango_context_get_font_description(context), pango_context_get_language(context));
-    const int charPx = PANGO_PIXELS(std::max(pango_font_metrics_get_approximate_char_width(metrics),
-                                             pango_font_metrics_get_approximate_digit_width(metrics)));
+    const int charPx =
+        PANGO_PIXELS(std::max(pango_font_metrics_get_approximate_char_width(metrics),
+                              pango_font_metrics_get_approximate_digit_width(metrics)));
     pango_font_metrics_unref(metrics);
     PangoLayout* layout = gtk_widget_create_pango_layout(entry, nullptr);
     int widestPx = 0;

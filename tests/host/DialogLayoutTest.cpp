@@ -44,7 +44,8 @@ TEST(DialogLayout, WidensTheClientForAWideDeviceBoxWithItsMarginOnBothSides)
         int clientWidth;
         int comboWidth;
         int expected;
-    } cases[] = {{262, 173, 262}, {262, 240, 262}, {262, 241, 263}, {262, 300, 322}, {194, 173, 195}};
+    } cases[] = {
+        {262, 173, 262}, {262, 240, 262}, {262, 241, 263}, {262, 300, 322}, {194, 173, 195}};
     for (const auto& c : cases) {
         EXPECT_EQ(host::ClientWidthForDeviceBox(c.clientWidth, 11, c.comboWidth), c.expected)
             << c.comboWidth << " in " << c.clientWidth;

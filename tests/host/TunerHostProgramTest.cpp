@@ -818,8 +818,8 @@ protected:
                     now.pixels.push_back(shot.at(x, y));
                 }
             }
-            const bool same = now.width == last.width && now.height == last.height &&
-                              now.pixels == last.pixels;
+            const bool same =
+                now.width == last.width && now.height == last.height && now.pixels == last.pixels;
             last = std::move(now);
             return same;
         });
@@ -860,7 +860,8 @@ TEST_F(TunerHostDialogPicture, TheDeviceBoxShowsItsRowWholeAndXftDpi192LooksLike
     EXPECT_GT(byGdk.width, plain.width);
     EXPECT_EQ(byDpi.width, byGdk.width);
     EXPECT_EQ(byDpi.height, byGdk.height);
-    EXPECT_EQ(DifferingPixels(byDpi, byGdk), 0) << "Xft.dpi 192 draws another dialog than GDK_SCALE=2";
+    EXPECT_EQ(DifferingPixels(byDpi, byGdk), 0)
+        << "Xft.dpi 192 draws another dialog than GDK_SCALE=2";
     std::printf("dialog %d x %d unscaled, %d x %d at GDK_SCALE=2, %d x %d at Xft.dpi 192\n",
                 plain.width, plain.height, byGdk.width, byGdk.height, byDpi.width, byDpi.height);
 }
