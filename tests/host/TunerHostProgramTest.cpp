@@ -898,108 +898,100 @@ TEST_F(TunerHostProgram, TheRealTunerShowsNoReadingOnceItsDeviceHasStopped)
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
 
+bool IsGreen(uint32_t pixel)
+{
+    return pixel == 0x00ff00;
+}
+
 // On a PipeWire desktop (a private session from Debian's packages, a 440 Hz
 // tone into a null sink): the server's one default input is offered once, so
-// tunerhost starts tuning by itself; when the server dies it says so and
-// shows no reading of it.
-TEST_F(TunerHostProgram, OnPipeWireItTunesAtOnceAndAServerThatDiesLeavesNoReading)
-{
-    const std::string realPlugin = TONEWISE_REAL_PLUGIN;
-    if (realPlugin.empty()) {
-        GTEST_SKIP() << "tuner.so is not part of this build";
-    }
-    const std::string missing = testsupport::PipeWireSession::MissingPackages();
-    if (!missing.empty()) {
-        GTEST_SKIP() << "Not installed: " << missing;
-    }
-    if (std::string(TONEWISE_SANITIZE) != "") {
-        // PipeWire's client library would run inside the sanitized tunerhost
-        // and be judged with it: the plain build runs this test.
-        GTEST_SKIP() << "PipeWire's client library under a sanitizer";
-    }
-    testsupport::PipeWireSession session(m_dir);
-    ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(session.PlayTone(440.0, 0.25, 60));
-    AlsaConfig config(m_dir);
-    config.PipeWireDevices();
-    auto program = Start(Install(realPlugin), config, session.Environment());
-    const unsigned long window = WaitForWindow("Tonewise");
-    ASSERT_NE(window, 0u);
-    X11TestClient::Rect editor;
-    const auto greenNeedlePixels = [&] {
-        if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor)) {
-            return 0;
+// tunerhost with the real tuner starts tuning by itself, and SetUp waits for
+// its green needle.
+class TunerHostOnPipeWire : public TunerHostProgram {
+protected:
+    void SetUp() override
+    {
+        TunerHostProgram::SetUp();
+        const std::string realPlugin = TONEWISE_REAL_PLUGIN;
+        if (realPlugin.empty()) {
+            GTEST_SKIP() << "tuner.so is not part of this build";
         }
-        return CountInEditor(m_x->Screenshot(), editor, 112, 36, 129, 78,
-                             [](uint32_t p) { return p == 0x00ff00; });
-    };
-    ASSERT_TRUE(WaitUntil([&] { return greenNeedlePixels() >= 3 * 30; }))
-        << "no green needle without a pick; stderr: " << stderrText();
+        const std::string missing = testsupport::PipeWireSession::MissingPackages();
+        if (!missing.empty()) {
+            GTEST_SKIP() << "Not installed: " << missing;
+        }
+        if (std::string(TONEWISE_SANITIZE) != "") {
+            // PipeWire's client library would run inside the sanitized
+            // tunerhost and be judged with it: the plain build runs these.
+            GTEST_SKIP() << "PipeWire's client library under a sanitizer";
+        }
+        ASSERT_TRUE(m_session.Start());
+        ASSERT_TRUE(m_session.PlayTone(440.0, 0.25, 60));
+        AlsaConfig config(m_dir);
+        config.PipeWireDevices();
+        m_program = Start(Install(realPlugin), config, m_session.Environment());
+        m_window = WaitForWindow("Tonewise");
+        ASSERT_NE(m_window, 0u);
+        ASSERT_TRUE(WaitUntil([&] { return GreenNeedleAtCentre(); }))
+            << "no green needle without a pick; stderr: " << stderrText();
+    }
 
-    session.KillServer();
+    // The needle's pixels across the scale, -1 while the editor is not found.
+    int NeedlePixels()
+    {
+        if (!m_x->FindDescendant(m_window, kEditorWidth, kEditorHeight, m_editor)) {
+            return -1;
+        }
+        return CountInEditor(m_x->Screenshot(), m_editor, 10, 36, 231, 78, IsNeedlePixel);
+    }
+    bool GreenNeedleAtCentre()
+    {
+        return m_x->FindDescendant(m_window, kEditorWidth, kEditorHeight, m_editor) &&
+               CountInEditor(m_x->Screenshot(), m_editor, 112, 36, 129, 78, IsGreen) >= 3 * 30;
+    }
+
+    testsupport::PipeWireSession m_session{m_dir};
+    std::unique_ptr<ChildProcess> m_program;
+    unsigned long m_window = 0;
+    X11TestClient::Rect m_editor;
+};
+
+// When the server dies tunerhost says so and shows no reading of it.
+TEST_F(TunerHostOnPipeWire, AServerThatDiesLeavesNoReading)
+{
+    m_session.KillServer();
     const unsigned long box = WaitForWindow("tunerhost");
     ASSERT_NE(box, 0u) << "no word that the server is gone";
     EXPECT_NE(stderrText().find("tunerhost: Audio device \"Default input (PipeWire)\" stopped "
                                 "working: "),
               std::string::npos)
         << stderrText();
-    EXPECT_TRUE(WaitUntil([&] {
-        return CountInEditor(m_x->Screenshot(), editor, 10, 36, 231, 78, IsNeedlePixel) == 0;
-    })) << "the reading of the dead server is still shown";
+    EXPECT_TRUE(WaitUntil([&] { return NeedlePixels() == 0; }))
+        << "the reading of the dead server is still shown";
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    EXPECT_EQ(CloseAndWait(*m_program, m_window), 0) << stderrText();
 }
 
-// A PipeWire server that hangs (stopped with SIGSTOP) delivers nothing and
-// reports nothing: within the dialog's stall limit the reading goes (the
-// editor says "Not Active"), no error box comes, and once the server goes on
-// the reading comes back by itself.
-TEST_F(TunerHostProgram, OnPipeWireAServerThatHangsLeavesNoReadingAndTheReadingReturnsWithIt)
+// A server that hangs (stopped with SIGSTOP) delivers nothing and reports
+// nothing: within the dialog's stall limit the reading goes (the editor says
+// "Not Active"), no error box comes, and once the server goes on the reading
+// comes back by itself.
+TEST_F(TunerHostOnPipeWire, AServerThatHangsLeavesNoReadingAndTheReadingReturnsWithIt)
 {
-    const std::string realPlugin = TONEWISE_REAL_PLUGIN;
-    if (realPlugin.empty()) {
-        GTEST_SKIP() << "tuner.so is not part of this build";
-    }
-    const std::string missing = testsupport::PipeWireSession::MissingPackages();
-    if (!missing.empty()) {
-        GTEST_SKIP() << "Not installed: " << missing;
-    }
-    if (std::string(TONEWISE_SANITIZE) != "") {
-        GTEST_SKIP() << "PipeWire's client library under a sanitizer";
-    }
-    testsupport::PipeWireSession session(m_dir);
-    ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(session.PlayTone(440.0, 0.25, 60));
-    AlsaConfig config(m_dir);
-    config.PipeWireDevices();
-    auto program = Start(Install(realPlugin), config, session.Environment());
-    const unsigned long window = WaitForWindow("Tonewise");
-    ASSERT_NE(window, 0u);
-    X11TestClient::Rect editor;
-    const auto needle = [&](auto isNeedle) {
-        if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor)) {
-            return -1;
-        }
-        return CountInEditor(m_x->Screenshot(), editor, 10, 36, 231, 78, isNeedle);
-    };
-    const auto green = [](uint32_t p) { return p == 0x00ff00; };
-    ASSERT_TRUE(WaitUntil([&] { return needle(green) >= 3 * 30; }))
-        << "no green needle; stderr: " << stderrText();
-
-    session.PauseServer();
+    m_session.PauseServer();
     const long long pausedMs = MonotonicMs();
-    const bool readingWent = WaitUntil([&] { return needle(IsNeedlePixel) == 0; });
+    const bool readingWent = WaitUntil([&] { return NeedlePixels() == 0; });
     const long long wentAfterMs = MonotonicMs() - pausedMs;
     EXPECT_TRUE(readingWent) << "the reading of the hung server is still shown";
     EXPECT_TRUE(m_x->TopLevels("tunerhost").empty()) << "a hung server is no failure";
-    EXPECT_TRUE(program->running());
+    EXPECT_TRUE(m_program->running());
     std::printf("the reading went %lld ms after the server stopped\n", wentAfterMs);
 
-    session.ResumeServer();
-    EXPECT_TRUE(WaitUntil([&] { return needle(green) >= 3 * 30; }))
+    m_session.ResumeServer();
+    EXPECT_TRUE(WaitUntil([&] { return GreenNeedleAtCentre(); }))
         << "the reading did not come back with the server; stderr: " << stderrText();
-    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    EXPECT_EQ(CloseAndWait(*m_program, m_window), 0) << stderrText();
     EXPECT_EQ(stderrText().find("stopped working"), std::string::npos) << stderrText();
 }
 
