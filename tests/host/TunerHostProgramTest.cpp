@@ -779,9 +779,11 @@ protected:
     TunerHostDialogPicture() { m_screenScale = 2; }
 
     // Runs tunerhost on the desktop with one device described so (it records
-    // at once, the box shows it), and takes the window once it has settled:
-    // the editor shows inside it, the window has grown around it, and two
-    // pictures in a row are alike.
+    // at once, the box shows it), gives it the focus (a window without it
+    // has a header bar of another colour, and no window manager decides
+    // here), and takes the window once it has settled: the editor shows
+    // inside it, the window has grown around it, and three pictures in a
+    // row are alike.
     DialogPicture Show(const DesktopScale& desktop, const std::string& description)
     {
         DialogPicture picture;
@@ -798,8 +800,11 @@ protected:
         if (window == 0) {
             return picture;
         }
+        EXPECT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", std::to_string(window)}),
+                  0);
         X11TestClient::Rect editor;
         DialogPicture last;
+        int alike = 0;
         const bool settled = WaitUntil([&] {
             X11TestClient::Rect whole;
             if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) ||
@@ -820,8 +825,9 @@ protected:
             }
             const bool same =
                 now.width == last.width && now.height == last.height && now.pixels == last.pixels;
+            alike = same ? alike + 1 : 0;
             last = std::move(now);
-            return same;
+            return alike >= 2;
         });
         EXPECT_TRUE(settled) << DescribeDesktop(desktop) << ": the dialog did not settle";
         picture = last;
