@@ -18,6 +18,12 @@ EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int
     return placement;
 }
 
+int ClientWidthForDeviceBox(int clientWidthPx, int comboLeftPx, int comboWidthPx)
+{
+    const int needed = 2 * comboLeftPx + comboWidthPx;
+    return clientWidthPx < needed ? needed : clientWidthPx;
+}
+
 int WidgetUnitsFor(int devicePx, int scaleFactor)
 {
     if (scaleFactor <= 1 || devicePx <= 0) {

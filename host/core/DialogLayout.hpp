@@ -25,6 +25,11 @@ struct EditorPlacement {
 // right and m below it.
 EditorPlacement PlaceEditor(const DialogGeometry& dialog, int editorWidthPx, int editorHeightPx);
 
+// The client width that holds a device box comboWidthPx wide whose left
+// edge is comboLeftPx into the client area, with as much room on its right
+// as on its left; clientWidthPx when that holds it already.
+int ClientWidthForDeviceBox(int clientWidthPx, int comboLeftPx, int comboWidthPx);
+
 // GTK lays out in units of scaleFactor device pixels (its scale factor,
 // gtk_widget_get_scale_factor), a plug-in's editor in device pixels: the
 // units that hold devicePx, a part unit counted whole so that the editor

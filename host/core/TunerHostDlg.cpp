@@ -37,6 +37,11 @@ CTunerHostDlg::CTunerHostDlg(TunerHostView& view, TunerModules modules, std::str
       m_programName(std::move(programName)),
       m_capture(static_cast<audio::CaptureSink&>(*this)),
       m_bCapturing(false),
+      m_feedState(FeedState::Feeding),
+      m_nBlocksArrived(0),
+      m_nBlocksSeen(0),
+      m_nQuietTicks(0),
+      m_bStalled(false),
       m_bCaptureFailed(false),
       m_nCaptureError(0),
       m_bTimerRunning(false),
@@ -106,6 +111,12 @@ void CTunerHostDlg::StartCapture(const audio::CaptureDevice& device)
     m_nCaptureError.store(0, std::memory_order_relaxed);
     m_bCaptureFailed.store(false, std::memory_order_relaxed);
     m_view.ArmCaptureFailureNotice();
+    // No capture thread runs here: the state is the user-interface thread's.
+    m_feedState.store(FeedState::Feeding, std::memory_order_relaxed);
+    m_nBlocksArrived.store(0, std::memory_order_relaxed);
+    m_nBlocksSeen = 0;
+    m_nQuietTicks = 0;
+    m_bStalled = false;
 
     m_bCapturing.store(true, std::memory_order_release);
     const audio::CaptureStartResult result = m_capture.Start(device.id);
@@ -125,6 +136,7 @@ void CTunerHostDlg::StopCapture()
     // ends here, not again when a stopped capture is stopped once more.
     const bool ending = m_capture.HasThread();
     m_capture.Stop();
+    m_bStalled = false;
     // A capture the program ended is no failure to report any more, even
     // if its device failed on the way out.
     m_bCaptureFailed.store(false, std::memory_order_relaxed);
@@ -148,8 +160,15 @@ void CTunerHostDlg::ReportOverruns()
 
 void CTunerHostDlg::OnCaptureBlock(int frameCount, const int16_t* stereoFrames)
 {
-    if (m_bCapturing.load(std::memory_order_acquire)) {
+    if (!m_bCapturing.load(std::memory_order_acquire)) {
+        return;
+    }
+    m_nBlocksArrived.fetch_add(1, std::memory_order_release);
+    FeedState feeding = FeedState::Feeding;
+    if (m_feedState.compare_exchange_strong(feeding, FeedState::Processing,
+                                            std::memory_order_acquire)) {
         m_pluginWnd.Process(frameCount, stereoFrames);
+        m_feedState.store(FeedState::Feeding, std::memory_order_release);
     }
 }
 
@@ -206,10 +225,53 @@ void CTunerHostDlg::OnDeviceChosen(int row)
 void CTunerHostDlg::OnTick()
 {
     if (m_bCapturing.load(std::memory_order_relaxed)) {
-        // Does nothing once resumed; retries a resume that failed.
-        m_pluginWnd.Resume(audio::kBlockFrames, kCaptureSampleRateHz);
+        WatchAudioArrival();
     }
     m_pluginWnd.IdleEditor();
+}
+
+// Counted in ticks, not read from a clock: neither thread asks the system
+// for the time, and a user-interface thread held up only lengthens the wait.
+void CTunerHostDlg::WatchAudioArrival()
+{
+    const std::uint64_t arrived = m_nBlocksArrived.load(std::memory_order_acquire);
+    const bool audioCame = arrived != m_nBlocksSeen;
+    m_nBlocksSeen = arrived;
+    m_nQuietTicks = audioCame ? 0 : m_nQuietTicks + 1;
+    if (m_nQuietTicks >= kStallTicks) {
+        m_bStalled = true;
+    } else if (audioCame) {
+        m_bStalled = false;
+    }
+    if (m_bStalled) {
+        SuspendWhileStalled();
+        return;
+    }
+    // Audio flows, or has not been missing for long. Does nothing once
+    // resumed; retries a resume that failed, and switches the plug-in on
+    // again when audio came back after a stall.
+    if (m_pluginWnd.Resume(audio::kBlockFrames, kCaptureSampleRateHz)) {
+        // Only out of Held: Processing is the capture thread's to end.
+        FeedState held = FeedState::Held;
+        m_feedState.compare_exchange_strong(held, FeedState::Feeding, std::memory_order_release,
+                                            std::memory_order_relaxed);
+    }
+}
+
+void CTunerHostDlg::SuspendWhileStalled()
+{
+    if (!m_pluginWnd.IsResumed()) {
+        return;
+    }
+    // The capture thread may sit in the stalled device and return with a
+    // block at any moment; while it is inside Process the exchange fails.
+    FeedState feeding = FeedState::Feeding;
+    const bool held =
+        m_feedState.compare_exchange_strong(feeding, FeedState::Held, std::memory_order_acq_rel) ||
+        feeding == FeedState::Held;
+    if (held) {
+        m_pluginWnd.Suspend();  // "Not Active" from the next idle on
+    }
 }
 
 void CTunerHostDlg::OnPreciseChosen(bool precise)

@@ -10,8 +10,10 @@
 // reference pitch; nothing of this is kept from one run to the next. A
 // device that stops working is named in an error box, the plug-in is
 // switched off (its editor says "Not Active" instead of showing the last
-// reading) and the devices are offered again. The overruns of a capture are
-// reported on stderr when it ends.
+// reading) and the devices are offered again. A device that delivers no
+// audio for kStallMs while it records (a sound server that hangs) is not
+// given up: the plug-in is switched off until audio comes again, then on by
+// itself. The overruns of a capture are reported on stderr when it ends.
 //
 // The view (TunerHostView) draws and forwards the user's events to the On...
 // operations here; it holds no behaviour of its own.
@@ -44,6 +46,15 @@ const char* StartFailureText(audio::CaptureStartResult result);
 class CTunerHostDlg final : private audio::CaptureSink {
 public:
     static constexpr int kTickMs = 100;
+    // No block for this long while recording and the audio counts as
+    // stalled. A block takes 23 ms; a sound server hands over up to 8192
+    // frames (186 ms) at once and a busy machine delays a thread by a few
+    // hundred ms more: 1 s stays clear of those and still tells a guitarist
+    // within a second that the reading is no longer live. It is half of
+    // wave-in's limit for a silent device (WaveInCapture::kSilenceLimitMs),
+    // so on Windows the editor says "Not Active" before the error box comes.
+    static constexpr int kStallMs = 1000;
+    static constexpr int kStallTicks = kStallMs / kTickMs;
     // The precise tuner's parameter that takes the reference pitch as text.
     static constexpr int32_t kReferenceParameter = 0;
 
@@ -83,6 +94,9 @@ public:
     bool IsPrecise() const { return m_bPrecise; }
     float ReferenceHz() const { return m_referenceHz; }
     bool IsRecording() const { return m_capture.HasThread() && m_bCapturing.load(); }
+    // Recording, but no block for kStallTicks ticks: the plug-in is (or is
+    // about to be) switched off until audio comes again.
+    bool IsAudioStalled() const { return m_bStalled; }
     const audio::CaptureDevice& RecordedDevice() const { return m_captureDevice; }
     const CPluginWnd& Plugin() const { return m_pluginWnd; }
 
@@ -99,6 +113,12 @@ private:
     void OfferDevicesAgain();    // after a capture failed
     void ReportOverruns();       // on stderr, when a capture ends
     void ShowError(const std::string& text);
+    // Each tick while recording: notices a stall and the audio's return.
+    void WatchAudioArrival();
+    // Stops feeding the plug-in and switches it off once the capture thread
+    // is known to be outside Process; tried again on the next tick while it
+    // is inside.
+    void SuspendWhileStalled();
 
     // CaptureSink, capture thread.
     void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override;
@@ -112,6 +132,17 @@ private:
     // Set before a capture starts, cleared first thing when it stops: blocks
     // that arrive while it is clear are not processed.
     std::atomic<bool> m_bCapturing;
+    // Who may hand blocks to the plug-in. The capture thread moves Feeding
+    // to Processing for one Process call and back; the user-interface thread
+    // moves Feeding to Held (never Processing: once that succeeds, no Process
+    // runs or can start, and the plug-in may be switched off) and Held back
+    // to Feeding. Lock-free compare-and-swap on the capture thread.
+    enum class FeedState { Held, Feeding, Processing };
+    std::atomic<FeedState> m_feedState;
+    std::atomic<std::uint64_t> m_nBlocksArrived;  // by the capture thread, fed or not
+    std::uint64_t m_nBlocksSeen;                  // user-interface thread from here on
+    int m_nQuietTicks;
+    bool m_bStalled;
     // Set by the capture thread when the device failed, taken by the notice;
     // cleared when a capture starts, so that a notice that outlived its
     // capture does nothing.

@@ -27,6 +27,9 @@ constexpr int kComboTopPx = 33;
 constexpr int kComboWidthPx = 173;
 // Room under the combo box when GTK's combo box is taller than the template's.
 constexpr int kComboBottomGapPx = 8;
+// The most characters the box widens to for its widest row: a device's
+// description can be a paragraph.
+constexpr int kComboMostChars = 60;
 
 // The two tuners from the program's own directory.
 TunerModules ModulesBesideTheProgram()
@@ -166,6 +169,46 @@ void TunerHostDlgGtk::FillDeviceBox(const DeviceMenu& menu)
     gtk_combo_box_set_active(GTK_COMBO_BOX(m_pCombo), menu.selectedIndex);
     gtk_widget_set_sensitive(m_pCombo, menu.enabled);
     m_bFillingCombo = false;
+    FitDeviceBoxTo(menu);
+}
+
+void TunerHostDlgGtk::FitDeviceBoxTo(const DeviceMenu& menu)
+{
+    // An entry asks for its width in characters of its font's approximate
+    // width (the wider of a letter's and a digit's), whatever text it holds.
+    GtkWidget* entry = gtk_bin_get_child(GTK_BIN(m_pCombo));
+    PangoContext* context = gtk_widget_get_pango_context(entry);
+    PangoFontMetrics* metrics = pango_context_get_metrics(
+        context, pango_context_get_font_description(context), pango_context_get_language(context));
+    const int charPx =
+        PANGO_PIXELS(std::max(pango_font_metrics_get_approximate_char_width(metrics),
+                              pango_font_metrics_get_approximate_digit_width(metrics)));
+    pango_font_metrics_unref(metrics);
+    PangoLayout* layout = gtk_widget_create_pango_layout(entry, nullptr);
+    int widestPx = 0;
+    for (const DeviceMenuEntry& row : menu.entries) {
+        int widthPx = 0;
+        pango_layout_set_text(layout, row.text.c_str(), -1);
+        pango_layout_get_pixel_size(layout, &widthPx, nullptr);
+        widestPx = std::max(widestPx, widthPx);
+    }
+    g_object_unref(layout);
+    if (charPx <= 0) {
+        return;
+    }
+    // One more for the cursor after the last character.
+    const int chars = std::min((widestPx + charPx - 1) / charPx + 1, kComboMostChars);
+    if (chars > gtk_entry_get_width_chars(GTK_ENTRY(entry))) {
+        gtk_entry_set_width_chars(GTK_ENTRY(entry), chars);
+    }
+    int comboWidthPx = 0;
+    gtk_widget_get_preferred_width(m_pCombo, &comboWidthPx, nullptr);
+    int clientWidthPx = -1;
+    int clientHeightPx = -1;
+    gtk_widget_get_size_request(m_pClient, &clientWidthPx, &clientHeightPx);
+    clientWidthPx = ClientWidthForDeviceBox(std::max(clientWidthPx, kClientWidthPx), kComboLeftPx,
+                                            comboWidthPx);
+    gtk_widget_set_size_request(m_pClient, clientWidthPx, clientHeightPx);
 }
 
 void TunerHostDlgGtk::FocusDeviceBox()

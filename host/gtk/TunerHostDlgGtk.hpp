@@ -56,6 +56,9 @@ private:
     // Signal and source handlers, GTK thread. A device is chosen when its row
     // becomes active ("changed") and when the active row is chosen again from
     // the popup, which GTK signals only through the popup's own rows.
+    // Widens the box's entry to show the widest row whole, and the client
+    // area to hold the box (DialogLayout).
+    void FitDeviceBoxTo(const DeviceMenu& menu);
     void OnDeviceSelected();
     void OnPopupShown();
     void OnPopupRowActivated();

@@ -1,5 +1,7 @@
 #include "host/win32/TunerHostDlgWin32.hpp"
 
+#include <algorithm>
+
 #include "host/core/DialogLayout.hpp"
 #include "host/win32/AboutDlgWin32.hpp"
 #include "host/win32/EditWndWin32.hpp"
@@ -14,6 +16,8 @@ constexpr UINT_PTR kTickTimerId = 1;
 constexpr WPARAM kSystemCommandMask = 0xFFF0;  // the system's own bits of a command number
 // Posted by the capture thread when the device failed.
 constexpr UINT kCaptureFailedMessage = WM_APP + 1;
+// The most average characters the device box widens to for its widest row.
+constexpr int kComboMostChars = 60;
 
 // The two tuners from the program's own directory.
 TunerModules ModulesBesideTheProgram()
@@ -175,6 +179,60 @@ void TunerHostDlgWin32::FillDeviceBox(const DeviceMenu& menu)
     }
     SendMessageA(box, CB_SETCURSEL, WPARAM(menu.selectedIndex), 0);
     EnableWindow(box, menu.enabled ? TRUE : FALSE);
+    FitDeviceBoxTo(menu);
+}
+
+void TunerHostDlgWin32::FitDeviceBoxTo(const DeviceMenu& menu)
+{
+    HWND box = GetDlgItem(m_hWnd, IDC_AUDIO_DEVICE);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetComboBoxInfo(box, &info)) {
+        return;
+    }
+    // The widest row in the box's own font, and the most it may take.
+    HDC dc = GetDC(box);
+    HGDIOBJ oldFont =
+        SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    int widestPx = 0;
+    for (const DeviceMenuEntry& entry : menu.entries) {
+        SIZE extent{};
+        if (GetTextExtentPoint32A(dc, entry.text.c_str(), static_cast<int>(entry.text.size()),
+                                  &extent)) {
+            widestPx = std::max(widestPx, static_cast<int>(extent.cx));
+        }
+    }
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, oldFont);
+    ReleaseDC(box, dc);
+    widestPx = std::min(widestPx, kComboMostChars * static_cast<int>(metrics.tmAveCharWidth));
+
+    // The edit field's margins, the button and the frame stay as they are.
+    RECT combo{};
+    GetWindowRect(box, &combo);
+    const int comboWidthPx = combo.right - combo.left;
+    const int textWidthPx = info.rcItem.right - info.rcItem.left;
+    // Room for the caret after the last character.
+    const int neededPx = comboWidthPx - textWidthPx + widestPx + metrics.tmAveCharWidth;
+    if (neededPx <= comboWidthPx) {
+        return;
+    }
+    SetWindowPos(box, nullptr, 0, 0, neededPx, combo.bottom - combo.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    POINT comboLeft{combo.left, combo.top};
+    ScreenToClient(m_hWnd, &comboLeft);
+    RECT client{};
+    RECT window{};
+    GetClientRect(m_hWnd, &client);
+    GetWindowRect(m_hWnd, &window);
+    const int clientWidthPx = client.right - client.left;
+    const int widerPx =
+        ClientWidthForDeviceBox(clientWidthPx, comboLeft.x, neededPx) - clientWidthPx;
+    if (widerPx > 0) {
+        MoveWindow(m_hWnd, window.left, window.top, window.right - window.left + widerPx,
+                   window.bottom - window.top, TRUE);
+    }
 }
 
 void TunerHostDlgWin32::FocusDeviceBox()

@@ -41,6 +41,9 @@ private:
 
     // TunerHostView. The combo box (1000) and the dialog's own size:
     void FillDeviceBox(const DeviceMenu& menu) override;
+    // Widens the box to show its widest row whole (up to kComboMostChars
+    // average characters), and the dialog to hold it (DialogLayout).
+    void FitDeviceBoxTo(const DeviceMenu& menu);
     void FocusDeviceBox() override;
     EditorPosition LayOutAroundEditor(const EditorSize& editor) override;
     std::unique_ptr<EditorWindow> CreateEditorWindow(int x, int y, int widthPx,

@@ -36,6 +36,22 @@ TEST(DialogLayout, KeepsTheWidthForANarrowEditorButStillGrowsInHeight)
     EXPECT_EQ(host::PlaceEditor({11, 261, 70}, 240, 113).clientWidthPx, 262);
 }
 
+// A device box wider than the client leaves keeps its left margin on its
+// right too; a box that fits changes nothing.
+TEST(DialogLayout, WidensTheClientForAWideDeviceBoxWithItsMarginOnBothSides)
+{
+    const struct {
+        int clientWidth;
+        int comboWidth;
+        int expected;
+    } cases[] = {
+        {262, 173, 262}, {262, 240, 262}, {262, 241, 263}, {262, 300, 322}, {194, 173, 195}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(host::ClientWidthForDeviceBox(c.clientWidth, 11, c.comboWidth), c.expected)
+            << c.comboWidth << " in " << c.clientWidth;
+    }
+}
+
 // GTK units of a scale factor that hold an editor's device pixels.
 TEST(DialogLayout, GivesAScaledEditorTheGtkUnitsThatHoldItsPixels)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -420,6 +421,82 @@ TEST_F(TunerHostDlgTest, TheReferencePitchIsAskedOnlyOfThePreciseTunerAndKeptAcr
         }
     }
     EXPECT_EQ(texts, std::vector<std::string>{"442.0"});
+}
+
+// The first effMainsChanged 0 and the first effMainsChanged 1 after it, as
+// indices into the fixture's calls; -1 where there is none.
+std::pair<int, int> SwitchedOffThenOn(const std::vector<RecordedCall>& calls)
+{
+    int off = -1;
+    for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+        const RecordedCall& call = calls[static_cast<size_t>(i)];
+        if (call.kind != RecordedKind::Dispatch || call.opcode != vst2::effMainsChanged) {
+            continue;
+        }
+        if (off < 0 && call.value == 0) {
+            off = i;
+        } else if (off >= 0 && call.value == 1) {
+            return {off, i};
+        }
+    }
+    return {off, -1};
+}
+
+// A device that stops delivering without an error (a sound server that
+// hangs) while the capture thread is inside processReplacing, as it is when
+// the server stalls mid-block: the quiet ticks make a stall at the
+// threshold, yet the plug-in is switched off only once the thread is out of
+// the plug-in; when audio comes again, it is switched on by itself.
+TEST_F(TunerHostDlgTest, AStallSwitchesThePluginOffOnceProcessHasReturnedAndAudioBackOnAgain)
+{
+    const std::string stall = dir.file("stalled");
+    config.TestDevice("guitar", "Guitar", "sine_hz 440 stall_while \"" + stall + "\"");
+    // The fifth block keeps the capture thread in the plug-in for 1 s.
+    standard.Symbol<fixture::SetProcessDelayFn>("recorder_set_process_delay")(1000, 4);
+    auto dialog = StartDialog();
+    ASSERT_TRUE(WaitUntil([&] { return BlocksProcessed(standard) >= 5; }));
+
+    // No block can come now: exactly kStallTicks quiet ticks make the stall.
+    dialog->OnTick();  // takes the blocks so far
+    for (int tick = 1; tick < host::CTunerHostDlg::kStallTicks; ++tick) {
+        dialog->OnTick();
+        ASSERT_FALSE(dialog->IsAudioStalled()) << "after " << tick << " quiet ticks";
+    }
+    dialog->OnTick();
+    EXPECT_TRUE(dialog->IsAudioStalled());
+    EXPECT_TRUE(dialog->IsRecording()) << "a stall is no failure";
+    EXPECT_TRUE(dialog->Plugin().IsResumed())
+        << "switched off while the capture thread is inside processReplacing";
+
+    // The device stays silent after the block returns: off then.
+    testsupport::WriteFile(stall, "");
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog->OnTick();
+        return !dialog->Plugin().IsResumed();
+    })) << "a stalled device leaves the plug-in on";
+    EXPECT_TRUE(view.errors.empty());
+
+    std::remove(stall.c_str());
+    ASSERT_TRUE(WaitUntil([&] {
+        dialog->OnTick();
+        return !dialog->IsAudioStalled() && dialog->Plugin().IsResumed();
+    })) << "the plug-in stays off after the audio came back";
+    EXPECT_TRUE(ProcessGoesOn(standard));
+    testing::internal::CaptureStderr();
+    dialog->StopCapture();
+    testing::internal::GetCapturedStderr();  // the overrun of the long block
+
+    const std::vector<RecordedCall> calls = standard.Calls();
+    const auto [off, on] = SwitchedOffThenOn(calls);
+    ASSERT_GE(off, 0) << "never switched off";
+    ASSERT_GT(on, off) << "never switched on again";
+    for (int i = off; i < on; ++i) {
+        EXPECT_NE(calls[static_cast<size_t>(i)].kind, RecordedKind::Process)
+            << "a block processed while switched off, call " << i;
+    }
+    EXPECT_EQ(calls[static_cast<size_t>(on) - 1].opcode, vst2::effSetBlockSize);
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_EQ(view.menus.size(), 1u) << "the devices are not offered again";
 }
 
 TEST_F(TunerHostDlgTest, OverrunsAreReportedOnStderrOnceWhenTheCaptureEnds)

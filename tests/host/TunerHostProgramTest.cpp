@@ -221,6 +221,7 @@ protected:
             {"ALSA_CONFIG_PATH", config.Write()},
             {"TONEWISE_RECORDER_LOG", log()},
             {"TONEWISE_RECORDER_DRAW", "1"},
+            {"TONEWISE_RECORDER_PROGRESS", progressPath()},
             {"NO_AT_BRIDGE", "1"},
             {"GTK_THEME", "Adwaita"},
             // GTK, fontconfig and friends keep caches to the end and
@@ -264,8 +265,10 @@ protected:
         const unsigned long box = WaitForWindow("tunerhost");
         ASSERT_NE(box, 0u) << "no message box";
         m_x->RequestClose(box);
+        const Progress closed = ReadProgress();
         ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-        usleep(300000);
+        // The dialog's loop runs on: its timer idles the editor again.
+        ASSERT_TRUE(WaitForProgress(closed, 0, 2));
     }
 
     // Closes window as a window manager would and waits for the program to end.
@@ -295,6 +298,38 @@ protected:
     }
 
     std::string log() const { return m_dir.file("recorder.log"); }
+    std::string progressPath() const { return m_dir.file("recorder.progress"); }
+
+    // What the fixture has done so far in the run, as of its last idle.
+    struct Progress {
+        int processed = 0;  // processReplacing calls
+        int idles = 0;
+        float lastSample = 0.0f;  // the last block's first sample
+    };
+    Progress ReadProgress() const
+    {
+        Progress progress;
+        std::istringstream line(testsupport::ReadFile(progressPath()));
+        line >> progress.processed >> progress.idles >> progress.lastSample;
+        return progress;
+    }
+    // Waits until the run has processed blocks more blocks and idled the
+    // editor idles more times than it had at since.
+    bool WaitForProgress(const Progress& since, int blocks, int idles)
+    {
+        return WaitUntil([&] {
+            const Progress now = ReadProgress();
+            return now.processed >= since.processed + blocks && now.idles >= since.idles + idles;
+        });
+    }
+    // Waits until blocks more blocks with sample first came after since.
+    bool WaitForBlocksOf(float sample, const Progress& since, int blocks)
+    {
+        return WaitUntil([&] {
+            const Progress now = ReadProgress();
+            return now.lastSample == sample && now.processed >= since.processed + blocks;
+        });
+    }
     std::string stderrPath() const { return m_dir.file("stderr.txt"); }
     std::string stderrText() const { return testsupport::ReadFile(stderrPath()); }
     std::vector<LoggedCall> Calls() const { return ParseLog(testsupport::ReadFile(log())); }
@@ -333,7 +368,7 @@ TEST_F(TunerHostProgram, WithOneDeviceItRecordsAtOnceShowsTheEditorAndShutsDownI
     })) << "the editor does not show at ("
         << editor.x << ", " << editor.y << ")";
     // Let it record and idle for a while.
-    usleep(1000000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 10, 3)) << stderrText();
     ASSERT_TRUE(program->running()) << stderrText();
 
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
@@ -402,7 +437,7 @@ TEST_F(TunerHostProgram, WhenEveryDeviceRefusesTheFormatNothingRecordsButTheEdit
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(1000000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 3));
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     const std::vector<LoggedCall> calls = Calls();
     const std::vector<int> expected = {vst2::effEditGetRect,  vst2::effEditGetRect,
@@ -426,9 +461,10 @@ TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndThe
                   "tunerhost: Audio device \"Failing input\" stopped working: No such device\n"),
               std::string::npos)
         << stderrText();
+    const Progress boxClosed = ReadProgress();
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-    usleep(300000);
+    ASSERT_TRUE(WaitForProgress(boxClosed, 0, 2)) << "the dialog's timer stopped";
     ASSERT_TRUE(program->running()) << "the dialog goes on after the box";
     EXPECT_EQ(m_x->TopLevels("Tonewise").size(), 1u);
 
@@ -459,7 +495,7 @@ TEST_P(TunerHostKeys, EndTheDialogInTheSameOrderAsTheCloseButton)
     auto program = StartWithOneDevice(FixturePluginPath());
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(300000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 1, 1)) << "the dialog does not run";
     // No window manager gives the focus here: xdotool does, then types.
     EXPECT_EQ(PressKey(std::to_string(window), GetParam()), 0);
     int status = -1;
@@ -487,15 +523,18 @@ TEST_F(TunerHostProgram, TheAboutBoxOpensFromTheContextMenuAndTheTunerWorksOnBeh
         return m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) &&
                m_x->Screenshot().at(editor.x + 1, editor.y + 1) == kMagenta;
     }));
-    // A right click beside the combo box, then the menu's last entry.
-    EXPECT_EQ(RunXdotool(m_xvfb.display(),
-                         {"mousemove", std::to_string(editor.x + 2), std::to_string(editor.y - 45),
-                          "click", "3", "sleep", "0.3", "key", "Up", "Return"}),
+    // A right click beside the combo box, then, once the menu shows (a
+    // window of the program's name), its last entry.
+    EXPECT_EQ(RunXdotool(m_xvfb.display(), {"mousemove", std::to_string(editor.x + 2),
+                                            std::to_string(editor.y - 45), "click", "3"}),
               0);
+    ASSERT_NE(WaitForWindow("tunerhost"), 0u) << "no context menu";
+    EXPECT_EQ(RunXdotool(m_xvfb.display(), {"key", "Up", "Return"}), 0);
     const unsigned long about = WaitForWindow("About Tuner");
     ASSERT_NE(about, 0u);
     const long long openedMs = MonotonicMs();
-    usleep(700000);
+    EXPECT_TRUE(WaitForProgress(ReadProgress(), 6, 3))
+        << "no capture and no idles while the About box is open";
     const long long checkedMs = MonotonicMs();
     ASSERT_EQ(m_x->TopLevels("About Tuner").size(), 1u);
     m_x->RequestClose(about);
@@ -538,18 +577,23 @@ void PrintTo(const DesktopScale& desktop, std::ostream* out)
     *out << DescribeDesktop(desktop);
 }
 
-// Sets the X server's resources to one line "Xft.dpi: dpi", as xrdb would.
+// Sets the X server's resources to one line "Xft.dpi: dpi", as xrdb would;
+// dpi 0 removes them.
 bool SetXftDpi(const std::string& displayName, int dpi)
 {
     Display* display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) {
         return false;
     }
-    const std::string database = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-    XChangeProperty(display, DefaultRootWindow(display),
-                    XInternAtom(display, "RESOURCE_MANAGER", False), XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(database.data()),
-                    static_cast<int>(database.size()));
+    const Atom resources = XInternAtom(display, "RESOURCE_MANAGER", False);
+    if (dpi == 0) {
+        XDeleteProperty(display, DefaultRootWindow(display), resources);
+    } else {
+        const std::string database = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
+        XChangeProperty(display, DefaultRootWindow(display), resources, XA_STRING, 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(database.data()),
+                        static_cast<int>(database.size()));
+    }
     XSync(display, False);
     XCloseDisplay(display);
     return true;
@@ -675,14 +719,13 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
 
     // The menu's first entry; the combo box keeps its device all along.
     auto openMenu = [&](std::vector<std::string> keys) {
-        std::vector<std::string> arguments{"mousemove",
-                                           std::to_string(editor.x + 2),
-                                           std::to_string(editor.y - 45),
-                                           "click",
-                                           "3",
-                                           "sleep",
-                                           "0.3"};
-        arguments.push_back("key");
+        const int clicked =
+            RunXdotool(m_xvfb.display(), {"mousemove", std::to_string(editor.x + 2),
+                                          std::to_string(editor.y - 45), "click", "3"});
+        if (clicked != 0 || WaitForWindow("tunerhost") == 0) {
+            return -1;  // no context menu
+        }
+        std::vector<std::string> arguments{"key"};
         arguments.insert(arguments.end(), keys.begin(), keys.end());
         return RunXdotool(m_xvfb.display(), arguments);
     };
@@ -713,6 +756,122 @@ INSTANTIATE_TEST_SUITE_P(Scales, TunerHostProgramAtScale,
                                            DesktopScale{2, nullptr, 192}),
                          ScaleName);
 
+// The whole dialog on a desktop at scale 1 or 2, with the fixture's editor
+// and one device: the window's size and pixels.
+struct DialogPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// Pixels in which two pictures of the same size differ.
+int DifferingPixels(const DialogPicture& a, const DialogPicture& b)
+{
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+        count += a.pixels[i] != b.pixels[i] ? 1 : 0;
+    }
+    return count;
+}
+
+class TunerHostDialogPicture : public TunerHostProgram {
+protected:
+    TunerHostDialogPicture() { m_screenScale = 2; }
+
+    // Runs tunerhost on the desktop with one device described so (it records
+    // at once, the box shows it), gives it the focus (a window without it
+    // has a header bar of another colour, and no window manager decides
+    // here), and takes the window once it has settled: the editor shows
+    // inside it, the window has grown around it, and three pictures in a
+    // row are alike.
+    DialogPicture Show(const DesktopScale& desktop, const std::string& description)
+    {
+        DialogPicture picture;
+        std::map<std::string, std::string> env;
+        if (desktop.gdkScale != nullptr) {
+            env["GDK_SCALE"] = desktop.gdkScale;
+        }
+        EXPECT_TRUE(SetXftDpi(m_xvfb.display(), desktop.xftDpi));
+        TempDir runDir;
+        AlsaConfig config(runDir);
+        config.TestDevice("only", description, "sine_hz 440");
+        auto program = Start(Install(FixturePluginPath()), config, env);
+        const unsigned long window = WaitForWindow("Tonewise");
+        if (window == 0) {
+            return picture;
+        }
+        EXPECT_EQ(RunXdotool(m_xvfb.display(), {"windowfocus", "--sync", std::to_string(window)}),
+                  0);
+        X11TestClient::Rect editor;
+        DialogPicture last;
+        int alike = 0;
+        const bool settled = WaitUntil([&] {
+            X11TestClient::Rect whole;
+            if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) ||
+                !m_x->Geometry(window, whole)) {
+                return false;
+            }
+            const X11TestClient::Image shot = m_x->Screenshot();
+            if (shot.at(editor.x + 1, editor.y + 1) != kMagenta ||
+                editor.x + editor.width >= whole.x + whole.width ||
+                editor.y + editor.height >= whole.y + whole.height) {
+                return false;
+            }
+            DialogPicture now{whole.width, whole.height, {}};
+            for (int y = whole.y; y < whole.y + whole.height && y < shot.height; ++y) {
+                for (int x = whole.x; x < whole.x + whole.width && x < shot.width; ++x) {
+                    now.pixels.push_back(shot.at(x, y));
+                }
+            }
+            const bool same =
+                now.width == last.width && now.height == last.height && now.pixels == last.pixels;
+            alike = same ? alike + 1 : 0;
+            last = std::move(now);
+            return alike >= 2;
+        });
+        EXPECT_TRUE(settled) << DescribeDesktop(desktop) << ": the dialog did not settle";
+        picture = last;
+        EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+        return picture;
+    }
+};
+
+// The device box is as wide as its widest row, at every scale: a device
+// whose description differs from another's in its last character only looks
+// different. At Xft.dpi 192 without GDK_SCALE the dialog is the very one
+// GDK_SCALE=2 shows: GTK's font resolution is not scaled twice. (The
+// fixture's editor keeps its size in pixels at every scale.)
+TEST_F(TunerHostDialogPicture, TheDeviceBoxShowsItsRowWholeAndXftDpi192LooksLikeGdkScale2)
+{
+    const DesktopScale unscaled{1, nullptr, 0};
+    const DesktopScale gdkScale2{2, "2", 0};
+    const DesktopScale xftDpi192{2, nullptr, 192};
+    const std::string bracket = "Default input (PipeWire)";
+    const std::string other = "Default input (PipeWire]";
+
+    const DialogPicture plain = Show(unscaled, bracket);
+    const DialogPicture plainOther = Show(unscaled, other);
+    const DialogPicture byGdk = Show(gdkScale2, bracket);
+    const DialogPicture byDpi = Show(xftDpi192, bracket);
+    const DialogPicture byDpiOther = Show(xftDpi192, other);
+    ASSERT_GT(plain.width, 0);
+
+    EXPECT_EQ(plainOther.width, plain.width);
+    EXPECT_EQ(plainOther.height, plain.height);
+    EXPECT_GT(DifferingPixels(plain, plainOther), 0) << "the box cuts off the row's last character";
+    EXPECT_EQ(byDpiOther.width, byDpi.width);
+    EXPECT_GT(DifferingPixels(byDpi, byDpiOther), 0)
+        << "at 192 dpi the box cuts off the row's last character";
+
+    EXPECT_GT(byGdk.width, plain.width);
+    EXPECT_EQ(byDpi.width, byGdk.width);
+    EXPECT_EQ(byDpi.height, byGdk.height);
+    EXPECT_EQ(DifferingPixels(byDpi, byGdk), 0)
+        << "Xft.dpi 192 draws another dialog than GDK_SCALE=2";
+    std::printf("dialog %d x %d unscaled, %d x %d at GDK_SCALE=2, %d x %d at Xft.dpi 192\n",
+                plain.width, plain.height, byGdk.width, byGdk.height, byDpi.width, byDpi.height);
+}
+
 // A device that stops leaves no reading of it on screen: the needle goes and
 // the lines say that the tuner is not active.
 TEST_F(TunerHostProgram, TheRealTunerShowsNoReadingOnceItsDeviceHasStopped)
@@ -738,65 +897,108 @@ TEST_F(TunerHostProgram, TheRealTunerShowsNoReadingOnceItsDeviceHasStopped)
 
     const unsigned long box = WaitForWindow("tunerhost");
     ASSERT_NE(box, 0u) << "the device did not fail";
-    // Two idles of the dialog's timer and more.
-    usleep(500000);
-    EXPECT_EQ(needlePixels(), 0) << "the reading of the stopped device is still shown";
+    EXPECT_TRUE(WaitUntil([&] { return needlePixels() == 0; }))
+        << "the reading of the stopped device is still shown";
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
 
+bool IsGreen(uint32_t pixel)
+{
+    return pixel == 0x00ff00;
+}
+
 // On a PipeWire desktop (a private session from Debian's packages, a 440 Hz
 // tone into a null sink): the server's one default input is offered once, so
-// tunerhost starts tuning by itself; when the server dies it says so and
-// shows no reading of it.
-TEST_F(TunerHostProgram, OnPipeWireItTunesAtOnceAndAServerThatDiesLeavesNoReading)
-{
-    const std::string realPlugin = TONEWISE_REAL_PLUGIN;
-    if (realPlugin.empty()) {
-        GTEST_SKIP() << "tuner.so is not part of this build";
-    }
-    const std::string missing = testsupport::PipeWireSession::MissingPackages();
-    if (!missing.empty()) {
-        GTEST_SKIP() << "Not installed: " << missing;
-    }
-    if (std::string(TONEWISE_SANITIZE) != "") {
-        // PipeWire's client library would run inside the sanitized tunerhost
-        // and be judged with it: the plain build runs this test.
-        GTEST_SKIP() << "PipeWire's client library under a sanitizer";
-    }
-    testsupport::PipeWireSession session(m_dir);
-    ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(session.PlayTone(440.0, 0.25, 60));
-    AlsaConfig config(m_dir);
-    config.PipeWireDevices();
-    auto program = Start(Install(realPlugin), config, session.Environment());
-    const unsigned long window = WaitForWindow("Tonewise");
-    ASSERT_NE(window, 0u);
-    X11TestClient::Rect editor;
-    const auto greenNeedlePixels = [&] {
-        if (!m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor)) {
-            return 0;
+// tunerhost with the real tuner starts tuning by itself, and SetUp waits for
+// its green needle.
+class TunerHostOnPipeWire : public TunerHostProgram {
+protected:
+    void SetUp() override
+    {
+        TunerHostProgram::SetUp();
+        const std::string realPlugin = TONEWISE_REAL_PLUGIN;
+        if (realPlugin.empty()) {
+            GTEST_SKIP() << "tuner.so is not part of this build";
         }
-        return CountInEditor(m_x->Screenshot(), editor, 112, 36, 129, 78,
-                             [](uint32_t p) { return p == 0x00ff00; });
-    };
-    ASSERT_TRUE(WaitUntil([&] { return greenNeedlePixels() >= 3 * 30; }))
-        << "no green needle without a pick; stderr: " << stderrText();
+        const std::string missing = testsupport::PipeWireSession::MissingPackages();
+        if (!missing.empty()) {
+            GTEST_SKIP() << "Not installed: " << missing;
+        }
+        if (std::string(TONEWISE_SANITIZE) != "") {
+            // PipeWire's client library would run inside the sanitized
+            // tunerhost and be judged with it: the plain build runs these.
+            GTEST_SKIP() << "PipeWire's client library under a sanitizer";
+        }
+        ASSERT_TRUE(m_session.Start());
+        ASSERT_TRUE(m_session.PlayTone(440.0, 0.25, 60));
+        AlsaConfig config(m_dir);
+        config.PipeWireDevices();
+        m_program = Start(Install(realPlugin), config, m_session.Environment());
+        m_window = WaitForWindow("Tonewise");
+        ASSERT_NE(m_window, 0u);
+        ASSERT_TRUE(WaitUntil([&] { return GreenNeedleAtCentre(); }))
+            << "no green needle without a pick; stderr: " << stderrText();
+    }
 
-    session.KillServer();
+    // The needle's pixels across the scale, -1 while the editor is not found.
+    int NeedlePixels()
+    {
+        if (!m_x->FindDescendant(m_window, kEditorWidth, kEditorHeight, m_editor)) {
+            return -1;
+        }
+        return CountInEditor(m_x->Screenshot(), m_editor, 10, 36, 231, 78, IsNeedlePixel);
+    }
+    bool GreenNeedleAtCentre()
+    {
+        return m_x->FindDescendant(m_window, kEditorWidth, kEditorHeight, m_editor) &&
+               CountInEditor(m_x->Screenshot(), m_editor, 112, 36, 129, 78, IsGreen) >= 3 * 30;
+    }
+
+    testsupport::PipeWireSession m_session{m_dir};
+    std::unique_ptr<ChildProcess> m_program;
+    unsigned long m_window = 0;
+    X11TestClient::Rect m_editor;
+};
+
+// When the server dies tunerhost says so and shows no reading of it.
+TEST_F(TunerHostOnPipeWire, AServerThatDiesLeavesNoReading)
+{
+    m_session.KillServer();
     const unsigned long box = WaitForWindow("tunerhost");
     ASSERT_NE(box, 0u) << "no word that the server is gone";
     EXPECT_NE(stderrText().find("tunerhost: Audio device \"Default input (PipeWire)\" stopped "
                                 "working: "),
               std::string::npos)
         << stderrText();
-    usleep(500000);
-    EXPECT_EQ(CountInEditor(m_x->Screenshot(), editor, 10, 36, 231, 78, IsNeedlePixel), 0)
+    EXPECT_TRUE(WaitUntil([&] { return NeedlePixels() == 0; }))
         << "the reading of the dead server is still shown";
     m_x->RequestClose(box);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-    EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
+    EXPECT_EQ(CloseAndWait(*m_program, m_window), 0) << stderrText();
+}
+
+// A server that hangs (stopped with SIGSTOP) delivers nothing and reports
+// nothing: within the dialog's stall limit the reading goes (the editor says
+// "Not Active"), no error box comes, and once the server goes on the reading
+// comes back by itself.
+TEST_F(TunerHostOnPipeWire, AServerThatHangsLeavesNoReadingAndTheReadingReturnsWithIt)
+{
+    m_session.PauseServer();
+    const long long pausedMs = MonotonicMs();
+    const bool readingWent = WaitUntil([&] { return NeedlePixels() == 0; });
+    const long long wentAfterMs = MonotonicMs() - pausedMs;
+    EXPECT_TRUE(readingWent) << "the reading of the hung server is still shown";
+    EXPECT_TRUE(m_x->TopLevels("tunerhost").empty()) << "a hung server is no failure";
+    EXPECT_TRUE(m_program->running());
+    std::printf("the reading went %lld ms after the server stopped\n", wentAfterMs);
+
+    m_session.ResumeServer();
+    EXPECT_TRUE(WaitUntil([&] { return GreenNeedleAtCentre(); }))
+        << "the reading did not come back with the server; stderr: " << stderrText();
+    EXPECT_EQ(CloseAndWait(*m_program, m_window), 0) << stderrText();
+    EXPECT_EQ(stderrText().find("stopped working"), std::string::npos) << stderrText();
 }
 
 TEST_F(TunerHostProgram, InstalledItRunsFromItsLauncherWithItsOwnCopyOfThePlugin)
@@ -859,21 +1061,22 @@ TEST_F(TunerHostProgram,
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(500000);
+    const float firstLevel = 2000.0f / 32767.0f;
+    const float secondLevel = 6000.0f / 32767.0f;
+    // The dialog runs, and records nothing.
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 3));
     // The box holds "-- Audio select --", "First input", "Second input": the
     // arrow key moves the choice one entry down.
     const long long firstPickedMs = MonotonicMs();
     ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForBlocksOf(firstLevel, ReadProgress(), 6)) << "the first device records not";
     const long long secondPickedMs = MonotonicMs();
     ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForBlocksOf(secondLevel, ReadProgress(), 6)) << "the second device records not";
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
     const std::vector<LoggedCall> calls = Calls();
     EXPECT_EQ(ControlOpcodes(calls), kOneResumeThenClose);
-    const float firstLevel = 2000.0f / 32767.0f;
-    const float secondLevel = 6000.0f / 32767.0f;
     int fromFirst = 0, fromSecond = 0;
     for (const LoggedCall& call : calls) {
         if (call.kind != kProcess) {
@@ -933,10 +1136,10 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     const std::string windowId = std::to_string(window);
-    usleep(500000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 2));
     // "-- Audio select --", "First input", "Second input": Down picks the first.
     ASSERT_EQ(PressKey(windowId, "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForProgress(ReadProgress(), 6, 0)) << "the first device records not";
 
     // The popup grabs the keyboard once it shows (a window of the program's
     // name), and keys go to it from then on.
@@ -950,7 +1153,8 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     openPopup();
     ASSERT_EQ(RunXdotool(m_xvfb.display(), {"key", "Escape"}), 0);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("tunerhost").empty(); }));
-    usleep(500000);
+    // A restart would be over within the dialog's next idles.
+    ASSERT_TRUE(WaitForProgress(ReadProgress(), 0, 3));
     ASSERT_TRUE(program->running()) << stderrText();
     EXPECT_EQ(stderrText().find(failure), std::string::npos) << "a dismissed popup restarted";
 
@@ -966,8 +1170,9 @@ TEST_F(TunerHostProgram, ChoosingTheRecordingDeviceAgainRestartsItAndABusyDevice
     // The device is free again, and the box offers it under "-- Audio select --".
     std::remove(busy.c_str());
     const long long retriedMs = MonotonicMs();
+    const Progress retried = ReadProgress();
     ASSERT_EQ(PressKey(windowId, "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForProgress(retried, 6, 0)) << "the device picked again records not";
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 
     ExpectRestartRefusedThenRetried(Calls(), restartedMs, failedMs, retriedMs);
@@ -989,12 +1194,12 @@ TEST_F(TunerHostProgram, ASingleDeviceThatCannotStartAtStartUpCanBePickedOnceItI
     m_x->RequestClose(box);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
-    usleep(300000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 0, 2));
 
     std::remove(busy.c_str());
     const long long retriedMs = MonotonicMs();
     ASSERT_EQ(PressKey(std::to_string(window), "Down"), 0);
-    usleep(700000);
+    ASSERT_TRUE(WaitForProgress(Progress{}, 6, 0)) << "the device picked again records not";
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     int beforeRetry = 0, afterRetry = 0;
     for (const LoggedCall& call : Calls()) {

@@ -187,6 +187,20 @@ void PipeWireSession::KillServer()
     }
 }
 
+void PipeWireSession::PauseServer()
+{
+    if (m_server) {
+        m_server->Kill(SIGSTOP);
+    }
+}
+
+void PipeWireSession::ResumeServer()
+{
+    if (m_server) {
+        m_server->Kill(SIGCONT);
+    }
+}
+
 void PipeWireSession::Stop()
 {
     // Clients first, the bus last.

@@ -47,6 +47,10 @@ public:
 
     // Kills the server (SIGKILL), as when it crashes.
     void KillServer();
+    // Stops the server (SIGSTOP), as when it hangs, and lets it go on
+    // (SIGCONT); its clients wait meanwhile.
+    void PauseServer();
+    void ResumeServer();
     void Stop();
 
     // What a client of this session needs in its environment.
