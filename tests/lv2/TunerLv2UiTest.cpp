@@ -115,13 +115,37 @@ int differingPixels(const guitest::Screenshot& one, const guitest::Screenshot& o
 enum HostFeature : unsigned { kParent = 1, kResize = 2, kIdle = 4 };
 constexpr unsigned kEveryFeature = kParent | kResize | kIdle;
 
-class TunerLv2Ui : public ::testing::Test {
+// A host's window on a private X server, for a UI to be opened in.
+class InAHostWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
         parent = std::make_unique<guitest::X11TestWindow>(300, 150, kHostColour);
         ASSERT_TRUE(parent->isOpen());
+        errorsBefore = guitest::X11TestWindow::errorCount();
+    }
+
+    // Once the UI is gone: it left no window behind and caused no X error.
+    void expectTheHostWindowAsItWas()
+    {
+        parent->sync();
+        EXPECT_TRUE(parent->children().empty()) << "the UI's window outlived it";
+        EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
+    }
+
+    testsupport::XvfbServer server;
+    std::unique_ptr<guitest::X11TestWindow> parent;
+    int errorsBefore = 0;
+};
+
+class TunerLv2Ui : public InAHostWindow {
+protected:
+    void SetUp() override
+    {
+        InAHostWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(library.isLoaded()) << library.error();
         auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(library.symbol("lv2ui_descriptor"));
         ASSERT_NE(entry, nullptr);
@@ -132,16 +156,13 @@ protected:
         idleInterface = static_cast<const LV2UI_Idle_Interface*>(
             descriptor->extension_data(LV2_UI__idleInterface));
         ASSERT_NE(idleInterface, nullptr);
-        errorsBefore = guitest::X11TestWindow::errorCount();
     }
 
     void TearDown() override
     {
         if (handle != nullptr)
             descriptor->cleanup(handle);
-        parent->sync();
-        EXPECT_TRUE(parent->children().empty()) << "the UI's window outlived it";
-        EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
+        expectTheHostWindowAsItWas();
     }
 
     // ui:idleInterface comes without data, as jalv and suil hand it over.
@@ -169,15 +190,12 @@ protected:
         descriptor->port_event(handle, port, sizeof value, 0, &value);
     }
 
-    testsupport::XvfbServer server;
-    std::unique_ptr<guitest::X11TestWindow> parent;
     lv2test::Lv2Library library{"tonewise_ui.so"};
     const LV2UI_Descriptor* descriptor = nullptr;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
     LV2UI_Handle handle = nullptr;
     LV2UI_Widget widget = nullptr;
     HostResize hostResize;
-    int errorsBefore = 0;
 };
 
 TEST_F(TunerLv2Ui, ShowsItsEditorInTheHostsWindowAndAsksForItsSize)
@@ -289,14 +307,13 @@ TEST_F(TunerLv2Ui, ShowsThePluginsReadingToAHostThatNeverSendsTheReference)
 
 // The UI itself on a clock of the test's: every idle steps it on, so the
 // readout every 100 ms comes when the clock says, not when a wait ends.
-class TunerLv2UiOnAClock : public ::testing::Test {
+class TunerLv2UiOnAClock : public InAHostWindow {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.Start());
-        parent = std::make_unique<guitest::X11TestWindow>(300, 150, kHostColour);
-        ASSERT_TRUE(parent->isOpen());
-        errorsBefore = guitest::X11TestWindow::errorCount();
+        InAHostWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         ui = std::make_unique<tuner::TunerLv2Ui>([this] { return now; });
         ASSERT_TRUE(ui->open(parent->asParentPointer()));
     }
@@ -304,9 +321,7 @@ protected:
     void TearDown() override
     {
         ui.reset();
-        parent->sync();
-        EXPECT_TRUE(parent->children().empty()) << "the UI's window outlived it";
-        EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
+        expectTheHostWindowAsItWas();
     }
 
     void sendPorts(const ReadoutPorts& ports)
@@ -328,12 +343,9 @@ protected:
     guitest::Screenshot picture() { return parent->screenshotOfChild(240, 113); }
     bool showsTheNeedle() { return picture().at(120, 60) == kNeedleInTune; }
 
-    testsupport::XvfbServer server;
-    std::unique_ptr<guitest::X11TestWindow> parent;
     std::chrono::steady_clock::time_point now =
         std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
     std::unique_ptr<tuner::TunerLv2Ui> ui;
-    int errorsBefore = 0;
 };
 
 using std::chrono::milliseconds;

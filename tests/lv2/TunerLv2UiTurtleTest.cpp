@@ -51,7 +51,8 @@ protected:
     {
         std::set<std::string> symbols;
         LilvNodes* notifications = lilv_world_find_nodes(world, ui, portNotification, nullptr);
-        LILV_FOREACH (nodes, i, notifications) {
+        LILV_FOREACH(nodes, i, notifications)
+        {
             const LilvNode* notification = lilv_nodes_get(notifications, i);
             LilvNode* plugin = lilv_world_get(world, notification, pluginOfNotification, nullptr);
             LilvNode* port = lilv_world_get(world, notification, symbol, nullptr);
@@ -108,8 +109,8 @@ TEST_F(TunerLv2UiTurtle, RequiresTheParentAndTheIdleInterfaceAndMayResize)
 // no use for: the note comes named.
 TEST_F(TunerLv2UiTurtle, AsksForThePortsOfTheReadingOfEachTuner)
 {
-    const std::set<std::string> expected{"status",   "frequency", "note_name",
-                                         "octave",   "deviation", "level"};
+    const std::set<std::string> expected{"status", "frequency", "note_name",
+                                         "octave", "deviation", "level"};
     EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kStandardTuner), expected);
     EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kPreciseTuner), expected);
 }
