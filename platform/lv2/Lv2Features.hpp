@@ -12,17 +12,31 @@
 
 namespace lv2 {
 
-// The data of the feature named uri, or null when the host did not offer it
-// (features itself may be null).
-inline void* findFeature(const LV2_Feature* const* features, const char* uri)
+// The feature named uri, or null when the host did not offer it (features
+// itself may be null).
+inline const LV2_Feature* featureNamed(const LV2_Feature* const* features, const char* uri)
 {
     if (features == nullptr)
         return nullptr;
     for (const LV2_Feature* const* feature = features; *feature != nullptr; ++feature) {
         if (std::strcmp((*feature)->URI, uri) == 0)
-            return (*feature)->data;
+            return *feature;
     }
     return nullptr;
+}
+
+// The data of the feature named uri, or null when the host did not offer it.
+inline void* findFeature(const LV2_Feature* const* features, const char* uri)
+{
+    const LV2_Feature* feature = featureNamed(features, uri);
+    return feature != nullptr ? feature->data : nullptr;
+}
+
+// Whether the host offers the feature named uri, for a feature that comes
+// without data (ui:idleInterface: the host promises to call idle).
+inline bool hasFeature(const LV2_Feature* const* features, const char* uri)
+{
+    return featureNamed(features, uri) != nullptr;
 }
 
 // Copies size bytes at from into to through the kernel (process_vm_readv of

@@ -1,8 +1,8 @@
 // The reference input port that a tuner with a reference pitch has (the
 // precise tuner): the adapter hands its value to the analysis before each
-// block, so the next readout names its note against it, and the UI names
-// the shown frequency against the same value. The readouts come from a
-// host worker stepped after every 100 ms of audio.
+// block, so the next readout names its note against it, and the note ports
+// carry that note to the UI, which shows it without knowing the reference.
+// The readouts come from a host worker stepped after every 100 ms of audio.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +34,21 @@ void runReadouts(tuner::TunerLv2Plugin& plugin, lv2test::Lv2HostWorker& worker, 
     }
 }
 
+// What a UI told only the output ports gets.
+ReadoutPorts outputPortsOf(const std::vector<float>& controls)
+{
+    ReadoutPorts ports;
+    ports.frequency = controls[kFrequency];
+    ports.note = controls[kNote];
+    ports.noteName = controls[kNoteName];
+    ports.octave = controls[kOctave];
+    ports.deviation = controls[kDeviation];
+    ports.level = controls[kLevel];
+    ports.levelDbfs = controls[kLevelDbfs];
+    ports.status = controls[kStatus];
+    return ports;
+}
+
 TEST(ReferencePort, NamesTheNoteAgainstTheReferenceTheHostSets)
 {
     const struct {
@@ -63,8 +78,7 @@ TEST(ReferencePort, NamesTheNoteAgainstTheReferenceTheHostSets)
         runReadouts(plugin, worker, tone.data(), output.data(), uint32_t(tone.size()));
         EXPECT_EQ(controls[kStatus], float(tuner::ReadoutStatus::Reading));
         EXPECT_EQ(controls[kNote], row.note);
-        const tuner::ReadoutResult shown = readoutFromPorts(controls[kStatus], controls[kFrequency],
-                                                            controls[kLevel], row.reference);
+        const tuner::ReadoutResult shown = readoutFromPorts(outputPortsOf(controls));
         EXPECT_EQ(std::string(shown.secondLine).rfind(row.noteLine, 0), 0u) << shown.secondLine;
         plugin.deactivate();
     }

@@ -1,18 +1,21 @@
-// tonewise_ui.so as an LV2 host sees it, on a private X server: loaded with
-// dlopen, instantiated through lv2ui_descriptor into a plain X11 window of
-// the test's own (ui:parent), fed port values and driven through its idle
-// interface. Fed from the LV2 plug-in's ports, it shows the very picture
-// that the VST plug-in's editor shows for the same audio.
+// The tuner's LV2 UI on a private X server, in two ways. tonewise_ui.so as
+// an LV2 host sees it: loaded with dlopen, instantiated through
+// lv2ui_descriptor into a plain X11 window of the test's own (ui:parent),
+// fed port values and driven through its idle interface. And the UI itself
+// (TunerLv2Ui) on a clock the test steps, for its readout every 100 ms. Fed
+// from the LV2 plug-in's ports, it shows the very picture that the VST
+// plug-in's editor shows for the same audio.
 
 // Before Xlib (X11TestWindow.hpp), whose Status macro would rename the
 // readout's ReadoutKind::Status.
+#include "tuner/editor/TunerEditor.hpp"
+#include "tuner/lv2/TunerLv2Ui.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "Lv2Bundle.hpp"
@@ -46,13 +49,103 @@ int recordResize(LV2UI_Feature_Handle handle, int width, int height)
     return 0;
 }
 
-class TunerLv2Ui : public ::testing::Test {
+// The output ports the UI asks to be told (ui:portNotification), in the
+// order a host may send them.
+constexpr uint32_t kNotifiedPorts[] = {kStatus, kFrequency, kNoteName, kOctave, kDeviation, kLevel};
+
+float portValue(const ReadoutPorts& ports, uint32_t port)
+{
+    switch (port) {
+    case kFrequency:
+        return ports.frequency;
+    case kNoteName:
+        return ports.noteName;
+    case kOctave:
+        return ports.octave;
+    case kDeviation:
+        return ports.deviation;
+    case kLevel:
+        return ports.level;
+    default:
+        return ports.status;
+    }
+}
+
+// The ports of a readout of frequencyHz named against referenceHz.
+ReadoutPorts portsOfReading(float frequencyHz, float referenceHz = tuner::kDefaultReferenceHz)
+{
+    tuner::ReadoutResult result;
+    EXPECT_TRUE(tuner::setReading(result, frequencyHz, referenceHz));
+    result.meterValue = 0.9f;
+    ReadoutPorts ports;
+    storeReadout(result, frequencyHz, 0.7f, ports);
+    return ports;
+}
+
+ReadoutPorts portsOfStatus(tuner::ReadoutStatus status)
+{
+    tuner::ReadoutResult result;
+    tuner::setStatus(result, status);
+    ReadoutPorts ports;
+    storeReadout(result, 0.0f, 0.0f, ports);
+    return ports;
+}
+
+// The x of the needle's centre column on row 60, -1 when none is green.
+int needleColumn(const guitest::Screenshot& shot)
+{
+    for (int x = 20; x <= 220; ++x) {
+        if (shot.at(x, 60) == kNeedleInTune && shot.at(x + 2, 60) == kNeedleInTune)
+            return x + 1;
+    }
+    return -1;
+}
+
+// The pixels in which two pictures of the editor differ.
+int differingPixels(const guitest::Screenshot& one, const guitest::Screenshot& other)
+{
+    EXPECT_EQ(one.pixels.size(), other.pixels.size());
+    int differing = 0;
+    for (size_t i = 0; i < one.pixels.size() && i < other.pixels.size(); ++i)
+        differing += !(one.pixels[i] == other.pixels[i]);
+    return differing;
+}
+
+// What the host offers the UI at instantiation.
+enum HostFeature : unsigned { kParent = 1, kResize = 2, kIdle = 4 };
+constexpr unsigned kEveryFeature = kParent | kResize | kIdle;
+
+// A host's window on a private X server, for a UI to be opened in.
+class InAHostWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(server.Start());
         parent = std::make_unique<guitest::X11TestWindow>(300, 150, kHostColour);
         ASSERT_TRUE(parent->isOpen());
+        errorsBefore = guitest::X11TestWindow::errorCount();
+    }
+
+    // Once the UI is gone: it left no window behind and caused no X error.
+    void expectTheHostWindowAsItWas()
+    {
+        parent->sync();
+        EXPECT_TRUE(parent->children().empty()) << "the UI's window outlived it";
+        EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
+    }
+
+    testsupport::XvfbServer server;
+    std::unique_ptr<guitest::X11TestWindow> parent;
+    int errorsBefore = 0;
+};
+
+class TunerLv2Ui : public InAHostWindow {
+protected:
+    void SetUp() override
+    {
+        InAHostWindow::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(library.isLoaded()) << library.error();
         auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(library.symbol("lv2ui_descriptor"));
         ASSERT_NE(entry, nullptr);
@@ -63,31 +156,33 @@ protected:
         idleInterface = static_cast<const LV2UI_Idle_Interface*>(
             descriptor->extension_data(LV2_UI__idleInterface));
         ASSERT_NE(idleInterface, nullptr);
-        errorsBefore = guitest::X11TestWindow::errorCount();
     }
 
     void TearDown() override
     {
         if (handle != nullptr)
             descriptor->cleanup(handle);
-        parent->sync();
-        EXPECT_TRUE(parent->children().empty()) << "the UI's window outlived it";
-        EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
+        expectTheHostWindowAsItWas();
     }
 
-    LV2UI_Handle instantiate(bool withParent = true,
+    // ui:idleInterface comes without data, as jalv and suil hand it over.
+    LV2UI_Handle instantiate(unsigned offered = kEveryFeature,
                              const char* pluginUri = tuner::lv2uri::kStandardTuner)
     {
         const LV2_Feature parentFeature{LV2_UI__parent, parent->asParentPointer()};
         const LV2UI_Resize resize{&hostResize, recordResize};
         const LV2_Feature resizeFeature{LV2_UI__resize, const_cast<LV2UI_Resize*>(&resize)};
         const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-        const LV2_Feature* const withAll[] = {&parentFeature, &resizeFeature, &idleFeature,
-                                              nullptr};
-        const LV2_Feature* const withoutParent[] = {&resizeFeature, &idleFeature, nullptr};
+        std::vector<const LV2_Feature*> features;
+        if (offered & kParent)
+            features.push_back(&parentFeature);
+        if (offered & kResize)
+            features.push_back(&resizeFeature);
+        if (offered & kIdle)
+            features.push_back(&idleFeature);
+        features.push_back(nullptr);
         return descriptor->instantiate(descriptor, pluginUri, lv2test::bundlePath().c_str(),
-                                       nullptr, nullptr, &widget,
-                                       withParent ? withAll : withoutParent);
+                                       nullptr, nullptr, &widget, features.data());
     }
 
     void sendPort(uint32_t port, float value)
@@ -95,27 +190,12 @@ protected:
         descriptor->port_event(handle, port, sizeof value, 0, &value);
     }
 
-    // What a host does between two readouts: idles, the last one at least
-    // 100 ms after the readout before, when the UI shows the ports.
-    void idleThroughOneReadout()
-    {
-        for (int n = 0; n < 4; ++n) {
-            EXPECT_EQ(idleInterface->idle(handle), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(26));
-        }
-        EXPECT_EQ(idleInterface->idle(handle), 0);
-        parent->sync();
-    }
-
-    testsupport::XvfbServer server;
-    std::unique_ptr<guitest::X11TestWindow> parent;
     lv2test::Lv2Library library{"tonewise_ui.so"};
     const LV2UI_Descriptor* descriptor = nullptr;
     const LV2UI_Idle_Interface* idleInterface = nullptr;
     LV2UI_Handle handle = nullptr;
     LV2UI_Widget widget = nullptr;
     HostResize hostResize;
-    int errorsBefore = 0;
 };
 
 TEST_F(TunerLv2Ui, ShowsItsEditorInTheHostsWindowAndAsksForItsSize)
@@ -131,22 +211,150 @@ TEST_F(TunerLv2Ui, ShowsItsEditorInTheHostsWindowAndAsksForItsSize)
     EXPECT_EQ(hostResize.height, 113);
 }
 
-TEST_F(TunerLv2Ui, RefusesAHostWithoutAParentWindow)
+// A parent window and the idle calls are required (the UI draws and reads
+// its ports only when idled), the host's resizing is not.
+TEST_F(TunerLv2Ui, NeedsAParentWindowAndTheIdleCallsButNotTheResizing)
 {
-    EXPECT_EQ(instantiate(false), nullptr);
-    parent->sync();
-    EXPECT_TRUE(parent->children().empty());
+    const struct {
+        const char* host;
+        unsigned offered;
+        bool instantiated;
+    } rows[] = {
+        {"without a parent window", kResize | kIdle, false},
+        {"without the idle interface", kParent | kResize, false},
+        {"with a parent window alone", kParent, false},
+        {"with parent and idle interface", kParent | kIdle, true},
+        {"with every feature", kEveryFeature, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.host);
+        handle = instantiate(row.offered);
+        EXPECT_EQ(handle != nullptr, row.instantiated);
+        parent->sync();
+        EXPECT_EQ(parent->children().size(), row.instantiated ? 1u : 0u);
+        if (handle != nullptr)
+            descriptor->cleanup(handle);
+        handle = nullptr;
+        parent->sync();
+    }
 }
 
-TEST_F(TunerLv2Ui, ShowsTheReadingOfItsPortsThenTheStatus)
+// A host that tells the UI only the output ports it asks for, never the
+// reference the plug-in names notes against: the UI shows the plug-in's
+// own reading, the picture of the editor shown that reading. 440 Hz is an
+// A# 1.27 hundredths sharp against the precise tuner's 415 Hz, the needle 2
+// pixels right of the centre; the standard tuner has no reference port,
+// ignores the value and names an A (its 439.9 Hz 0.4 hundredths flat, the
+// needle a pixel left of the centre).
+TEST_F(TunerLv2Ui, ShowsThePluginsReadingToAHostThatNeverSendsTheReference)
 {
-    handle = instantiate();
-    ASSERT_NE(handle, nullptr);
-    sendPort(kFrequency, 440.0f);
-    sendPort(kLevel, 0.9f);
-    sendPort(kStatus, float(tuner::ReadoutStatus::Reading));
-    idleThroughOneReadout();
-    guitest::Screenshot shot = parent->screenshotOfChild(240, 113);
+    const struct {
+        const char* pluginUri;
+        uint32_t portCount;
+        float referenceHz;  // the one the plug-in names against
+        const char* noteName;
+        int needleX;
+    } rows[] = {
+        {tuner::lv2uri::kPreciseTuner, kPortCountWithReference, 415.0f, "A#", 122},
+        {tuner::lv2uri::kStandardTuner, kPortCountWithReference, 440.0f, "A ", 119},
+    };
+    lv2test::Lv2Library pluginLibrary("tonewise.so");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.pluginUri);
+        lv2test::TunerInstance plugin(lv2test::findPlugin(pluginLibrary, row.pluginUri), 44100.0,
+                                      row.portCount);
+        ASSERT_TRUE(plugin.isValid());
+        plugin.setControl(kReference, 415.0f);
+        plugin.activate();
+        for (int readout = 0; readout < 5; ++readout) {  // half a second of the tone
+            const std::vector<float> tone = lv2test::sine(440.0, 0.5f, 44100.0, kFramesPerReadout,
+                                                          uint64_t(readout) * kFramesPerReadout);
+            plugin.run(tone.data(), kFramesPerReadout);
+            plugin.worker().step();
+        }
+        ASSERT_EQ(plugin.control(kStatus), float(tuner::ReadoutStatus::Reading));
+
+        handle = instantiate(kEveryFeature, row.pluginUri);
+        ASSERT_NE(handle, nullptr);
+        for (uint32_t port : kNotifiedPorts)
+            sendPort(port, plugin.control(port));
+        EXPECT_EQ(idleInterface->idle(handle), 0) << "the first idle shows the ports";
+        parent->sync();
+        const guitest::Screenshot shown = parent->screenshotOfChild(240, 113);
+        EXPECT_EQ(needleColumn(shown), row.needleX) << plugin.control(kFrequency) << " Hz";
+
+        // The editor itself, shown the reading the plug-in made.
+        tuner::ReadoutResult reading;
+        ASSERT_TRUE(tuner::setReading(reading, plugin.control(kFrequency), row.referenceHz));
+        reading.meterValue = plugin.control(kLevel);
+        EXPECT_EQ(std::string(reading.secondLine).substr(0, 2), row.noteName) << reading.secondLine;
+        guitest::X11TestWindow editorParent(300, 150, kHostColour);
+        tuner::TunerEditor editor(nullptr, nullptr);
+        ASSERT_TRUE(editor.open(editorParent.asParentPointer()));
+        editor.idle();
+        editor.showReadout(reading);
+        editorParent.sync();
+        const guitest::Screenshot expected = editorParent.screenshotOfChild(240, 113);
+        editor.close();
+        ASSERT_EQ(shown.width, 240);
+        EXPECT_EQ(differingPixels(shown, expected), 0) << reading.secondLine;
+
+        descriptor->cleanup(handle);
+        handle = nullptr;
+        plugin.deactivate();
+    }
+}
+
+// The UI itself on a clock of the test's: every idle steps it on, so the
+// readout every 100 ms comes when the clock says, not when a wait ends.
+class TunerLv2UiOnAClock : public InAHostWindow {
+protected:
+    void SetUp() override
+    {
+        InAHostWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        ui = std::make_unique<tuner::TunerLv2Ui>([this] { return now; });
+        ASSERT_TRUE(ui->open(parent->asParentPointer()));
+    }
+
+    void TearDown() override
+    {
+        ui.reset();
+        expectTheHostWindowAsItWas();
+    }
+
+    void sendPorts(const ReadoutPorts& ports)
+    {
+        for (uint32_t port : kNotifiedPorts) {
+            const float value = portValue(ports, port);
+            ui->portEvent(port, sizeof value, 0, &value);
+        }
+    }
+
+    // An idle of the host's, elapsed after the one before.
+    void idleAfter(std::chrono::milliseconds elapsed)
+    {
+        now += elapsed;
+        EXPECT_EQ(ui->idle(), 0);
+        parent->sync();
+    }
+
+    guitest::Screenshot picture() { return parent->screenshotOfChild(240, 113); }
+    bool showsTheNeedle() { return picture().at(120, 60) == kNeedleInTune; }
+
+    std::chrono::steady_clock::time_point now =
+        std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    std::unique_ptr<tuner::TunerLv2Ui> ui;
+};
+
+using std::chrono::milliseconds;
+
+TEST_F(TunerLv2UiOnAClock, ShowsTheReadingOfItsPortsThenTheStatus)
+{
+    sendPorts(portsOfReading(440.0f));
+    idleAfter(milliseconds(0));
+    guitest::Screenshot shot = picture();
     ASSERT_EQ(shot.width, 240);
     for (int y : {40, 60, 76}) {
         EXPECT_EQ(shot.at(118, y), kScaleYellow) << y;
@@ -156,52 +364,65 @@ TEST_F(TunerLv2Ui, ShowsTheReadingOfItsPortsThenTheStatus)
     }
     EXPECT_EQ(shot.at(71 + 86, 8), kLedYellow) << "-3 dB lights the yellow LEDs";
 
-    sendPort(kStatus, float(tuner::ReadoutStatus::NoSignal));
-    sendPort(kFrequency, 0.0f);
-    idleThroughOneReadout();
-    shot = parent->screenshotOfChild(240, 113);
-    EXPECT_EQ(shot.at(120, 60), kEditorGrey) << "the needle is gone";
+    sendPorts(portsOfStatus(tuner::ReadoutStatus::NoSignal));
+    idleAfter(milliseconds(99));
+    EXPECT_TRUE(showsTheNeedle()) << "the next readout is not due yet";
+    idleAfter(milliseconds(1));
+    EXPECT_EQ(picture().at(120, 60), kEditorGrey) << "the needle is gone";
 }
 
-// The x of the needle's centre column on row 60, -1 when none is green.
-int needleColumn(const guitest::Screenshot& shot)
+// Until the host has sent the status, the editor shows its opening lines,
+// whatever else came.
+TEST_F(TunerLv2UiOnAClock, ShowsNoReadingBeforeTheStatusComes)
 {
-    for (int x = 20; x <= 220; ++x) {
-        if (shot.at(x, 60) == kNeedleInTune && shot.at(x + 2, 60) == kNeedleInTune)
-            return x + 1;
+    const ReadoutPorts ports = portsOfReading(440.0f);
+    for (uint32_t port : {kFrequency, kNoteName, kOctave, kDeviation, kLevel}) {
+        const float value = portValue(ports, port);
+        ui->portEvent(port, sizeof value, 0, &value);
     }
-    return -1;
+    idleAfter(milliseconds(0));
+    EXPECT_FALSE(showsTheNeedle());
+    const float status = ports.status;
+    ui->portEvent(kStatus, sizeof status, 0, &status);
+    idleAfter(milliseconds(100));
+    EXPECT_TRUE(showsTheNeedle());
 }
 
-// The UI of a tuner with a reference port names the shown frequency against
-// the reference the host reports, as that tuner's readout did: 440 Hz
-// against 415 Hz is an A# 1.27 hundredths sharp, the needle 2 pixels right
-// of the centre. The standard tuner has no such port and ignores the value.
-TEST_F(TunerLv2Ui, NamesTheFrequencyAgainstTheReferencePortOfATunerThatHasOne)
+// The readouts keep a 100 ms rhythm: an idle late by up to a period keeps
+// it (the next readout 100 ms after the one that was due), one later
+// starts it afresh from that idle.
+TEST_F(TunerLv2UiOnAClock, KeepsTheRhythmOfAReadoutEveryHundredMilliseconds)
 {
-    for (const auto& [pluginUri, needleX] : {std::pair{tuner::lv2uri::kPreciseTuner, 122},
-                                             std::pair{tuner::lv2uri::kStandardTuner, 120}}) {
-        SCOPED_TRACE(pluginUri);
-        handle = instantiate(true, pluginUri);
-        ASSERT_NE(handle, nullptr);
-        sendPort(kReference, 415.0f);
-        sendPort(kFrequency, 440.0f);
-        sendPort(kStatus, float(tuner::ReadoutStatus::Reading));
-        idleThroughOneReadout();
-        EXPECT_EQ(needleColumn(parent->screenshotOfChild(240, 113)), needleX);
-        descriptor->cleanup(handle);
-        handle = nullptr;
+    const struct {
+        int lateIdleMs;  // after the first readout
+        int nextDueMs;   // the readout after it, after the first
+    } rows[] = {{100, 200}, {150, 200}, {199, 200}, {201, 301}, {350, 450}};
+    const ReadoutPorts reading = portsOfReading(440.0f);
+    const ReadoutPorts noSignal = portsOfStatus(tuner::ReadoutStatus::NoSignal);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "late idle at " << row.lateIdleMs << " ms");
+        ui = std::make_unique<tuner::TunerLv2Ui>([this] { return now; });
+        ASSERT_TRUE(ui->open(parent->asParentPointer()));
+        sendPorts(noSignal);
+        idleAfter(milliseconds(0));
+        ASSERT_FALSE(showsTheNeedle());
+        sendPorts(reading);
+        idleAfter(milliseconds(row.lateIdleMs));
+        EXPECT_TRUE(showsTheNeedle()) << "a readout was due";
+        sendPorts(noSignal);
+        idleAfter(milliseconds(row.nextDueMs - row.lateIdleMs - 1));
+        EXPECT_TRUE(showsTheNeedle()) << "the next readout is not due yet";
+        idleAfter(milliseconds(1));
+        EXPECT_FALSE(showsTheNeedle()) << "the next readout was due";
     }
 }
 
 // The LV2 plug-in and the VST plug-in hear the same half second of a 440 Hz
 // tone and read it out after every 100 ms of it; the UI, fed the LV2
-// plug-in's ports after each readout, and the VST editor, idled after each
-// 100 ms, show the same picture.
-TEST_F(TunerLv2Ui, ShowsThePictureOfTheVstEditorForTheSameAudio)
+// plug-in's ports after each readout and idled 100 ms later on its clock,
+// and the VST editor, idled after each 100 ms, show the same picture.
+TEST_F(TunerLv2UiOnAClock, ShowsThePictureOfTheVstEditorForTheSameAudio)
 {
-    handle = instantiate();
-    ASSERT_NE(handle, nullptr);
     lv2test::Lv2Library pluginLibrary("tonewise.so");
     lv2test::TunerInstance plugin(lv2test::findPlugin(pluginLibrary, tuner::lv2uri::kStandardTuner),
                                   44100.0);
@@ -227,9 +448,11 @@ TEST_F(TunerLv2Ui, ShowsThePictureOfTheVstEditorForTheSameAudio)
         float* outputs[] = {vstOutput.data()};
         effect->processReplacing(effect, inputs, outputs, kFramesPerReadout);
         dispatch(effect, vst2::effEditIdle);
-        for (uint32_t port : {kFrequency, kLevel, kStatus})
-            sendPort(port, plugin.control(port));
-        idleThroughOneReadout();
+        for (uint32_t port : kNotifiedPorts) {
+            const float value = plugin.control(port);
+            ui->portEvent(port, sizeof value, 0, &value);
+        }
+        idleAfter(milliseconds(readout == 0 ? 0 : 100));
     }
     EXPECT_EQ(plugin.control(kStatus), float(tuner::ReadoutStatus::Reading));
     vstParent.sync();
@@ -238,9 +461,8 @@ TEST_F(TunerLv2Ui, ShowsThePictureOfTheVstEditorForTheSameAudio)
     // the UI shows its picture again at its next idle.
     XRaiseWindow(parent->display(), parent->id());
     parent->sync();
-    EXPECT_EQ(idleInterface->idle(handle), 0);
-    parent->sync();
-    const guitest::Screenshot lv2Picture = parent->screenshotOfChild(240, 113);
+    idleAfter(milliseconds(1));
+    const guitest::Screenshot lv2Picture = picture();
     dispatch(effect, vst2::effEditClose);
     dispatch(effect, vst2::effMainsChanged, 0, 0);
     dispatch(effect, vst2::effClose);
@@ -248,9 +470,7 @@ TEST_F(TunerLv2Ui, ShowsThePictureOfTheVstEditorForTheSameAudio)
     ASSERT_EQ(vstPicture.width, 240);
     ASSERT_EQ(vstPicture.at(120, 60), kNeedleInTune) << "the VST editor shows the needle";
     ASSERT_EQ(lv2Picture.width, 240);
-    int differing = 0;
-    for (size_t i = 0; i < vstPicture.pixels.size(); ++i)
-        differing += !(vstPicture.pixels[i] == lv2Picture.pixels[i]);
+    const int differing = differingPixels(vstPicture, lv2Picture);
     EXPECT_EQ(differing, 0);
     if (differing != 0) {
         vstPicture.writeImage(std::string(SCREENSHOT_DIR) + "/vst-editor.png");

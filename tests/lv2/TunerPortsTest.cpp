@@ -1,6 +1,8 @@
 // A readout through the output ports and back: what the UI rebuilds from
 // the ports is what the plug-in's readout was, line for line and to the
-// needle's value, and the note ports name the note as a host expects.
+// needle's value, and the note ports name the note as a host expects. The
+// UI reads the note from the note ports, never from the frequency: it knows
+// no reference pitch.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,6 +31,14 @@ ReadoutResult statusOf(ReadoutStatus status)
     return result;
 }
 
+// The ports after a readout of frequencyHz named against referenceHz.
+ReadoutPorts portsOfReading(float frequencyHz, float referenceHz = kDefaultReferenceHz)
+{
+    ReadoutPorts ports;
+    storeReadout(readingOf(frequencyHz, referenceHz, 0.5f), frequencyHz, 0.5f, ports);
+    return ports;
+}
+
 struct NoteRow {
     float frequencyHz;
     float referenceHz;
@@ -47,6 +57,22 @@ const NoteRow kNoteRows[] = {
     {1318.5f, 440.0f, 88, 7, 5},
 };
 
+// sent through the ports and back, line for line and to the needle's bit.
+void expectSameReading(const ReadoutResult& sent, float shownFrequencyHz)
+{
+    ReadoutPorts ports;
+    storeReadout(sent, shownFrequencyHz, 0.5f, ports);
+    const ReadoutResult shown = readoutFromPorts(ports);
+    EXPECT_EQ(shown.kind, ReadoutKind::Reading);
+    EXPECT_STREQ(shown.firstLine, sent.firstLine);
+    EXPECT_STREQ(shown.secondLine, sent.secondLine);
+    EXPECT_EQ(std::memcmp(&shown.needleValueCents, &sent.needleValueCents, sizeof(float)), 0)
+        << shown.needleValueCents << " for " << sent.needleValueCents;
+    EXPECT_EQ(shown.meterValue, sent.meterValue);
+    EXPECT_EQ(shown.note.noteIndex, sent.note.noteIndex);
+    EXPECT_EQ(shown.note.octave, sent.note.octave);
+}
+
 TEST(TunerPorts, AReadingComesBackFromThePortsWithTheSameLinesAndNeedle)
 {
     for (const NoteRow& row : kNoteRows) {
@@ -60,14 +86,52 @@ TEST(TunerPorts, AReadingComesBackFromThePortsWithTheSameLinesAndNeedle)
         EXPECT_EQ(ports.noteName, float(row.noteName));
         EXPECT_EQ(ports.octave, float(row.octave));
         EXPECT_EQ(ports.deviation, sent.note.deviationCents);
+        expectSameReading(sent, row.frequencyHz);
+    }
+}
 
-        const ReadoutResult shown =
-            readoutFromPorts(ports.status, ports.frequency, ports.level, row.referenceHz);
-        EXPECT_EQ(shown.kind, ReadoutKind::Reading);
-        EXPECT_STREQ(shown.firstLine, sent.firstLine);
-        EXPECT_STREQ(shown.secondLine, sent.secondLine);
-        EXPECT_EQ(shown.needleValueCents, sent.needleValueCents);
-        EXPECT_EQ(shown.meterValue, sent.meterValue);
+// Readouts of every note of several octaves, against references across the
+// range, at deviations from the middle to the edges of the note: the ports
+// bring back what the readout showed, whatever the reference was.
+TEST(TunerPorts, EveryNoteReferenceAndDeviationComesBackAsItWasShown)
+{
+    for (float referenceHz : {400.0f, 415.0f, 440.0f, 452.5f, 480.0f}) {
+        for (int semitones = -33; semitones <= 27; ++semitones) {
+            for (double deviation : {0.0, -0.004, 0.004, 12.5, -31.0, 49.4, 49.6, -49.4, -49.6,
+                                     49.999, -49.999, -50.0}) {
+                const float frequency =
+                    float(referenceHz * ratioOfCents(semitones * 100.0 + deviation));
+                SCOPED_TRACE(testing::Message() << frequency << " Hz against " << referenceHz);
+                expectSameReading(readingOf(frequency, referenceHz, 0.5f), frequency);
+            }
+        }
+    }
+}
+
+// Notes as the plug-in's ports name them, the named note's own deviation
+// included: -0 (a position that rounding took up to the next semitone) shows
+// "-0%" with the needle at 0, and the edges of the note come back as they
+// went.
+TEST(TunerPorts, ANamedNotesDeviationComesBackAsItWasShown)
+{
+    const struct {
+        ScalePosition position;
+        const char* noteLine;
+        float needle;
+    } rows[] = {
+        {{4, 11, 100.0f}, "A  (5) -0%", 0.0f},   {{4, 0, 0.0f}, "A  (4) +0%", 0.0f},
+        {{3, 2, 49.99f}, "B  (3) +50%", 49.99f}, {{3, 2, 50.0f}, "C  (3) -50%", 50.0f},
+        {{3, 2, 50.01f}, "C  (3) -50%", 50.01f}, {{-1, 11, 99.99f}, "A  (0) -0%", 99.99f},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.noteLine);
+        NoteReading note{};
+        nearestNote(row.position, note);
+        ReadoutResult sent;
+        setNamedReading(sent, 123.4f, note);
+        ASSERT_STREQ(sent.secondLine, row.noteLine);
+        ASSERT_EQ(sent.needleValueCents, row.needle);
+        expectSameReading(sent, 123.4f);
     }
 }
 
@@ -92,7 +156,7 @@ TEST(TunerPorts, EveryStatusPairComesBackAndClearsTheNote)
         EXPECT_EQ(ports.frequency, 0.0f);
         EXPECT_EQ(ports.note, 0.0f);
         EXPECT_EQ(ports.deviation, 0.0f);
-        const ReadoutResult shown = readoutFromPorts(ports.status, ports.frequency, 0.0f, 440.0f);
+        const ReadoutResult shown = readoutFromPorts(ports);
         EXPECT_EQ(shown.kind, ReadoutKind::Status);
         EXPECT_STREQ(shown.firstLine, row.first);
         EXPECT_STREQ(shown.secondLine, row.second);
@@ -137,26 +201,65 @@ TEST(TunerPorts, UnknownValuesReadAsAStatusTheDisplayKnows)
     ReadoutPorts ports;
     storeReadout(statusOf(ReadoutStatus::Reading), 0.0f, 0.5f, ports);
     EXPECT_EQ(ports.status, float(ReadoutStatus::NotDetected));
-    // Port values out of range, or not numbers, show "Not" "Active"; a
-    // reading of a frequency without a name shows "Not" "Detected".
+    // Status values out of range, or not numbers, show "Not" "Active".
     for (float status : {-1.0f, 5.0f, NAN}) {
-        const ReadoutResult shown = readoutFromPorts(status, 440.0f, NAN, 440.0f);
+        ReadoutPorts unknown = portsOfReading(440.0f);
+        unknown.status = status;
+        unknown.level = NAN;
+        const ReadoutResult shown = readoutFromPorts(unknown);
         EXPECT_STREQ(shown.secondLine, "Active") << status;
         EXPECT_EQ(shown.meterValue, 0.0f);
     }
-    const ReadoutResult unnamed =
-        readoutFromPorts(float(ReadoutStatus::Reading), 0.0f, 2.0f, 440.0f);
-    EXPECT_STREQ(unnamed.secondLine, "Detected");
-    EXPECT_EQ(unnamed.meterValue, 1.0f);
 }
 
-TEST(TunerPorts, TheReferenceIsTakenIntoItsRangeAsTheAnalysisTakesIt)
+// A reading whose ports name no note shows "Not" "Detected" (and the level
+// as it is), whatever the other ports say.
+TEST(TunerPorts, AReadingOfPortsThatNameNoNoteReadsNotDetected)
 {
-    const ReadoutResult sent = readingOf(475.0f, 480.0f, 0.5f);
-    const ReadoutResult shown =
-        readoutFromPorts(float(ReadoutStatus::Reading), 475.0f, 0.5f, 9000.0f);
-    EXPECT_STREQ(shown.secondLine, sent.secondLine);
-    EXPECT_EQ(shown.needleValueCents, sent.needleValueCents);
+    const struct {
+        const char* what;
+        float ReadoutPorts::*port;
+        float value;
+    } rows[] = {
+        {"no frequency", &ReadoutPorts::frequency, 0.0f},
+        {"a negative frequency", &ReadoutPorts::frequency, -440.0f},
+        {"an infinite frequency", &ReadoutPorts::frequency, INFINITY},
+        {"a frequency not a number", &ReadoutPorts::frequency, NAN},
+        {"note index 12", &ReadoutPorts::noteName, 12.0f},
+        {"note index -1", &ReadoutPorts::noteName, -1.0f},
+        {"a note index not a number", &ReadoutPorts::noteName, NAN},
+        {"an octave far beyond any float", &ReadoutPorts::octave, 1e9f},
+        {"an octave not a number", &ReadoutPorts::octave, NAN},
+        {"a deviation past half a semitone", &ReadoutPorts::deviation, 50.5f},
+        {"a deviation below half a semitone", &ReadoutPorts::deviation, -51.0f},
+        {"a deviation not a number", &ReadoutPorts::deviation, NAN},
+    };
+    for (const auto& row : rows) {
+        ReadoutPorts ports = portsOfReading(440.0f);
+        ports.level = 2.0f;
+        ports.*row.port = row.value;
+        const ReadoutResult shown = readoutFromPorts(ports);
+        EXPECT_EQ(shown.kind, ReadoutKind::Status) << row.what;
+        EXPECT_STREQ(shown.secondLine, "Detected") << row.what;
+        EXPECT_EQ(shown.meterValue, 1.0f) << row.what;
+    }
+}
+
+// The note is the plug-in's, not one named again from the frequency: ports
+// of 440 Hz named A# against 415 Hz show A#, as the plug-in did, and the
+// same frequency named A against 440 Hz shows A.
+TEST(TunerPorts, TheNoteShownIsTheOneThePortsNameNotOneOfTheFrequency)
+{
+    for (float referenceHz : {415.0f, 440.0f, 480.0f}) {
+        const ReadoutResult sent = readingOf(440.0f, referenceHz, 0.5f);
+        ReadoutPorts ports;
+        storeReadout(sent, 440.0f, 0.5f, ports);
+        const ReadoutResult shown = readoutFromPorts(ports);
+        EXPECT_STREQ(shown.secondLine, sent.secondLine) << referenceHz;
+        EXPECT_EQ(shown.needleValueCents, sent.needleValueCents) << referenceHz;
+    }
+    ReadoutPorts ports = portsOfReading(440.0f, 415.0f);
+    EXPECT_STREQ(readoutFromPorts(ports).secondLine, "A# (4) +1%");
 }
 
 }  // namespace

@@ -1,13 +1,11 @@
 #include "tuner/lv2/TunerLv2Ui.hpp"
 
 #include <new>
+#include <utility>
 
 #include "gui/CFrame.hpp"
-#include "tuner/analysis/display/ReferencePitch.hpp"
 #include "tuner/analysis/display/TunerConstants.hpp"
 #include "tuner/editor/TunerEditor.hpp"
-#include "tuner/lv2/TunerPorts.hpp"
-#include "tuner/lv2/TunerUris.hpp"
 
 namespace tuner {
 namespace {
@@ -16,9 +14,7 @@ constexpr std::chrono::milliseconds kReadoutInterval{kReadoutIntervalMs};
 
 }  // namespace
 
-TunerLv2Ui::TunerLv2Ui(const char* pluginUri)
-    : hasReference(lv2uri::hasReferencePort(pluginUri)), reference(kDefaultReferenceHz)
-{}
+TunerLv2Ui::TunerLv2Ui(Clock clock) : clock(std::move(clock)) {}
 
 TunerLv2Ui::~TunerLv2Ui()
 {
@@ -61,18 +57,23 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
     const float value = *static_cast<const float*>(buffer);
     switch (port) {
     case lv2port::kStatus:
-        status = value;
+        ports.status = value;
         statusKnown = true;
         break;
     case lv2port::kFrequency:
-        frequency = value;
+        ports.frequency = value;
+        break;
+    case lv2port::kNoteName:
+        ports.noteName = value;
+        break;
+    case lv2port::kOctave:
+        ports.octave = value;
+        break;
+    case lv2port::kDeviation:
+        ports.deviation = value;
         break;
     case lv2port::kLevel:
-        level = value;
-        break;
-    case lv2port::kReference:
-        if (hasReference)
-            reference = value;
+        ports.level = value;
         break;
     default:
         break;
@@ -82,7 +83,7 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
 int TunerLv2Ui::idle()
 {
     editor->idle();
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = clock();
     if (now >= nextReadout) {
         showPorts();
         // Late by more than a period (a busy host): start the rhythm afresh.
@@ -94,7 +95,7 @@ int TunerLv2Ui::idle()
 
 void TunerLv2Ui::showPorts()
 {
-    ReadoutResult result = lv2port::readoutFromPorts(status, frequency, level, reference);
+    ReadoutResult result = lv2port::readoutFromPorts(ports);
     // Until the host has told the status, the lines stay as the editor
     // opened them, as in the VST editor before its first reading.
     if (!statusKnown)

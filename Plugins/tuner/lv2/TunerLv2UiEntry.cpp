@@ -1,6 +1,8 @@
 // The entry point of the bundle's UI binary: one X11 UI that serves every
 // tuner of the bundle (ui:X11UI, with ui:parent required, ui:resize used
-// when offered and ui:idleInterface for its timer).
+// when offered). ui:idleInterface is required too: the UI has no timer of
+// its own, the host's calls to idle are the only time it reads the ports
+// and draws, so a host that does not promise them gets no UI.
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
@@ -19,14 +21,13 @@ TunerLv2Ui* uiOf(LV2UI_Handle handle)
     return static_cast<TunerLv2Ui*>(handle);
 }
 
-LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
-                         LV2UI_Write_Function, LV2UI_Controller, LV2UI_Widget* widget,
-                         const LV2_Feature* const* features)
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function,
+                         LV2UI_Controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
     void* parent = lv2::findFeature(features, LV2_UI__parent);
-    if (parent == nullptr || widget == nullptr)
+    if (parent == nullptr || widget == nullptr || !lv2::hasFeature(features, LV2_UI__idleInterface))
         return nullptr;
-    auto* ui = new (std::nothrow) TunerLv2Ui(pluginUri);
+    auto* ui = new (std::nothrow) TunerLv2Ui;
     if (ui == nullptr || !ui->open(parent)) {
         delete ui;
         return nullptr;

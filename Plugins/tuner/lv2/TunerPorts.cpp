@@ -19,6 +19,34 @@ float levelInDbfs(float peak)
     return std::fmin(std::fmax(dbfs, kLowestLevelDbfs), kHighestLevelDbfs);
 }
 
+// The whole number a port value stands for when it lies in 0..count-1,
+// else -1.
+long wholeNumberOf(float value, long count)
+{
+    const long number = std::isfinite(value) ? std::lround(value) : -1;
+    return number >= 0 && number < count ? number : -1;
+}
+
+// The note the note ports name, false when they name none. Octaves as
+// nameNote counts them for any positive finite float lie within
+// +-kFurthestOctave.
+bool noteOfPorts(const ReadoutPorts& ports, NoteReading& note)
+{
+    constexpr float kFurthestOctave = 160.0f;
+    const long index = wholeNumberOf(ports.noteName, kNotesPerOctave);
+    const bool named = ports.frequency > 0.0f && std::isfinite(ports.frequency) && index >= 0 &&
+                       std::fabs(ports.octave) <= kFurthestOctave &&
+                       std::fabs(ports.deviation) <= kFoldPointCents;
+    if (!named)
+        return false;
+    note.frequencyHz = ports.frequency;
+    note.noteIndex = int(index);
+    note.noteName = noteName(note.noteIndex);
+    note.octave = int(std::lround(ports.octave));
+    note.deviationCents = ports.deviation;
+    return true;
+}
+
 }  // namespace
 
 void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float peak,
@@ -51,17 +79,21 @@ void storeLevel(float peak, ReadoutPorts& ports)
     ports.levelDbfs = levelInDbfs(peak);
 }
 
-ReadoutResult readoutFromPorts(float status, float frequency, float level, float referenceHz)
+ReadoutResult readoutFromPorts(const ReadoutPorts& ports)
 {
     ReadoutResult result;
-    result.meterValue = std::isfinite(level) ? std::fmin(std::fmax(level, 0.0f), 1.0f) : 0.0f;
-    const long code = std::isfinite(status) ? std::lround(status) : -1;
+    result.meterValue =
+        std::isfinite(ports.level) ? std::fmin(std::fmax(ports.level, 0.0f), 1.0f) : 0.0f;
+    const long code = wholeNumberOf(ports.status, kReadoutStatusCount);
     if (code == long(ReadoutStatus::Reading)) {
-        setReading(result, frequency, clampReferencePitch(referenceHz));
+        NoteReading note{};
+        if (noteOfPorts(ports, note))
+            setNamedReading(result, ports.frequency, note);
+        else
+            setStatus(result, ReadoutStatus::NotDetected);
         return result;
     }
-    const bool known = code >= 0 && code < kReadoutStatusCount;
-    setStatus(result, known ? ReadoutStatus(code) : ReadoutStatus::NotActive);
+    setStatus(result, code >= 0 ? ReadoutStatus(code) : ReadoutStatus::NotActive);
     return result;
 }
 

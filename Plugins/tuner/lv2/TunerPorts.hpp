@@ -2,8 +2,9 @@
 // them. The plug-in writes each ReadoutResult into its output control ports
 // (storeReadout); the UI, which sees only those ports, rebuilds the same
 // ReadoutResult from them (readoutFromPorts), so the editor shows exactly
-// what the VST editor would: setReading of the shown frequency gives the
-// same lines and needle as the readout that produced it.
+// what the VST editor would: the plug-in's own note, octave, deviation and
+// frequency give the same lines and needle as the readout that produced
+// them, whatever reference the plug-in named the note against.
 //
 // The indices and symbols must match tonewise.ttl.in.
 #pragma once
@@ -60,8 +61,11 @@ void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float pea
 void storeLevel(float peak, ReadoutPorts& ports);
 
 // The readout the ports describe, for the editor: the level meter from
-// level, and the status's two words or the reading of frequency named
-// against referenceHz. A status value out of range reads as NotActive.
-ReadoutResult readoutFromPorts(float status, float frequency, float level, float referenceHz);
+// level, and the status's two words or the reading of the note the ports
+// name (noteName, octave, deviation) at frequency. A status value out of
+// range reads as NotActive; a reading whose ports name no note (a
+// frequency not positive, a note index outside 0..11, an octave or a
+// deviation out of range, values that are not numbers) as NotDetected.
+ReadoutResult readoutFromPorts(const ReadoutPorts& ports);
 
 }  // namespace tuner::lv2port

@@ -197,6 +197,58 @@ TEST(NoteNaming, EveryPositiveFloatGetsAWellFormedReading)
     }
 }
 
+// A note named elsewhere (the LV2 plug-in's note ports) gives the reading
+// its frequency gives: the same lines, and nameNote's needle to the bit,
+// over many octaves, every cent and three references.
+TEST(ReadoutDisplay, ANamedNoteReadsAsTheFrequencyItWasNamedFrom)
+{
+    for (float referenceHz : {415.0f, 440.0f, 480.0f}) {
+        for (double cents = -4800.0; cents < 3600.0; cents += 0.37) {
+            const float frequency = float(440.0 * ratioOfCents(cents));
+            NoteReading note{};
+            float needle = -1.0f;
+            ASSERT_TRUE(nameNote(frequency, note, needle, referenceHz));
+            ReadoutResult named;
+            setNamedReading(named, frequency, note);
+            ReadoutResult read;
+            ASSERT_TRUE(setReading(read, frequency, referenceHz));
+            ASSERT_EQ(std::memcmp(&named.needleValueCents, &needle, sizeof needle), 0)
+                << frequency << " Hz against " << referenceHz << ": " << named.needleValueCents
+                << " for " << needle;
+            ASSERT_STREQ(named.firstLine, read.firstLine) << frequency;
+            ASSERT_STREQ(named.secondLine, read.secondLine) << frequency;
+            ASSERT_EQ(named.kind, ReadoutKind::Reading);
+        }
+    }
+}
+
+// The needle of a named note: the deviation above the note, 100 plus one
+// below it, and 0 where rounding reached the next semitone (deviation -0).
+TEST(ReadoutDisplay, ANamedNotesNeedleIsUnfoldedAboveTheLowerSemitone)
+{
+    const struct {
+        ScalePosition position;
+        float needle;
+        const char* noteLine;
+    } rows[] = {
+        {{4, 0, 0.0f}, 0.0f, "A  (4) +0%"},       {{4, 0, 49.9f}, 49.9f, "A  (4) +50%"},
+        {{4, 0, 50.0f}, 50.0f, "A# (4) -50%"},    {{4, 0, 50.1f}, 50.1f, "A# (4) -50%"},
+        {{4, 0, 99.7f}, 99.7f, "A# (4) -0%"},     {{4, 11, 100.0f}, 0.0f, "A  (5) -0%"},
+        {{-1, 11, 10.0f}, 10.0f, "G# (-1) +10%"},
+    };
+    for (const auto& row : rows) {
+        NoteReading note{};
+        nearestNote(row.position, note);
+        ReadoutResult result;
+        setNamedReading(result, 440.0f, note);
+        EXPECT_EQ(result.needleValueCents, row.needle) << row.noteLine;
+        EXPECT_FALSE(std::signbit(result.needleValueCents)) << row.noteLine;
+        EXPECT_STREQ(result.secondLine, row.noteLine);
+        EXPECT_STREQ(result.firstLine, "F=440.0Hz");
+        EXPECT_EQ(result.note.frequencyHz, 440.0f);
+    }
+}
+
 TEST(ReadoutDisplay, FrequencyLineShowsOneDecimal)
 {
     char line[32];

@@ -1,5 +1,6 @@
 #include "tuner/analysis/display/ReadoutResult.hpp"
 
+#include <cmath>
 #include <cstdio>
 
 namespace tuner {
@@ -42,13 +43,25 @@ bool setReading(ReadoutResult& result, float shownFrequencyHz, float referenceHz
         setStatus(result, ReadoutStatus::NotDetected);
         return false;
     }
+    setNamedReading(result, shownFrequencyHz, note);
+    return true;
+}
+
+void setNamedReading(ReadoutResult& result, float shownFrequencyHz, const NoteReading& note)
+{
+    // 100 + d is exact for a deviation d of -50..0 (cents = 100 - |d|
+    // was exact when the note was named), so this is nameNote's needle to
+    // the bit.
+    const float unfolded = std::signbit(note.deviationCents)
+                               ? kCentsPerSemitone + note.deviationCents
+                               : note.deviationCents;
     result.kind = ReadoutKind::Reading;
     result.status = ReadoutStatus::Reading;
     result.note = note;
-    result.needleValueCents = needleCents;
+    result.note.frequencyHz = shownFrequencyHz;
+    result.needleValueCents = unfolded < kCentsPerSemitone ? unfolded : 0.0f;
     formatFrequencyLine(shownFrequencyHz, result.firstLine, sizeof result.firstLine);
-    formatNoteLine(note, result.secondLine, sizeof result.secondLine);
-    return true;
+    formatNoteLine(result.note, result.secondLine, sizeof result.secondLine);
 }
 
 }  // namespace tuner

@@ -56,4 +56,14 @@ void setStatus(ReadoutResult& result, ReadoutStatus status);
 bool setReading(ReadoutResult& result, float shownFrequencyHz,
                 float referenceHz = kDefaultReferenceHz);
 
+// A reading of a note already named (by nameNote, here or in another
+// process): both lines, needle and note, the same as setReading gives for
+// the frequency that note was named from. note.frequencyHz is taken to be
+// shownFrequencyHz. The needle is the unfolded position above the semitone
+// at or below the frequency: the deviation, or 100 plus a deviation below
+// the note (its sign bit set, so -0 too), and 0 where that reaches 100.
+// The caller sees to a note that can be named: noteIndex 0..11 and a
+// deviation of -50..+50 hundredths.
+void setNamedReading(ReadoutResult& result, float shownFrequencyHz, const NoteReading& note);
+
 }  // namespace tuner
