@@ -249,7 +249,7 @@ snd_pcm_t* AlsaCapture::WaitForHandOver()
     }
 }
 
-// Capture thread. Per block: poll, read, hand over. Nothing here allocates,
+// Capture thread. Per wake-up: poll, then read and hand over each full block. Nothing here allocates,
 // locks or logs; the ALSA read is the only call into the system besides the
 // wait, and a scheduling change at most once per window of blocks.
 int AlsaCapture::CaptureLoop(snd_pcm_t* pcm)
@@ -266,15 +266,20 @@ int AlsaCapture::CaptureLoop(snd_pcm_t* pcm)
     while (!m_stopRequested.load(std::memory_order_acquire)) {
         unsigned short revents = 0;
         int result = WaitForPcm(pcm, fds, pcmFds, revents);
-        if (result > 0) {
+        // One wake-up may bring a whole period of two blocks: read on until
+        // the device has no full block left.
+        while (result > 0) {
             result = ReadAvailable(pcm, revents, filledFrames);
+            // A read that a stop interrupted may have returned stale frames.
+            if (result > 0 && m_stopRequested.load(std::memory_order_acquire)) {
+                return 0;
+            }
+            if (result > 0) {
+                DeliverBlock(pacing);
+            }
         }
         if (result < 0) {
             return result;
-        }
-        // A read that a stop interrupted may have returned stale frames.
-        if (result > 0 && !m_stopRequested.load(std::memory_order_acquire)) {
-            DeliverBlock(pacing);
         }
     }
     return 0;
