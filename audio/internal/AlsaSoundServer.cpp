@@ -1,8 +1,13 @@
 #include "audio/internal/AlsaSoundServer.hpp"
 
 #include <alsa/asoundlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 namespace audio {
 namespace {
@@ -42,6 +47,60 @@ bool NamesTheDefault(const std::string& target)
     return target.empty() || target == "-1";
 }
 
+// The PulseAudio client library's choice of server socket, for the cases
+// that need no configuration file: PULSE_SERVER when it names a local
+// socket, else the per-user socket in the runtime directory. Empty when the
+// server is elsewhere (a TCP address) or cannot be placed.
+std::string PulseSocketPath()
+{
+    if (const char* server = std::getenv("PULSE_SERVER")) {
+        const std::string value = server;
+        if (value.rfind("unix:", 0) == 0) {
+            return value.substr(5);
+        }
+        return value.rfind('/', 0) == 0 ? value : std::string();
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string dir = runtime != nullptr ? runtime : "/run/user/" + std::to_string(getuid());
+    return dir + "/pulse/native";
+}
+
+// The command name (/proc/PID/comm) of the process that listens on the unix
+// socket at path; empty when nobody answers.
+std::string ListenerCommand(const std::string& path)
+{
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path) {
+        return std::string();
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return std::string();
+    }
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    const bool known =
+        connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0;
+    close(fd);
+    std::string command;
+    if (known) {
+        std::getline(std::ifstream("/proc/" + std::to_string(peer.pid) + "/comm"), command);
+    }
+    return command;
+}
+
+// Whether the PulseAudio server that the pulse plug-in reaches is PipeWire's
+// (pipewire-pulse, or the pulse module inside the pipewire process): the
+// process that owns the socket says so by its name. A genuine PulseAudio
+// server is "pulseaudio".
+bool PulseServerIsPipeWire()
+{
+    return ListenerCommand(PulseSocketPath()).rfind("pipewire", 0) == 0;
+}
+
 }  // namespace
 
 SoundServerInput SoundServerInputOf(const std::string& pcmName)
@@ -60,6 +119,12 @@ SoundServerInput SoundServerInputOf(const std::string& pcmName)
             input.server = plugin.server;
             input.isServerName = pcmName == plugin.type;
         }
+    }
+    // On a PipeWire desktop the pulse plug-in reaches the same server again,
+    // through pipewire-pulse: the same input, by PipeWire's name.
+    if (input.server == "PulseAudio" && PulseServerIsPipeWire()) {
+        input.server = "PipeWire";
+        input.isServerName = false;
     }
     snd_config_delete(definition);
     return input;

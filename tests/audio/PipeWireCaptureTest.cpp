@@ -121,18 +121,19 @@ std::vector<int16_t> ReadFrames(const std::string& path, std::streamoff headerBy
 
 using PipeWireCapture = testsupport::PipeWireTest;
 
-TEST_F(PipeWireCapture, EachServersTwoNamesForItsDefaultInputAreOfferedOnce)
+// pipewire-alsa's "pipewire" and "default", and the PulseAudio plug-in's
+// "pulse", which reaches the same server through pipewire-pulse: one input,
+// offered once, so that a program with no other device starts by itself.
+TEST_F(PipeWireCapture, TheServersNamesForItsDefaultInputAreOfferedOnceThePulseOneToo)
 {
     m_config.PulseAudioDevices().Install();  // pipewire-pulse serves them
     m_session.Install();
     const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
     // "pipewire", "pulse", and "default", defined last by the PulseAudio plug-in.
     EXPECT_EQ(list.deviceCount, 3);
-    ASSERT_EQ(list.suitable.size(), 2u);
+    ASSERT_EQ(list.suitable.size(), 1u);
     EXPECT_EQ(list.suitable[0].id, "pipewire");
     EXPECT_EQ(list.suitable[0].description, "Default input (PipeWire)");
-    EXPECT_EQ(list.suitable[1].id, "pulse");
-    EXPECT_EQ(list.suitable[1].description, "Default input (PulseAudio)");
 }
 
 // Counts blocks and the loudest sample since the last Reset; lock-free, as a
