@@ -16,6 +16,8 @@
 #include "audio/Capture.hpp"
 #include "audio/internal/AlsaDiagnostics.hpp"
 #include "audio/internal/AlsaFormat.hpp"
+#include "audio/internal/AlsaOpen.hpp"
+#include "audio/internal/AlsaSoundServer.hpp"
 #include "audio/internal/CapturePacing.hpp"
 
 namespace audio {
@@ -79,9 +81,7 @@ snd_pcm_sframes_t ErrorOfState(snd_pcm_state_t state)
 // but Started the device is closed again and pcm is null.
 CaptureStartResult OpenRecordingDevice(const std::string& deviceId, snd_pcm_t*& pcm)
 {
-    pcm = nullptr;
-    if (snd_pcm_open(&pcm, deviceId.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
-        pcm = nullptr;
+    if (OpenCapturePcm(deviceId, pcm) < 0) {
         return CaptureStartResult::OpenFailed;
     }
     CaptureStartResult result = CaptureStartResult::Started;
@@ -101,11 +101,41 @@ CaptureStartResult OpenRecordingDevice(const std::string& deviceId, snd_pcm_t*& 
     return result;
 }
 
+static_assert(kDeviceDisconnected == -ENODEV && kSoundServerGone == -ECONNRESET,
+              "the ALSA backend reports the system's codes for these");
+
+// Errors that, from a sound server's client, mean its connection broke.
+bool IsBrokenConnection(int error)
+{
+    switch (error) {
+    case -EPIPE:
+    case -EIO:
+    case -ENODEV:
+    case -ENOTCONN:
+    case -ECONNRESET:
+    case -EBADFD:
+    case -ESTRPIPE:
+    case -ESHUTDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string CaptureErrorText(int error)
 {
-    return snd_strerror(error);
+    switch (error) {
+    case kDeviceDisconnected:
+        return "the device was disconnected";
+    case kSoundServerGone:
+        return "the sound server went away";
+    case -ECONNREFUSED:
+        return "its sound server is not running";
+    default:
+        return snd_strerror(error);
+    }
 }
 
 int AlsaCapture::InterruptSignal()
@@ -126,6 +156,7 @@ CaptureStartResult AlsaCapture::Start(const std::string& deviceId)
     SilenceAlsaDiagnostics();
     InstallInterruptHandler();
     ResetState();
+    m_reachesSoundServer = IsSoundServerPcm(deviceId);  // read by the thread made next
     if (!StartThread()) {
         return CaptureStartResult::ThreadFailed;
     }
@@ -222,7 +253,8 @@ void AlsaCapture::ThreadMain()
         snd_pcm_close(pcm);
     }
     if (error < 0) {
-        m_sink.OnCaptureFailed(error);
+        m_sink.OnCaptureFailed(m_reachesSoundServer && IsBrokenConnection(error) ? kSoundServerGone
+                                                                                 : error);
     }
     Notify(m_doneFd);
 }

@@ -84,7 +84,8 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<std::uint64_t> m_overruns{0};
     std::atomic<bool> m_realTime{false};
-    bool m_realTimeRefused = false;                  // capture thread only
+    bool m_reachesSoundServer = false;  // the device is a sound server's client; set by Start
+    bool m_realTimeRefused = false;     // capture thread only
     int16_t m_block[kBlockFrames * kChannels] = {};  // capture thread only
 };
 

@@ -24,6 +24,20 @@ struct SoundServerInput {
 // connection there, by its name.
 SoundServerInput SoundServerInputOf(const std::string& pcmName);
 
+// The type that ALSA's configuration gives the PCM ("hw", "pipewire", ...);
+// empty for a name it does not define.
+std::string PcmType(const std::string& pcmName);
+
+// Whether a JACK server takes connections on the socket that libjack (JACK 2)
+// tries first: /dev/shm/jack_NAME_UID_0, NAME from JACK_DEFAULT_SERVER or
+// "default". A socket file that a crashed server left behind refuses.
+bool JackServerListens();
+
+// Whether the PCM is a sound server's client (ALSA's configuration defines
+// it with the type of PipeWire's, PulseAudio's or JACK's plug-in), so that
+// its failure means the server went away.
+bool IsSoundServerPcm(const std::string& pcmName);
+
 // What the list calls the server's default input: "Default input (PipeWire)".
 std::string SoundServerInputDescription(const std::string& server);
 

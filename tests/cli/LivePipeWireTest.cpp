@@ -98,7 +98,7 @@ TEST_F(LivePipeWire, ReadsTheToneAsAWithinAHundredthThroughout)
     EXPECT_LE(off, 2) << Out();
 }
 
-TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineNamingTheDevice)
+TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineSayingSo)
 {
     auto child = Start({"--json", "--device", "pipewire"});
     ASSERT_TRUE(
@@ -109,8 +109,7 @@ TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineNamingTheDevice)
     ASSERT_TRUE(child->Wait(kHangGuard, status)) << "tuner-cli hangs once the server is gone";
     EXPECT_EQ(status, 1);
     const std::string err = Err();
-    EXPECT_EQ(err.rfind("Capture device 'pipewire' failed: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err, "Capture device 'pipewire' failed: the sound server went away\n");
 }
 
 }  // namespace
