@@ -179,6 +179,7 @@ void AlsaCapture::ResetState()
     m_stopRequested.store(false, std::memory_order_relaxed);
     m_handedOverPcm.store(nullptr, std::memory_order_relaxed);
     m_overruns.store(0, std::memory_order_relaxed);
+    m_lastBlockNs.store(0, std::memory_order_relaxed);
     m_realTime.store(false, std::memory_order_relaxed);
     m_realTimeRefused = false;
 }
@@ -385,9 +386,11 @@ int AlsaCapture::ReadAvailable(snd_pcm_t* pcm, unsigned short revents, int& fill
 
 void AlsaCapture::DeliverBlock(CapturePacing& pacing)
 {
+    const std::int64_t nowNs = MonotonicNs();
+    m_lastBlockNs.store(nowNs, std::memory_order_release);
     m_sink.OnCaptureBlock(kBlockFrames, m_block);
     bool paced = false;
-    if (pacing.OnBlock(MonotonicNs(), paced)) {
+    if (pacing.OnBlock(nowNs, paced)) {
         UpdateScheduling(paced);
     }
 }

@@ -22,7 +22,8 @@
 namespace audio {
 
 // Start(id), Stop(), HasThread(), OverrunCount(): see AlsaCapture and
-// WaveInCapture.
+// WaveInCapture. LastBlockTimeNs() (when the last block arrived, for telling
+// a device that stopped delivering from one that runs): AlsaCapture.
 #if defined(_WIN32)
 using Capture = WaveInCapture;
 #else

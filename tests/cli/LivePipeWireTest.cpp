@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -110,6 +111,35 @@ TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineSayingSo)
     EXPECT_EQ(status, 1);
     const std::string err = Err();
     EXPECT_EQ(err, "Capture device 'pipewire' failed: the sound server went away\n");
+}
+
+// A server that stalls for three seconds and goes on: the run says that the
+// device delivered nothing for that long, and blames no analysis for it.
+TEST_F(LivePipeWire, AServerThatStallsIsNamedAsTheCauseOfTheLostAudio)
+{
+    auto child = Start({"--json", "--device", "pipewire"});
+    ASSERT_TRUE(
+        WaitUntil([&] { return Out().find("\"note\":\"A\"") != std::string::npos; }, kHangGuard))
+        << Err();
+    m_session.PauseServer();
+    usleep(3000000);  // the length of the stall under test
+    m_session.ResumeServer();
+    // Readings again after the stall: the capture goes on.
+    const size_t before = Out().size();
+    ASSERT_TRUE(WaitUntil([&] { return Out().find("\"note\":\"A\"", before) != std::string::npos; },
+                          kHangGuard))
+        << Err();
+    child->Kill(SIGINT);
+    int status = -1;
+    ASSERT_TRUE(child->Wait(kHangGuard, status));
+    EXPECT_EQ(status, 0) << Err();
+    const std::string err = Err();
+    const std::string stalled = "Capture device 'pipewire' delivered no audio for ";
+    ASSERT_EQ(err.rfind(stalled, 0), 0u) << err;
+    const double seconds = std::stod(err.substr(stalled.size()));
+    EXPECT_GE(seconds, 2.5) << err;
+    EXPECT_LE(seconds, 4.0) << err;
+    EXPECT_EQ(err.find("the analysis fell behind"), std::string::npos) << err;
 }
 
 }  // namespace

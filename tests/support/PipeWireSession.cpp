@@ -190,8 +190,24 @@ void PipeWireSession::KillServer()
     }
 }
 
+void PipeWireSession::PauseServer()
+{
+    if (m_server) {
+        m_server->Kill(SIGSTOP);
+    }
+}
+
+void PipeWireSession::ResumeServer()
+{
+    if (m_server) {
+        m_server->Kill(SIGCONT);
+    }
+}
+
 void PipeWireSession::Stop()
 {
+    ResumeServer();  // a stopped server would not end
+
     // Clients first, the bus last.
     m_tone.reset();
     m_pulse.reset();

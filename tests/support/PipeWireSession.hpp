@@ -47,6 +47,10 @@ public:
 
     // Kills the server (SIGKILL), as when it crashes.
     void KillServer();
+    // Stops the server (SIGSTOP) and lets it go on (SIGCONT), as a server
+    // that stalls.
+    void PauseServer();
+    void ResumeServer();
     void Stop();
 
     // What a client of this session needs in its environment.
