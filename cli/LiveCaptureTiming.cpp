@@ -4,7 +4,8 @@ namespace cli {
 
 void LiveCaptureTiming::onBlock(int64_t arrivalNs, bool dropped)
 {
-    if (lastArrivalNs != 0 && arrivalNs - lastArrivalNs > longestGapNs.load(std::memory_order_relaxed)) {
+    if (lastArrivalNs != 0 &&
+        arrivalNs - lastArrivalNs > longestGapNs.load(std::memory_order_relaxed)) {
         longestGapNs.store(arrivalNs - lastArrivalNs, std::memory_order_relaxed);
     }
     lastArrivalNs = arrivalNs;

@@ -58,7 +58,8 @@ TEST(LiveCaptureTiming, TellsABurstAfterAStallFromAnAnalysisThatFellBehind)
     // The main thread stops coming for a second while blocks keep arriving.
     std::vector<Event> behind;
     for (int i = 0; i < 50; ++i) {
-        behind.push_back({100 * kBlockNs + i * kBlockNs, i < 40 ? Event::Block : Event::DroppedBlock});
+        behind.push_back(
+            {100 * kBlockNs + i * kBlockNs, i < 40 ? Event::Block : Event::DroppedBlock});
     }
     const Case cases[] = {
         {"steady", SteadyRun(kMs, 200), 0, 0, kBlockNs},

@@ -47,6 +47,11 @@ protected:
         return std::make_unique<ChildProcess>(argv, env, m_dir.file("out.txt"),
                                               m_dir.file("err.txt"));
     }
+    // Whether stdout holds a reading of A, from byte from on.
+    bool ReadsAFrom(std::string::size_type from = 0) const
+    {
+        return Out().find("\"note\":\"A\"", from) != std::string::npos;
+    }
     std::string Out() const { return testsupport::ReadFile(m_dir.file("out.txt")); }
     std::string Err() const { return testsupport::ReadFile(m_dir.file("err.txt")); }
 };
@@ -102,9 +107,7 @@ TEST_F(LivePipeWire, ReadsTheToneAsAWithinAHundredthThroughout)
 TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineSayingSo)
 {
     auto child = Start({"--json", "--device", "pipewire"});
-    ASSERT_TRUE(
-        WaitUntil([&] { return Out().find("\"note\":\"A\"") != std::string::npos; }, kHangGuard))
-        << Err();
+    ASSERT_TRUE(WaitUntil([&] { return ReadsAFrom(); }, kHangGuard)) << Err();
     m_session.KillServer();
     int status = -1;
     ASSERT_TRUE(child->Wait(kHangGuard, status)) << "tuner-cli hangs once the server is gone";
@@ -118,17 +121,13 @@ TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineSayingSo)
 TEST_F(LivePipeWire, AServerThatStallsIsNamedAsTheCauseOfTheLostAudio)
 {
     auto child = Start({"--json", "--device", "pipewire"});
-    ASSERT_TRUE(
-        WaitUntil([&] { return Out().find("\"note\":\"A\"") != std::string::npos; }, kHangGuard))
-        << Err();
+    ASSERT_TRUE(WaitUntil([&] { return ReadsAFrom(); }, kHangGuard)) << Err();
     m_session.PauseServer();
     usleep(3000000);  // the length of the stall under test
     m_session.ResumeServer();
     // Readings again after the stall: the capture goes on.
     const size_t before = Out().size();
-    ASSERT_TRUE(WaitUntil([&] { return Out().find("\"note\":\"A\"", before) != std::string::npos; },
-                          kHangGuard))
-        << Err();
+    ASSERT_TRUE(WaitUntil([&] { return ReadsAFrom(before); }, kHangGuard)) << Err();
     child->Kill(SIGINT);
     int status = -1;
     ASSERT_TRUE(child->Wait(kHangGuard, status));
