@@ -16,6 +16,8 @@
 #include "audio/Capture.hpp"
 #include "audio/internal/AlsaDiagnostics.hpp"
 #include "audio/internal/AlsaFormat.hpp"
+#include "audio/internal/AlsaOpen.hpp"
+#include "audio/internal/AlsaSoundServer.hpp"
 #include "audio/internal/CapturePacing.hpp"
 
 namespace audio {
@@ -79,9 +81,7 @@ snd_pcm_sframes_t ErrorOfState(snd_pcm_state_t state)
 // but Started the device is closed again and pcm is null.
 CaptureStartResult OpenRecordingDevice(const std::string& deviceId, snd_pcm_t*& pcm)
 {
-    pcm = nullptr;
-    if (snd_pcm_open(&pcm, deviceId.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK) < 0) {
-        pcm = nullptr;
+    if (OpenCapturePcm(deviceId, pcm) < 0) {
         return CaptureStartResult::OpenFailed;
     }
     CaptureStartResult result = CaptureStartResult::Started;
@@ -101,11 +101,41 @@ CaptureStartResult OpenRecordingDevice(const std::string& deviceId, snd_pcm_t*& 
     return result;
 }
 
+static_assert(kDeviceDisconnected == -ENODEV && kSoundServerGone == -ECONNRESET,
+              "the ALSA backend reports the system's codes for these");
+
+// Errors that, from a sound server's client, mean its connection broke.
+bool IsBrokenConnection(int error)
+{
+    switch (error) {
+    case -EPIPE:
+    case -EIO:
+    case -ENODEV:
+    case -ENOTCONN:
+    case -ECONNRESET:
+    case -EBADFD:
+    case -ESTRPIPE:
+    case -ESHUTDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 std::string CaptureErrorText(int error)
 {
-    return snd_strerror(error);
+    switch (error) {
+    case kDeviceDisconnected:
+        return "the device was disconnected";
+    case kSoundServerGone:
+        return "the sound server went away";
+    case -ECONNREFUSED:
+        return "its sound server is not running";
+    default:
+        return snd_strerror(error);
+    }
 }
 
 int AlsaCapture::InterruptSignal()
@@ -126,6 +156,7 @@ CaptureStartResult AlsaCapture::Start(const std::string& deviceId)
     SilenceAlsaDiagnostics();
     InstallInterruptHandler();
     ResetState();
+    m_reachesSoundServer = IsSoundServerPcm(deviceId);  // read by the thread made next
     if (!StartThread()) {
         return CaptureStartResult::ThreadFailed;
     }
@@ -148,6 +179,7 @@ void AlsaCapture::ResetState()
     m_stopRequested.store(false, std::memory_order_relaxed);
     m_handedOverPcm.store(nullptr, std::memory_order_relaxed);
     m_overruns.store(0, std::memory_order_relaxed);
+    m_lastBlockNs.store(0, std::memory_order_relaxed);
     m_realTime.store(false, std::memory_order_relaxed);
     m_realTimeRefused = false;
 }
@@ -222,7 +254,8 @@ void AlsaCapture::ThreadMain()
         snd_pcm_close(pcm);
     }
     if (error < 0) {
-        m_sink.OnCaptureFailed(error);
+        m_sink.OnCaptureFailed(m_reachesSoundServer && IsBrokenConnection(error) ? kSoundServerGone
+                                                                                 : error);
     }
     Notify(m_doneFd);
 }
@@ -249,7 +282,7 @@ snd_pcm_t* AlsaCapture::WaitForHandOver()
     }
 }
 
-// Capture thread. Per block: poll, read, hand over. Nothing here allocates,
+// Capture thread. Per wake-up: poll, then read and hand over each full block. Nothing here allocates,
 // locks or logs; the ALSA read is the only call into the system besides the
 // wait, and a scheduling change at most once per window of blocks.
 int AlsaCapture::CaptureLoop(snd_pcm_t* pcm)
@@ -266,15 +299,20 @@ int AlsaCapture::CaptureLoop(snd_pcm_t* pcm)
     while (!m_stopRequested.load(std::memory_order_acquire)) {
         unsigned short revents = 0;
         int result = WaitForPcm(pcm, fds, pcmFds, revents);
-        if (result > 0) {
+        // One wake-up may bring a whole period of two blocks: read on until
+        // the device has no full block left.
+        while (result > 0) {
             result = ReadAvailable(pcm, revents, filledFrames);
+            // A read that a stop interrupted may have returned stale frames.
+            if (result > 0 && m_stopRequested.load(std::memory_order_acquire)) {
+                return 0;
+            }
+            if (result > 0) {
+                DeliverBlock(pacing);
+            }
         }
         if (result < 0) {
             return result;
-        }
-        // A read that a stop interrupted may have returned stale frames.
-        if (result > 0 && !m_stopRequested.load(std::memory_order_acquire)) {
-            DeliverBlock(pacing);
         }
     }
     return 0;
@@ -348,9 +386,11 @@ int AlsaCapture::ReadAvailable(snd_pcm_t* pcm, unsigned short revents, int& fill
 
 void AlsaCapture::DeliverBlock(CapturePacing& pacing)
 {
+    const std::int64_t nowNs = MonotonicNs();
+    m_lastBlockNs.store(nowNs, std::memory_order_release);
     m_sink.OnCaptureBlock(kBlockFrames, m_block);
     bool paced = false;
-    if (pacing.OnBlock(MonotonicNs(), paced)) {
+    if (pacing.OnBlock(nowNs, paced)) {
         UpdateScheduling(paced);
     }
 }

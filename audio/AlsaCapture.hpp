@@ -52,6 +52,13 @@ public:
     // Overruns (-EPIPE) met and recovered from since the last Start.
     std::uint64_t OverrunCount() const { return m_overruns.load(std::memory_order_relaxed); }
 
+    // When the last block was handed to the sink: CLOCK_MONOTONIC in
+    // nanoseconds, 0 before the first block since Start. Any thread; the
+    // sink may read it inside OnCaptureBlock as that block's arrival time.
+    // A caller that sees it stand still while the capture runs knows that
+    // no audio arrives (a stalled device or sound server).
+    std::int64_t LastBlockTimeNs() const { return m_lastBlockNs.load(std::memory_order_acquire); }
+
     // Whether the capture thread currently runs with SCHED_FIFO. It asks for
     // it only once the device has shown that it paces the reads (a device that
     // never blocks would otherwise starve the machine), and carries on at
@@ -83,8 +90,10 @@ private:
     std::atomic<_snd_pcm*> m_handedOverPcm{nullptr};
     std::atomic<bool> m_stopRequested{false};
     std::atomic<std::uint64_t> m_overruns{0};
+    std::atomic<std::int64_t> m_lastBlockNs{0};
     std::atomic<bool> m_realTime{false};
-    bool m_realTimeRefused = false;                  // capture thread only
+    bool m_reachesSoundServer = false;  // the device is a sound server's client; set by Start
+    bool m_realTimeRefused = false;     // capture thread only
     int16_t m_block[kBlockFrames * kChannels] = {};  // capture thread only
 };
 

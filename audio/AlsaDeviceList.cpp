@@ -10,6 +10,7 @@
 #include "audio/Capture.hpp"
 #include "audio/internal/AlsaDiagnostics.hpp"
 #include "audio/internal/AlsaFormat.hpp"
+#include "audio/internal/AlsaOpen.hpp"
 #include "audio/internal/AlsaSoundServer.hpp"
 
 namespace audio {
@@ -45,24 +46,12 @@ bool LessIgnoringCase(const CaptureDevice& a, const CaptureDevice& b)
                                         });
 }
 
-// Opens the PCM for capture without blocking: 0 or a negative ALSA error.
-int OpenForCapture(const std::string& id, snd_pcm_t*& pcm)
-{
-    SilenceAlsaDiagnostics();
-    pcm = nullptr;
-    const int error = snd_pcm_open(&pcm, id.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-    if (error < 0) {
-        pcm = nullptr;
-    }
-    return error;
-}
-
 enum class FormatProbe { Accepted, CannotOpen, RefusesFormat };
 
 FormatProbe ProbeCaptureFormat(const std::string& id)
 {
     snd_pcm_t* pcm = nullptr;
-    if (OpenForCapture(id, pcm) < 0) {
+    if (OpenCapturePcm(id, pcm) < 0) {
         return FormatProbe::CannotOpen;
     }
     const bool accepted = ConfigureCaptureFormat(pcm) == 0;
@@ -102,7 +91,7 @@ bool IsCaptureDeviceId(const std::string& id)
 {
     // Only an unknown name gives -ENOENT; a busy device, say, gives -EBUSY.
     snd_pcm_t* pcm = nullptr;
-    const int error = OpenForCapture(id, pcm);
+    const int error = OpenCapturePcm(id, pcm);
     if (pcm != nullptr) {
         snd_pcm_close(pcm);
     }
@@ -112,12 +101,12 @@ bool IsCaptureDeviceId(const std::string& id)
 std::string OpenFailureText(const std::string& id)
 {
     snd_pcm_t* pcm = nullptr;
-    const int error = OpenForCapture(id, pcm);
+    const int error = OpenCapturePcm(id, pcm);
     if (pcm != nullptr) {
         snd_pcm_close(pcm);
         return "the device refused to open";
     }
-    return snd_strerror(error);
+    return CaptureErrorText(error);
 }
 
 CaptureDeviceList ScanCaptureDevices()

@@ -22,7 +22,8 @@
 namespace audio {
 
 // Start(id), Stop(), HasThread(), OverrunCount(): see AlsaCapture and
-// WaveInCapture.
+// WaveInCapture. LastBlockTimeNs() (when the last block arrived, for telling
+// a device that stopped delivering from one that runs): AlsaCapture.
 #if defined(_WIN32)
 using Capture = WaveInCapture;
 #else
@@ -59,11 +60,21 @@ bool AcceptsCaptureFormat(const std::string& id);
 // busy device is known, a name of nothing is not.
 bool IsCaptureDeviceId(const std::string& id);
 
-// Why the device refuses to open, in the system's words; a fixed text when
+// Why the device refuses to open, as CaptureErrorText words it; a fixed text when
 // it opens now.
 std::string OpenFailureText(const std::string& id);
 
-// The text for an error that CaptureSink::OnCaptureFailed reports.
+// What CaptureSink::OnCaptureFailed reports when the device itself went
+// away (a USB card unplugged), and when the device is a sound server's
+// client (PipeWire, PulseAudio, JACK) whose server ended or dropped it.
+// Other failures report the backend's own error code.
+constexpr int kDeviceDisconnected = -19;  // -ENODEV
+constexpr int kSoundServerGone = -104;    // -ECONNRESET
+
+// The text for an error that CaptureSink::OnCaptureFailed reports, in a
+// user's words where the cause is known ("the device was disconnected",
+// "the sound server went away"), else in the system's. It follows a colon:
+// "Capture device 'default' failed: the sound server went away".
 std::string CaptureErrorText(int error);
 
 }  // namespace audio

@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/eventfd.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -63,6 +64,9 @@ void LiveCapture::stop()
 
 void LiveCapture::drain(const std::function<void(const float* frames, int frameCount)>& consume)
 {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    timing.onMainThreadVisit(static_cast<int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     int frameCount = 0;
     while (const float* frames = ring.beginRead(frameCount)) {
         consume(frames, frameCount);
@@ -74,15 +78,19 @@ void LiveCapture::drain(const std::function<void(const float* frames, int frameC
 void LiveCapture::OnCaptureBlock(int frameCount, const int16_t* stereoFrames)
 {
     const int slotFrames = ring.getBlockFrames();
+    bool dropped = false;
     for (int done = 0; done < frameCount; done += slotFrames) {
         const int count = frameCount - done < slotFrames ? frameCount - done : slotFrames;
         float* slot = ring.beginWrite();
         if (slot == nullptr) {
-            continue;  // counted by the ring
+            dropped = true;  // counted by the ring
+            continue;
         }
         audio::MixStereoToMono(stereoFrames + 2 * done, count, slot);
         ring.endWrite(count);
     }
+    // The capture stamped this block's arrival just before handing it over.
+    timing.onBlock(capture.LastBlockTimeNs(), dropped);
 }
 
 // Capture thread, after the capture loop has ended: posting is allowed here.

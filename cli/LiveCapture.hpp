@@ -16,6 +16,7 @@
 #include <string>
 
 #include "BlockRing.hpp"
+#include "LiveCaptureTiming.hpp"
 #include "audio/Capture.hpp"
 
 namespace cli {
@@ -42,7 +43,9 @@ public:
     // Ends the capture thread and waits for it.
     void stop();
 
-    // Main thread. Hands every waiting block, oldest first, to consume.
+    // Main thread. Hands every waiting block, oldest first, to consume. Call
+    // it on a steady schedule even when nothing waits: each call tells the
+    // timing that the main thread keeps up.
     void drain(const std::function<void(const float* frames, int frameCount)>& consume);
 
     // Readable (an eventfd) once the device has failed.
@@ -50,7 +53,8 @@ public:
     // 0 while the capture runs, else the negative error that ended it
     // (audio::CaptureErrorText names it).
     int getFailure() const { return failure.load(std::memory_order_acquire); }
-    uint64_t getDroppedBlocks() const { return ring.getDroppedBlocks(); }
+    // Why blocks were dropped, and the longest stretch without audio.
+    const LiveCaptureTiming& getTiming() const { return timing; }
     // Overruns the device reported (audio it lost) and the capture recovered from.
     uint64_t getOverruns() const { return capture.OverrunCount(); }
 
@@ -59,6 +63,7 @@ private:
     void OnCaptureFailed(int error) override;
 
     BlockRing ring;
+    LiveCaptureTiming timing;
     std::atomic<int> failure{0};
     int wakeFd = -1;
     audio::Capture capture;  // last: its thread ends before the ring goes

@@ -149,6 +149,31 @@ std::string noSuitableDeviceText(const audio::CaptureDeviceList& list)
            ")";
 }
 
+// Longer than this without a block is a stall worth a word: blocks come
+// every 23 to 46 ms.
+constexpr int64_t kReportedGapNs = 500 * 1000000LL;
+
+// What was lost and why: a device (or its sound server) that delivered
+// nothing for a while, perhaps then all at once, or an analysis too slow
+// to take the blocks as they came.
+void reportLostAudio(const LiveCaptureTiming& timing, const std::string& label)
+{
+    if (timing.getLongestGapNs() > kReportedGapNs) {
+        std::fprintf(stderr, "Capture device %s delivered no audio for %.1f s: it stalled\n",
+                     label.c_str(), static_cast<double>(timing.getLongestGapNs()) / 1e9);
+    }
+    if (timing.getDroppedInBursts() > 0) {
+        std::fprintf(stderr,
+                     "Dropped %" PRIu64 " %s from %s: the device delivered them all at once"
+                     " after a stall\n",
+                     timing.getDroppedInBursts(), blocksOfFrames().c_str(), label.c_str());
+    }
+    if (timing.getDroppedBehind() > 0) {
+        std::fprintf(stderr, "Dropped %" PRIu64 " %s from %s: the analysis fell behind\n",
+                     timing.getDroppedBehind(), blocksOfFrames().c_str(), label.c_str());
+    }
+}
+
 }  // namespace
 
 int listCaptureDevices()
@@ -196,10 +221,7 @@ int tuneLive(const Options& options)
     runSession(input, options, *output);
 
     const bool outputWritten = std::fflush(stdout) == 0;
-    if (capture.getDroppedBlocks() > 0) {
-        std::fprintf(stderr, "Dropped %" PRIu64 " %s from %s: the analysis fell behind\n",
-                     capture.getDroppedBlocks(), blocksOfFrames().c_str(), label.c_str());
-    }
+    reportLostAudio(capture.getTiming(), label);
     if (capture.getOverruns() > 0) {
         std::fprintf(stderr, "Capture device %s overran %" PRIu64 " %s: audio was lost\n",
                      label.c_str(), capture.getOverruns(),

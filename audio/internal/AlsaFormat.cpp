@@ -9,9 +9,20 @@
 namespace audio {
 namespace {
 
-// Two periods of one block each: the device fills one while the capture
-// thread reads the other.
-constexpr unsigned kPeriods = 2;
+// Periods of two blocks, four of them (about 186 ms of buffer). The capture
+// still wakes for every block (ConfigureCaptureWakeUp), so the blocks reach
+// the sink as before, in pairs at most.
+//
+// Not periods of one block: through pipewire-alsa (PipeWire 0.3.65) a
+// 1024-frame period asks the server's graph for a 1024-frame quantum at
+// 48 kHz, shorter than the period at 44.1 kHz, and a capture started right
+// after another one ended then often received nothing but digital zeros
+// for good (so did every other client recording the same source meanwhile),
+// with or without poll(), with any number of periods; restarting or
+// reopening the stream did not bring the audio back. With 2048-frame
+// periods fifty back-to-back starts all hear the source.
+constexpr snd_pcm_uframes_t kPeriodFrames = 2 * kBlockFrames;
+constexpr unsigned kPeriods = 4;
 
 }  // namespace
 
@@ -30,7 +41,7 @@ int ConfigureCaptureFormat(snd_pcm_t* pcm)
         (error = snd_pcm_hw_params_set_rate(pcm, params, kSampleRateHz, 0)) < 0) {
         return error;
     }
-    snd_pcm_uframes_t periodFrames = kBlockFrames;
+    snd_pcm_uframes_t periodFrames = kPeriodFrames;
     int direction = 0;
     if ((error = snd_pcm_hw_params_set_period_size_near(pcm, params, &periodFrames, &direction)) <
         0) {

@@ -6,7 +6,8 @@ struct _snd_pcm;
 namespace audio {
 
 // Sets interleaved signed 16-bit little-endian, 2 channels, exactly 44100 Hz,
-// periods near 1024 frames and near 2 of them, and installs the parameters.
+// periods near 2048 frames (two blocks) and near 4 of them, and installs the
+// parameters.
 // Returns 0 or a negative ALSA error code (-EINVAL for a device that cannot
 // record that format).
 int ConfigureCaptureFormat(_snd_pcm* pcm);

@@ -29,6 +29,9 @@ using testsupport::TempDir;
 using testsupport::WaitUntil;
 
 constexpr int kBlock = audio::kBlockFrames;
+// The capture asks for periods of two blocks, which the test device grants;
+// its stall_after and fail_after count periods.
+constexpr size_t kBlocksPerPeriod = 2;
 
 // Keeps every block it gets, in storage sized up front.
 class RecordingSink : public audio::CaptureSink {
@@ -213,13 +216,14 @@ TEST_F(AlsaCaptureTest, StopReturnsWhenADeviceFallsSilentWhileTheThreadWaitsForI
     RecordingSink sink(64);
     AlsaCapture capture(sink);
     ASSERT_EQ(capture.Start("silent"), CaptureStartResult::Started);
-    ASSERT_TRUE(WaitUntil([&] { return sink.blocks() >= 3; }));
+    ASSERT_TRUE(WaitUntil([&] { return sink.blocks() >= 3 * kBlocksPerPeriod; }));
     usleep(150000);
     {
         HangGuard guard("Stop on a silent device");
         capture.Stop();
     }
-    EXPECT_EQ(sink.blocks(), 3u);
+    // Every block the device delivered, the last one too, and no other.
+    EXPECT_EQ(sink.blocks(), 3 * kBlocksPerPeriod);
     EXPECT_EQ(sink.failures(), 0);
     EXPECT_EQ(capture.OverrunCount(), 0u);
 }
@@ -255,7 +259,7 @@ TEST_F(AlsaCaptureTest, ADeviceThatFailsEndsTheCaptureAndReportsOnce)
     usleep(100000);
     EXPECT_EQ(sink.failures(), 1);
     EXPECT_EQ(sink.error(), -ENODEV);
-    EXPECT_LE(blocksAtFailure, 4u);
+    EXPECT_LE(blocksAtFailure, 4 * kBlocksPerPeriod);
     EXPECT_EQ(sink.blocks(), blocksAtFailure);
     EXPECT_TRUE(capture.HasThread()) << "the ended thread waits for Stop";
     {

@@ -2,12 +2,18 @@
 // configuration: which devices count, which qualify, and their order; and
 // what the probes of one device say.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "audio/Capture.hpp"
+#include "audio/internal/AlsaSoundServer.hpp"
 #include "tests/support/AlsaTestConfig.hpp"
 #include "tests/support/TestFiles.hpp"
 
@@ -133,6 +139,35 @@ TEST_F(AlsaDeviceListTest, ABusyDeviceIsKnownAndSaysWhyItDoesNotOpen)
         EXPECT_EQ(audio::OpenFailureText(c.id), c.openFailure) << c.id;
     }
     EXPECT_EQ(audio::CaptureErrorText(-EBUSY), "Device or resource busy");
+}
+
+// A PulseAudio server that is not PipeWire's keeps its own name: here the
+// socket's listener is this test program. With nobody listening the pulse
+// plug-in's input is PulseAudio's too. (tests/audio/PipeWireCaptureTest has
+// pipewire-pulse answer instead.)
+TEST_F(AlsaDeviceListTest, APulseServerThatIsNotPipeWiresKeepsItsName)
+{
+    AlsaConfig(m_dir).PulseAudioDevices().Install();
+    const std::string socketPath = m_dir.file("native");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "a listener" : "nobody listening");
+        setenv("PULSE_SERVER", ("unix:" + socketPath + (listening ? "" : ".none")).c_str(), 1);
+        for (const char* name : {"pulse", "default"}) {
+            const audio::SoundServerInput input = audio::SoundServerInputOf(name);
+            EXPECT_EQ(input.server, "PulseAudio") << name;
+            EXPECT_EQ(input.isServerName, std::string(name) == "pulse") << name;
+        }
+    }
+    unsetenv("PULSE_SERVER");
+    close(listener);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <dirent.h>
@@ -118,18 +121,77 @@ std::vector<int16_t> ReadFrames(const std::string& path, std::streamoff headerBy
 
 using PipeWireCapture = testsupport::PipeWireTest;
 
-TEST_F(PipeWireCapture, EachServersTwoNamesForItsDefaultInputAreOfferedOnce)
+// pipewire-alsa's "pipewire" and "default", and the PulseAudio plug-in's
+// "pulse", which reaches the same server through pipewire-pulse: one input,
+// offered once, so that a program with no other device starts by itself.
+TEST_F(PipeWireCapture, TheServersNamesForItsDefaultInputAreOfferedOnceThePulseOneToo)
 {
     m_config.PulseAudioDevices().Install();  // pipewire-pulse serves them
     m_session.Install();
     const audio::CaptureDeviceList list = audio::ScanCaptureDevices();
     // "pipewire", "pulse", and "default", defined last by the PulseAudio plug-in.
     EXPECT_EQ(list.deviceCount, 3);
-    ASSERT_EQ(list.suitable.size(), 2u);
+    ASSERT_EQ(list.suitable.size(), 1u);
     EXPECT_EQ(list.suitable[0].id, "pipewire");
     EXPECT_EQ(list.suitable[0].description, "Default input (PipeWire)");
-    EXPECT_EQ(list.suitable[1].id, "pulse");
-    EXPECT_EQ(list.suitable[1].description, "Default input (PulseAudio)");
+}
+
+// Counts blocks and the loudest sample since the last Reset; lock-free, as a
+// capture thread's sink must be.
+class PeakSink final : public audio::CaptureSink {
+public:
+    void OnCaptureBlock(int frameCount, const int16_t* stereoFrames) override
+    {
+        int peak = m_peak.load(std::memory_order_relaxed);
+        for (int i = 0; i < frameCount * audio::kChannels; ++i) {
+            peak = std::max(peak, std::abs(static_cast<int>(stereoFrames[i])));
+        }
+        m_peak.store(peak, std::memory_order_relaxed);
+        m_blocks.fetch_add(1, std::memory_order_release);
+    }
+    void OnCaptureFailed(int error) override { m_error.store(error, std::memory_order_release); }
+
+    void Reset()
+    {
+        m_blocks.store(0, std::memory_order_relaxed);
+        m_peak.store(0, std::memory_order_relaxed);
+    }
+    int blocks() const { return m_blocks.load(std::memory_order_acquire); }
+    int peak() const { return m_peak.load(std::memory_order_relaxed); }
+    int error() const { return m_error.load(std::memory_order_acquire); }
+
+private:
+    std::atomic<int> m_blocks{0};
+    std::atomic<int> m_peak{0};
+    std::atomic<int> m_error{0};
+};
+
+// A capture started right after another one ended hears the source: each
+// of fifty starts in a row records a second of the tone, and the tone is in
+// it. (With one-block periods, PipeWire 0.3.65 gave about every other such
+// start nothing but digital zeros, for good.)
+TEST_F(PipeWireCapture, EachOfFiftyBackToBackStartsHearsTheTone)
+{
+    constexpr int kStarts = 50;
+    constexpr int kSecondOfBlocks = audio::kSampleRateHz / audio::kBlockFrames + 1;
+    const int tonePeak = static_cast<int>(kToneAmplitude * 32767.0);
+    m_config.Install();
+    m_session.Install();
+    ASSERT_TRUE(m_session.PlayTone(kToneHz, kToneAmplitude, kStarts * 3 + 30));
+    PeakSink sink;
+    audio::Capture capture(sink);
+    std::string heard;  // per start: 1 the tone, 0 silence
+    for (int start = 0; start < kStarts; ++start) {
+        sink.Reset();
+        ASSERT_EQ(capture.Start("default"), audio::CaptureStartResult::Started);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return sink.blocks() >= kSecondOfBlocks; },
+                                           std::chrono::seconds(10)))
+            << "start " << start << ": " << sink.blocks() << " blocks, error " << sink.error();
+        capture.Stop();
+        heard += sink.peak() >= tonePeak / 2 ? '1' : '0';
+    }
+    std::printf("tone heard per start: %s\n", heard.c_str());
+    EXPECT_EQ(heard, std::string(kStarts, '1'));
 }
 
 // The named thread's share of one core over ten seconds, from three seconds

@@ -79,14 +79,14 @@ protected:
     // own: the child opens them after ChildProcess has returned, so a reused
     // file could still show an earlier run's output.
     std::unique_ptr<ChildProcess> start(const std::vector<std::string>& arguments,
-                                        const AlsaConfig& config)
+                                        const AlsaConfig& config,
+                                        std::map<std::string, std::string> env = {})
     {
         ++m_runs;
         std::vector<std::string> argv{TUNER_CLI_PATH};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return std::make_unique<ChildProcess>(
-            argv, std::map<std::string, std::string>{{"ALSA_CONFIG_PATH", config.Write()}},
-            outPath(), errPath());
+        env["ALSA_CONFIG_PATH"] = config.Write();
+        return std::make_unique<ChildProcess>(argv, env, outPath(), errPath());
     }
 
     std::string outPath() const { return m_dir.file("out-" + std::to_string(m_runs) + ".txt"); }
@@ -104,9 +104,10 @@ protected:
         return result;
     }
 
-    Finished run(const std::vector<std::string>& arguments, const AlsaConfig& config)
+    Finished run(const std::vector<std::string>& arguments, const AlsaConfig& config,
+                 const std::map<std::string, std::string>& env = {})
     {
-        const std::unique_ptr<ChildProcess> child = start(arguments, config);
+        const std::unique_ptr<ChildProcess> child = start(arguments, config, env);
         return finish(*child);
     }
 
@@ -127,6 +128,29 @@ TEST_F(LiveCli, ListsTheSuitableDevicesSortedByDescriptionAndOmitsThoseRefusingT
     EXPECT_EQ(listed.exitStatus, 0) << listed.err;
     EXPECT_EQ(listed.out, "Alpha input\talpha\nbeta input\tbeta\nzeta input\tzeta\n");
     EXPECT_EQ(listed.err, "");
+}
+
+// libasound2-plugins' JACK plug-in defines "jack"; with no JACK server
+// running, opening it has libjack print lines of its own on stderr (and try
+// to start a server). A scan, and naming that device, say only our words.
+TEST_F(LiveCli, TheJackPlugInsDeviceWithoutAServerLeavesStderrToOurOwnWords)
+{
+    const char* jackConfig = "/usr/share/alsa/alsa.conf.d/50-jack.conf";
+    if (access(jackConfig, R_OK) != 0) {
+        GTEST_SKIP() << "Not installed: libasound2-plugins";
+    }
+    AlsaConfig config(m_dir);
+    config.Raw(std::string("<") + jackConfig + ">").FileDevice("alpha", "Alpha input", recording());
+    // A server name of this run's own, which no JACK server of another test has.
+    const std::map<std::string, std::string> env{
+        {"JACK_DEFAULT_SERVER", "tonewise-none-" + std::to_string(getpid())}};
+    const Finished listed = run({"--list-devices"}, config, env);
+    EXPECT_EQ(listed.exitStatus, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Alpha input\talpha\n");
+    EXPECT_EQ(listed.err, "");
+    const Finished named = run({"--device", "jack"}, config, env);
+    EXPECT_EQ(named.exitStatus, 1);
+    EXPECT_EQ(named.err, "Cannot open capture device 'jack': its sound server is not running\n");
 }
 
 TEST_F(LiveCli, ListsNothingAndSaysWhyWhenNoDeviceQualifies)
@@ -225,7 +249,7 @@ TEST_F(LiveCli, ADeviceFailingWhileRecordingEndsTheRunWithOneLineNamingIt)
         const Finished result = run({"--device", name}, config);
         EXPECT_EQ(result.exitStatus, 1) << name;
         const std::string label = name == "failing" ? "'failing'" : "'Failing input' (failing)";
-        EXPECT_EQ(result.err, "Capture device " + label + " failed: No such device\n");
+        EXPECT_EQ(result.err, "Capture device " + label + " failed: the device was disconnected\n");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +46,11 @@ protected:
         env["ALSA_CONFIG_PATH"] = m_config.Write();
         return std::make_unique<ChildProcess>(argv, env, m_dir.file("out.txt"),
                                               m_dir.file("err.txt"));
+    }
+    // Whether stdout holds a reading of A, from byte from on.
+    bool ReadsAFrom(std::string::size_type from = 0) const
+    {
+        return Out().find("\"note\":\"A\"", from) != std::string::npos;
     }
     std::string Out() const { return testsupport::ReadFile(m_dir.file("out.txt")); }
     std::string Err() const { return testsupport::ReadFile(m_dir.file("err.txt")); }
@@ -98,19 +104,41 @@ TEST_F(LivePipeWire, ReadsTheToneAsAWithinAHundredthThroughout)
     EXPECT_LE(off, 2) << Out();
 }
 
-TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineNamingTheDevice)
+TEST_F(LivePipeWire, AServerThatDiesEndsTheRunWithOneLineSayingSo)
 {
     auto child = Start({"--json", "--device", "pipewire"});
-    ASSERT_TRUE(
-        WaitUntil([&] { return Out().find("\"note\":\"A\"") != std::string::npos; }, kHangGuard))
-        << Err();
+    ASSERT_TRUE(WaitUntil([&] { return ReadsAFrom(); }, kHangGuard)) << Err();
     m_session.KillServer();
     int status = -1;
     ASSERT_TRUE(child->Wait(kHangGuard, status)) << "tuner-cli hangs once the server is gone";
     EXPECT_EQ(status, 1);
     const std::string err = Err();
-    EXPECT_EQ(err.rfind("Capture device 'pipewire' failed: ", 0), 0u) << err;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err, "Capture device 'pipewire' failed: the sound server went away\n");
+}
+
+// A server that stalls for three seconds and goes on: the run says that the
+// device delivered nothing for that long, and blames no analysis for it.
+TEST_F(LivePipeWire, AServerThatStallsIsNamedAsTheCauseOfTheLostAudio)
+{
+    auto child = Start({"--json", "--device", "pipewire"});
+    ASSERT_TRUE(WaitUntil([&] { return ReadsAFrom(); }, kHangGuard)) << Err();
+    m_session.PauseServer();
+    usleep(3000000);  // the length of the stall under test
+    m_session.ResumeServer();
+    // Readings again after the stall: the capture goes on.
+    const size_t before = Out().size();
+    ASSERT_TRUE(WaitUntil([&] { return ReadsAFrom(before); }, kHangGuard)) << Err();
+    child->Kill(SIGINT);
+    int status = -1;
+    ASSERT_TRUE(child->Wait(kHangGuard, status));
+    EXPECT_EQ(status, 0) << Err();
+    const std::string err = Err();
+    const std::string stalled = "Capture device 'pipewire' delivered no audio for ";
+    ASSERT_EQ(err.rfind(stalled, 0), 0u) << err;
+    const double seconds = std::stod(err.substr(stalled.size()));
+    EXPECT_GE(seconds, 2.5) << err;
+    EXPECT_LE(seconds, 4.0) << err;
+    EXPECT_EQ(err.find("the analysis fell behind"), std::string::npos) << err;
 }
 
 }  // namespace

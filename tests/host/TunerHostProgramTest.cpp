@@ -451,14 +451,14 @@ TEST_F(TunerHostProgram, WhenEveryDeviceRefusesTheFormatNothingRecordsButTheEdit
 TEST_F(TunerHostProgram, ADeviceThatFailsWhileRecordingIsNamedInAnErrorBoxAndTheDialogCarriesOn)
 {
     AlsaConfig config(m_dir);
-    config.TestDevice("failing", "Failing input", "fail_after 10");
+    config.TestDevice("failing", "Failing input", "fail_after 5");  // periods of two blocks
     auto program = Start(Install(FixturePluginPath()), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);
     const unsigned long box = WaitForWindow("tunerhost");
     ASSERT_NE(box, 0u);
-    EXPECT_NE(stderrText().find(
-                  "tunerhost: Audio device \"Failing input\" stopped working: No such device\n"),
+    EXPECT_NE(stderrText().find("tunerhost: Audio device \"Failing input\" stopped working: the "
+                                "device was disconnected\n"),
               std::string::npos)
         << stderrText();
     const Progress boxClosed = ReadProgress();
@@ -881,7 +881,7 @@ TEST_F(TunerHostProgram, TheRealTunerShowsNoReadingOnceItsDeviceHasStopped)
         GTEST_SKIP() << "tuner.so is not part of this build";
     }
     AlsaConfig config(m_dir);
-    config.TestDevice("failing", "Failing input", "sine_hz 440 fail_after 130");  // about 3 s
+    config.TestDevice("failing", "Failing input", "sine_hz 440 fail_after 65");  // about 3 s
     auto program = Start(Install(realPlugin), config);
     const unsigned long window = WaitForWindow("Tonewise");
     ASSERT_NE(window, 0u);

@@ -136,6 +136,9 @@ std::unique_ptr<ChildProcess> PipeWireSession::Spawn(const std::vector<std::stri
     }
     m_sessionManager = Spawn({"/usr/bin/wireplumber"}, "wireplumber");
     m_pulse = Spawn({"/usr/bin/pipewire-pulse"}, "pipewire-pulse");
+    if (!WaitUntil([&] { return Exists(m_dir.file("run/pulse/native")); })) {
+        return failed("pipewire-pulse", "pipewire-pulse");
+    }
 
     int status = 0;
     auto sink =
@@ -203,6 +206,8 @@ void PipeWireSession::ResumeServer()
 
 void PipeWireSession::Stop()
 {
+    ResumeServer();  // a stopped server would not end
+
     // Clients first, the bus last.
     m_tone.reset();
     m_pulse.reset();
