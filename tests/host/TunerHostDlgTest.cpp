@@ -229,7 +229,8 @@ TEST_F(TunerHostDlgTest, AFailedDeviceIsNamedSwitchesThePluginOffAndTheDevicesAr
     testing::internal::CaptureStderr();
     dialog->OnCaptureFailureNotice();
     const std::string stderrText = testing::internal::GetCapturedStderr();
-    const std::string error = "Audio device \"Failing input\" stopped working: No such device";
+    const std::string error =
+        "Audio device \"Failing input\" stopped working: the device was disconnected";
     EXPECT_EQ(view.errors, std::vector<std::string>{error});
     EXPECT_EQ(stderrText, "tunerhost: " + error + "\n");
     EXPECT_FALSE(dialog->IsRecording());
