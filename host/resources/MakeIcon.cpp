@@ -50,7 +50,7 @@ void DrawIcon(cairo_t* cr)
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
 
-    // The dial: an arc from -50 to +50 hundredths of a semitone.
+    // The dial: an arc from -50 to +50 cents.
     const double centreX = kSidePx / 2.0;
     const double centreY = 25.0;
     const double radius = 17.0;

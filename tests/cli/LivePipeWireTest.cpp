@@ -99,7 +99,7 @@ TEST_F(LivePipeWire, ReadsTheToneAsAWithinAHundredthThroughout)
             std::printf("off: %s\n", line.c_str());
         }
     }
-    std::printf("%d readings, %d lines off A (4) +-1 hundredth\n", readings, off);
+    std::printf("%d readings, %d lines off A (4) +-1 cent\n", readings, off);
     EXPECT_GE(readings, 70);
     EXPECT_LE(off, 2) << Out();
 }

@@ -637,7 +637,7 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
     auto countIn = [&](int left, int top, int right, int bottom, auto predicate) {
         return CountInEditor(shot, editor, k * left, k * top, k * right, k * bottom, predicate);
     };
-    // The needle: 3 pixels wide at x = 120 +- a few hundredths of a semitone,
+    // The needle: 3 pixels wide at x = 120 +- a few cents,
     // from y = 36 to 77, pure green while in tune. A slow machine (a
     // sanitizer) takes a while to the dialog's final place and the first
     // reading, so both are looked for again until they are there.
@@ -684,7 +684,7 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
 
 // The menu switches to the precise tuner while the device records on, and
 // its reference pitch moves the reading: a 440 Hz tone named against A4 =
-// 442 Hz is 7.9 hundredths flat, outside the green band.
+// 442 Hz is 7.9 cents flat, outside the green band.
 TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain)
 {
     if (std::string(TONEWISE_REAL_PLUGIN).empty()) {
@@ -741,7 +741,7 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
               0);
     ASSERT_EQ(PressKey(dialog, "Return"), 0);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("Reference pitch").empty(); }));
-    // -7.9 hundredths: a red needle about 16 pixels left of the centre.
+    // -7.9 cents: a red needle about 16 pixels left of the centre.
     EXPECT_TRUE(WaitUntil([&] {
         shot = m_x->Screenshot();
         return count(96, 36, 112, 78, 0xff0000) >= 3 * 30 && count(112, 36, 129, 78, 0x00ff00) == 0;

@@ -306,7 +306,7 @@ TEST_F(TunerHostExeWithOneDevice, TheSystemMenuOpensTheAboutBoxAndTheTunerWorksO
 
 // The system menu switches to the precise tuner while the device records
 // on, and its reference pitch moves the reading: a 440 Hz tone named
-// against A4 = 442 Hz is 7.9 hundredths flat, off the green centre.
+// against A4 = 442 Hz is 7.9 cents flat, off the green centre.
 TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTakesAReferencePitch)
 {
     HWND dialog = StartAndFindDialog();

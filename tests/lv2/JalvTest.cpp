@@ -60,7 +60,7 @@ std::optional<float> lastValue(const std::string& output, const std::string& sym
 }
 
 // The reading jalv printed last: 440 Hz, A (note 69, name 0, octave 4),
-// about 0 hundredths, status Reading.
+// about 0 cents, status Reading.
 void expectA440(const std::string& output)
 {
     const struct {
@@ -224,7 +224,7 @@ TEST_F(JalvRunsTheTuner, AndItsOutputPortsReadA440HzTone)
 }
 
 // "Tuner Precise" with its reference at 415 Hz names 440 Hz an A# (MIDI 70)
-// one hundredth sharp.
+// one cent sharp.
 TEST_F(JalvRunsTheTuner, AndThePreciseTunersPortsNameTheToneAgainstItsReference)
 {
     const std::string output =

@@ -59,7 +59,7 @@ TEST(ReferencePort, NamesTheNoteAgainstTheReferenceTheHostSets)
         {440.0f, 69.0f, "A  (4) -0%"},
         {415.0f, 70.0f, "A# (4) +1%"},
         {466.16f, 68.0f, "G# (3) -0%"},
-        {1000.0f, 67.0f, "G  (3) +49%"},  // taken to 480 Hz: 151 hundredths below A
+        {1000.0f, 67.0f, "G  (3) +49%"},  // taken to 480 Hz: 151 cents below A
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.reference);

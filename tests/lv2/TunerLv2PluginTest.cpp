@@ -68,7 +68,7 @@ TEST_F(TunerLv2Plugin, TheBinaryDescribesTheStandardAndThePreciseTuner)
 }
 
 // The precise tuner names a 440 Hz tone against its reference port: A at
-// 440 Hz, A# one hundredth sharp at 415 Hz.
+// 440 Hz, A# one cent sharp at 415 Hz.
 TEST_F(TunerLv2Plugin, ThePreciseTunerNamesTheNoteAgainstItsReferencePort)
 {
     const LV2_Descriptor* precise = lv2test::findPlugin(library, tuner::lv2uri::kPreciseTuner);

@@ -242,9 +242,9 @@ TEST_F(TunerLv2Ui, NeedsAParentWindowAndTheIdleCallsButNotTheResizing)
 // A host that tells the UI only the output ports it asks for, never the
 // reference the plug-in names notes against: the UI shows the plug-in's
 // own reading, the picture of the editor shown that reading. 440 Hz is an
-// A# 1.27 hundredths sharp against the precise tuner's 415 Hz, the needle 2
+// A# 1.27 cents sharp against the precise tuner's 415 Hz, the needle 2
 // pixels right of the centre; the standard tuner has no reference port,
-// ignores the value and names an A (its 439.9 Hz 0.4 hundredths flat, the
+// ignores the value and names an A (its 439.9 Hz 0.4 cents flat, the
 // needle a pixel left of the centre).
 TEST_F(TunerLv2Ui, ShowsThePluginsReadingToAHostThatNeverSendsTheReference)
 {

@@ -63,7 +63,7 @@ bool setReading(ReadoutResult& result, float shownFrequencyHz,
 // at or below the frequency: the deviation, or 100 plus a deviation below
 // the note (its sign bit set, so -0 too), and 0 where that reaches 100.
 // The caller sees to a note that can be named: noteIndex 0..11 and a
-// deviation of -50..+50 hundredths.
+// deviation of -50..+50 cents.
 void setNamedReading(ReadoutResult& result, float shownFrequencyHz, const NoteReading& note);
 
 }  // namespace tuner
