@@ -41,7 +41,6 @@ CTunerHostDlg::CTunerHostDlg(TunerHostView& view, TunerModules modules, std::str
       m_nBlocksArrived(0),
       m_nBlocksSeen(0),
       m_nQuietTicks(0),
-      m_bStalled(false),
       m_bCaptureFailed(false),
       m_nCaptureError(0),
       m_bTimerRunning(false),
@@ -116,7 +115,6 @@ void CTunerHostDlg::StartCapture(const audio::CaptureDevice& device)
     m_nBlocksArrived.store(0, std::memory_order_relaxed);
     m_nBlocksSeen = 0;
     m_nQuietTicks = 0;
-    m_bStalled = false;
 
     m_bCapturing.store(true, std::memory_order_release);
     const audio::CaptureStartResult result = m_capture.Start(device.id);
@@ -136,7 +134,7 @@ void CTunerHostDlg::StopCapture()
     // ends here, not again when a stopped capture is stopped once more.
     const bool ending = m_capture.HasThread();
     m_capture.Stop();
-    m_bStalled = false;
+    m_nQuietTicks = 0;
     // A capture the program ended is no failure to report any more, even
     // if its device failed on the way out.
     m_bCaptureFailed.store(false, std::memory_order_relaxed);
@@ -238,12 +236,7 @@ void CTunerHostDlg::WatchAudioArrival()
     const bool audioCame = arrived != m_nBlocksSeen;
     m_nBlocksSeen = arrived;
     m_nQuietTicks = audioCame ? 0 : m_nQuietTicks + 1;
-    if (m_nQuietTicks >= kStallTicks) {
-        m_bStalled = true;
-    } else if (audioCame) {
-        m_bStalled = false;
-    }
-    if (m_bStalled) {
+    if (IsAudioStalled()) {
         SuspendWhileStalled();
         return;
     }

@@ -96,7 +96,7 @@ public:
     bool IsRecording() const { return m_capture.HasThread() && m_bCapturing.load(); }
     // Recording, but no block for kStallTicks ticks: the plug-in is (or is
     // about to be) switched off until audio comes again.
-    bool IsAudioStalled() const { return m_bStalled; }
+    bool IsAudioStalled() const { return m_nQuietTicks >= kStallTicks; }
     const audio::CaptureDevice& RecordedDevice() const { return m_captureDevice; }
     const CPluginWnd& Plugin() const { return m_pluginWnd; }
 
@@ -142,7 +142,6 @@ private:
     std::atomic<std::uint64_t> m_nBlocksArrived;  // by the capture thread, fed or not
     std::uint64_t m_nBlocksSeen;                  // user-interface thread from here on
     int m_nQuietTicks;
-    bool m_bStalled;
     // Set by the capture thread when the device failed, taken by the notice;
     // cleared when a capture starts, so that a notice that outlived its
     // capture does nothing.

@@ -20,5 +20,10 @@ inline double ratioOfCents(double cents)
 {
     return std::exp2(cents / kCentsPerOctave);
 }
+// The interval of a frequency ratio in cents: 1200 for 2. ratio > 0.
+inline double centsOfRatio(double ratio)
+{
+    return kCentsPerOctave * std::log2(ratio);
+}
 
 }  // namespace tuner

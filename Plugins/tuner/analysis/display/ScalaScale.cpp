@@ -104,8 +104,8 @@ ValueOrMessage<double> parsePitchCents(std::string_view word)
         return refusedValue<double>("pitch " + quoted + " is neither cents nor a ratio n/d");
     if (numerator == 0 || denominator == 0)
         return refusedValue<double>("ratio " + quoted + " has a zero in it");
-    return acceptedValue(kCentsPerOctave * (std::log2(static_cast<double>(numerator)) -
-                                            std::log2(static_cast<double>(denominator))));
+    return acceptedValue(centsOfRatio(static_cast<double>(numerator)) -
+                         centsOfRatio(static_cast<double>(denominator)));
 }
 
 }  // namespace

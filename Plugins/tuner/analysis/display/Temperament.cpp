@@ -44,11 +44,6 @@ namespace {
 constexpr int kFifthsInCircle = kSemitonesPerOctave;
 constexpr int kSemitonesPerFifth = 7;
 
-double centsOfRatio(double ratio)
-{
-    return kCentsPerOctave * std::log2(ratio);
-}
-
 double pureFifthCents()
 {
     return centsOfRatio(3.0 / 2.0);

@@ -51,7 +51,7 @@ double TemperedScale::centsFromReference(double frequencyHz) const noexcept
 {
     if (!(frequencyHz > 0.0) || !std::isfinite(frequencyHz))
         return std::nan("");
-    return kCentsPerOctave * std::log2(frequencyHz / referenceHz_);
+    return centsOfRatio(frequencyHz / referenceHz_);
 }
 
 std::optional<NearestNote> TemperedScale::nearestNote(double frequencyHz) const noexcept
