@@ -25,6 +25,12 @@ std::vector<float> sine(float frequencyHz, float amplitude, int frames)
     return samples;
 }
 
+// Where the reading's frequency lies above targetHz, in cents.
+double centsAbove(const ReadoutResult& reading, double targetHz)
+{
+    return 1200.0 * std::log2(reading.note.frequencyHz / targetHz);
+}
+
 class TunerCoreTest : public ::testing::TestWithParam<const char*> {
 protected:
     void SetUp() override
@@ -90,6 +96,41 @@ TEST_P(TunerCoreTest, NamesAgainstTheReferencePitchAndStopsToNotActive)
     EXPECT_EQ(result.status, ReadoutStatus::NotActive);
     EXPECT_STREQ(result.firstLine, "Not");
     EXPECT_STREQ(result.secondLine, "Active");
+}
+
+// A reading is also named as the instrument tuner names it, against the
+// choice or definition set last and the reference of the moment.
+TEST_P(TunerCoreTest, NamesReadingsAsTheInstrumentChosenLast)
+{
+    ReadoutResult shown = tune(110.0f * 1.01f, 1.0f);  // A2 +17.2 cents
+    ASSERT_TRUE(shown.hasInstrumentReading);
+    EXPECT_STREQ(shown.instrument.noteText, "A2");
+    EXPECT_EQ(shown.instrument.stringNumber, 0) << "chromatic";
+    EXPECT_NEAR(shown.instrument.deviationCents, centsAbove(shown, 110.0), 1e-3);
+
+    InstrumentChoice dropD;
+    dropD.tuningIndex = tuningChoiceIndex("guitar-drop-d");
+    dropD.capoFrets = 2;  // D2 A2 .. become E2 B2 ..
+    core.setInstrumentChoice(dropD);
+    EXPECT_EQ(core.getInstrumentChoice(), dropD);
+    shown = tune(110.0f * 1.01f, 1.0f);
+    ASSERT_TRUE(shown.hasInstrumentReading);
+    EXPECT_STREQ(shown.instrument.noteText, "B2") << "the nearest string, A2 raised by the capo";
+    EXPECT_EQ(shown.instrument.stringNumber, 5);
+    EXPECT_NEAR(shown.instrument.deviationCents, centsAbove(shown, 440.0 * std::pow(2.0, -22.0 / 12.0)), 1e-3);
+
+    Tuning sweetened = *Tuning::fromText("sweet", "E2 A2-3").value;
+    core.setInstrumentDefinition({sweetened, Temperament{}});
+    core.setReferencePitch(442.0f);
+    shown = tune(110.0f, 1.0f);
+    ASSERT_TRUE(shown.hasInstrumentReading);
+    EXPECT_EQ(shown.instrument.stringNumber, 1);
+    // 442 Hz puts A2 at 110.5 Hz, 3 cents flat of it at 110.31 Hz.
+    EXPECT_NEAR(shown.instrument.targetHz, 110.5 * std::pow(2.0, -3.0 / 1200.0), 0.01);
+    EXPECT_NEAR(shown.instrument.deviationCents, centsAbove(shown, shown.instrument.targetHz), 1e-3);
+
+    core.stop();
+    EXPECT_FALSE(core.readout().hasInstrumentReading) << "a status names nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAnalyses, TunerCoreTest,

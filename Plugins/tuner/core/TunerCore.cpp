@@ -5,8 +5,26 @@
 namespace tuner {
 
 TunerCore::TunerCore(std::unique_ptr<TunerAnalysis> analysisToRun)
-    : analysis(std::move(analysisToRun))
+    : analysis(std::move(analysisToRun)), packedChoice(packInstrumentChoice(InstrumentChoice{}))
 {}
+
+void TunerCore::setInstrumentDefinition(InstrumentDefinition newDefinition)
+{
+    definition = std::move(newDefinition);
+    packedChoice.fetch_or(kDefinitionInUse, std::memory_order_release);
+    instrumentChanges.fetch_add(1, std::memory_order_release);
+}
+
+void TunerCore::setInstrumentChoice(const InstrumentChoice& choice)
+{
+    packedChoice.store(packInstrumentChoice(choice), std::memory_order_release);
+    instrumentChanges.fetch_add(1, std::memory_order_release);
+}
+
+InstrumentChoice TunerCore::getInstrumentChoice() const
+{
+    return unpackInstrumentChoice(packedChoice.load(std::memory_order_acquire) & ~kDefinitionInUse);
+}
 
 float TunerCore::processBlock(const float* input, float* passThrough, int32_t frames)
 {
@@ -22,7 +40,38 @@ ReadoutResult TunerCore::readout()
 
 ReadoutResult TunerCore::readout(float inputLevelTaken)
 {
-    return analysis->runReadout(inputLevelTaken, shownFrequency);
+    ReadoutResult result = analysis->runReadout(inputLevelTaken, shownFrequency);
+    if (result.kind == ReadoutKind::Reading) {
+        updateInstrument();
+        nameAsInstrument(result);
+    }
+    return result;
+}
+
+void TunerCore::updateInstrument()
+{
+    const uint32_t changes = instrumentChanges.load(std::memory_order_acquire);
+    const float referenceHz = getReferencePitch();
+    if (instrument && changes == instrumentBuiltAtChange && referenceHz == instrumentReferenceHz)
+        return;
+    const uint32_t packed = packedChoice.load(std::memory_order_acquire);
+    const bool useDefinition = (packed & kDefinitionInUse) != 0 && definition;
+    const InstrumentDefinition chosen =
+        useDefinition ? *definition
+                      : InstrumentDefinition::fromChoice(unpackInstrumentChoice(packed));
+    ValueOrMessage<Instrument> built = Instrument::build(chosen, referenceHz);
+    // The reference is always in range here, so a refusal cannot happen;
+    // the instrument shown before then stays.
+    if (built)
+        instrument = std::move(built.value);
+    instrumentBuiltAtChange = changes;
+    instrumentReferenceHz = referenceHz;
+}
+
+void TunerCore::nameAsInstrument(ReadoutResult& result) const
+{
+    result.hasInstrumentReading =
+        instrument && instrument->name(result.note.frequencyHz, result.instrument);
 }
 
 }  // namespace tuner

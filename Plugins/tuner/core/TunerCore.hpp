@@ -6,6 +6,11 @@
 // result goes: the VST editor's idle, the LV2 worker, tuner-cli's loop on
 // audio time (ReadoutSchedule).
 //
+// Every reading is also named as the instrument tuner names it (the
+// nearest note of the temperament, or the nearest string of the tuning):
+// ReadoutResult::instrument. The instrument is rebuilt on the readout thread
+// when the choice, the definition or the reference changed.
+//
 // Threads:
 //   control thread   the constructor, setSampleRate, start, stop; never
 //                    while processBlock or readout runs;
@@ -14,12 +19,18 @@
 //   readout thread   readout, clearShownFrequency, getShownFrequency: one
 //                    thread at a time (the editor's, the worker's), never
 //                    concurrent with itself;
-//   any thread       the reference pitch, getInputLevel.
+//   any thread       the reference pitch, the instrument choice,
+//                    getInputLevel.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include <atomic>
+#include <optional>
+
+#include "tuner/analysis/display/Instrument.hpp"
+#include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/analysis/display/PeakHold.hpp"
 #include "tuner/analysis/display/TunerAnalysis.hpp"
 
@@ -35,6 +46,9 @@ public:
     // --- Control thread ---
     // Restarts the analysis only when the rate differs from its own.
     void setSampleRate(float sampleRateHz) { analysis->setSampleRate(sampleRateHz); }
+    // A tuning or temperament no choice names (custom text, a Scala file):
+    // readouts name against it until the next setInstrumentChoice.
+    void setInstrumentDefinition(InstrumentDefinition definition);
     // (Re)allocates the analysis for its rate and collects afresh; may allocate.
     void start() { analysis->start(); }
     // Releases the analysis's buffers; readouts then say "Not" / "Active".
@@ -59,6 +73,8 @@ public:
     void clearShownFrequency() { shownFrequency = 0.0f; }
     // The frequency on display in Hz, 0 when none.
     float getShownFrequency() const { return shownFrequency; }
+    // The instrument the last readout named against; null before the first.
+    const Instrument* getInstrument() const { return instrument ? &*instrument : nullptr; }
 
     // --- Any thread ---
     // The largest block peak since the last readout, left as it is.
@@ -68,14 +84,35 @@ public:
     // A4 in Hz, taken into 400..480; the next readout names against it.
     void setReferencePitch(float referenceHz) { analysis->setReferencePitch(referenceHz); }
     float getReferencePitch() const { return analysis->getReferencePitch(); }
+    // Tuning, capo, temperament, key and display; the next readout names
+    // against them (a definition set before is dropped).
+    void setInstrumentChoice(const InstrumentChoice& choice);
+    InstrumentChoice getInstrumentChoice() const;
 
     TunerAnalysis& getAnalysis() { return *analysis; }
     const TunerAnalysis& getAnalysis() const { return *analysis; }
 
 private:
+    // Readout thread: rebuilds the instrument when something it depends on
+    // changed, and names a reading with it.
+    void updateInstrument();
+    void nameAsInstrument(ReadoutResult& result) const;
+
     const std::unique_ptr<TunerAnalysis> analysis;
     PeakHold inputLevel;
     float shownFrequency = 0.0f;  // readout thread
+
+    // The choice, packed; kDefinitionInUse when the definition below is the
+    // instrument instead.
+    static constexpr uint32_t kDefinitionInUse = 1u << 31;
+    std::atomic<uint32_t> packedChoice;
+    std::atomic<uint32_t> instrumentChanges{0};      // counts every setting of either
+    std::optional<InstrumentDefinition> definition;  // control thread
+
+    // Readout thread.
+    std::optional<Instrument> instrument;
+    uint32_t instrumentBuiltAtChange = 0;
+    float instrumentReferenceHz = 0.0f;
 };
 
 }  // namespace tuner

@@ -1,5 +1,7 @@
 #include "tuner/analysis/display/PitchNotation.hpp"
 
+#include <cstdio>
+
 #include "tuner/analysis/display/Cents.hpp"
 
 namespace tuner {
@@ -115,6 +117,14 @@ std::string formatPitchNotation(int noteNumber, Accidentals accidentals)
 {
     return formatPitchClass(noteNumber, accidentals) +
            std::to_string(octaveOfNoteNumber(noteNumber));
+}
+
+void writePitchNotation(int noteNumber, char* text, std::size_t textSize) noexcept
+{
+    if (textSize == 0)
+        return;
+    std::snprintf(text, textSize, "%s%d", kSharpNames[wrapPitchClass(noteNumber)],
+                  octaveOfNoteNumber(noteNumber));
 }
 
 }  // namespace tuner

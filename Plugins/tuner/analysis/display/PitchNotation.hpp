@@ -3,7 +3,8 @@
 // Notes are numbered as MIDI numbers them, a semitone apart, A4 = 69 and
 // C4 = 60; octaves below 0 continue the count (C-1 = 0, B-2 = -1).
 //
-// Control thread: parsing and formatting allocate (the message, the text).
+// Control thread: parsing and formatting allocate (the message, the text);
+// writePitchNotation does not.
 #pragma once
 
 #include <cstddef>
@@ -45,5 +46,8 @@ ValueOrMessage<NotatedNote> parsePitchNotationPrefix(std::string_view text);
 // "E2", "F#3" or "Gb3", "B-1".
 std::string formatPitchNotation(int noteNumber, Accidentals accidentals = Accidentals::Sharps);
 std::string formatPitchClass(int pitchClass, Accidentals accidentals = Accidentals::Sharps);
+// formatPitchNotation's text with sharps into text, always terminated,
+// without allocating: for readout threads.
+void writePitchNotation(int noteNumber, char* text, std::size_t textSize) noexcept;
 
 }  // namespace tuner

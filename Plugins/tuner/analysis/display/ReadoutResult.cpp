@@ -33,6 +33,8 @@ void setStatus(ReadoutResult& result, ReadoutStatus status)
     std::snprintf(result.secondLine, sizeof result.secondLine, "%s", words.secondWord);
     result.needleValueCents = 0.0f;
     result.note = NoteReading{};
+    result.hasInstrumentReading = false;
+    result.instrument = InstrumentReading{};
 }
 
 bool setReading(ReadoutResult& result, float shownFrequencyHz, float referenceHz)

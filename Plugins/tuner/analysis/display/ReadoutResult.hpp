@@ -13,6 +13,7 @@
 // The numbers are those the LV2 status port carries; Reading is a reading.
 #pragma once
 
+#include "tuner/analysis/display/InstrumentReading.hpp"
 #include "tuner/analysis/display/NoteNaming.hpp"
 
 namespace tuner {
@@ -43,6 +44,11 @@ struct ReadoutResult {
     char secondLine[32] = {};       // Status: second word ("Signal"); Reading: "A  (4) -0%"
     float needleValueCents = 0.0f;  // Reading: unfolded, 0 <= c < 100
     NoteReading note{};             // Reading only
+    // Reading only, where the front end's core names readings as the
+    // instrument tuner does (see TunerCore): the nearest note or string in
+    // the chosen temperament and tuning.
+    bool hasInstrumentReading = false;
+    InstrumentReading instrument{};
 };
 
 // A status; kind Status, its two words in the lines, needle and note cleared.
