@@ -117,7 +117,8 @@ TEST_P(TunerCoreTest, NamesReadingsAsTheInstrumentChosenLast)
     ASSERT_TRUE(shown.hasInstrumentReading);
     EXPECT_STREQ(shown.instrument.noteText, "B2") << "the nearest string, A2 raised by the capo";
     EXPECT_EQ(shown.instrument.stringNumber, 5);
-    EXPECT_NEAR(shown.instrument.deviationCents, centsAbove(shown, 440.0 * std::pow(2.0, -22.0 / 12.0)), 1e-3);
+    EXPECT_NEAR(shown.instrument.deviationCents,
+                centsAbove(shown, 440.0 * std::pow(2.0, -22.0 / 12.0)), 1e-3);
 
     Tuning sweetened = *Tuning::fromText("sweet", "E2 A2-3").value;
     core.setInstrumentDefinition({sweetened, Temperament{}});
@@ -127,7 +128,8 @@ TEST_P(TunerCoreTest, NamesReadingsAsTheInstrumentChosenLast)
     EXPECT_EQ(shown.instrument.stringNumber, 1);
     // 442 Hz puts A2 at 110.5 Hz, 3 cents flat of it at 110.31 Hz.
     EXPECT_NEAR(shown.instrument.targetHz, 110.5 * std::pow(2.0, -3.0 / 1200.0), 0.01);
-    EXPECT_NEAR(shown.instrument.deviationCents, centsAbove(shown, shown.instrument.targetHz), 1e-3);
+    EXPECT_NEAR(shown.instrument.deviationCents, centsAbove(shown, shown.instrument.targetHz),
+                1e-3);
 
     core.stop();
     EXPECT_FALSE(core.readout().hasInstrumentReading) << "a status names nothing";
