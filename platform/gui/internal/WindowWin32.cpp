@@ -159,10 +159,12 @@ void WindowWin32::setMouseInput(bool wanted)
         pendingMouse.clear();
 }
 
-void WindowWin32::keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam)
+bool WindowWin32::keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!mouseInput || pendingMouse.size() >= kMaximumPendingMouseEvents)
-        return;
+    if (!mouseInput)
+        return false;
+    if (pendingMouse.size() >= kMaximumPendingMouseEvents)
+        return true;
     MouseEvent event;
     event.buttons = modifierBits(GET_KEYSTATE_WPARAM(wParam));
     if (message == WM_MOUSEWHEEL) {
@@ -171,9 +173,12 @@ void WindowWin32::keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam)
         ScreenToClient(window, &onScreen);
         event.kind = MouseEvent::Kind::Wheel;
         event.position = CPoint(onScreen.x, onScreen.y);
-        event.wheelSteps = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA;
+        // A fine-grained wheel sends parts of a notch: they add up.
+        wheelDelta += GET_WHEEL_DELTA_WPARAM(wParam);
+        event.wheelSteps = wheelDelta / WHEEL_DELTA;
+        wheelDelta %= WHEEL_DELTA;
         if (event.wheelSteps == 0)
-            return;
+            return true;
     } else {
         const bool pressed =
             message == WM_LBUTTONDOWN || message == WM_MBUTTONDOWN || message == WM_RBUTTONDOWN;
@@ -186,6 +191,7 @@ void WindowWin32::keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam)
     } catch (const std::bad_alloc&) {
         // The click is lost, as one the system dropped.
     }
+    return true;
 }
 
 // The whole buffer at (0, 0), within the context's clipping.
@@ -232,7 +238,8 @@ LRESULT CALLBACK WindowWin32::windowProcedure(HWND window, UINT message, WPARAM 
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
     case WM_MOUSEWHEEL:
-        self->keepMouseEvent(message, wParam, lParam);
+        if (self->keepMouseEvent(message, wParam, lParam))
+            return 0;
         break;
     case WM_NCDESTROY:
         // Destroyed with the host's window: the frame stops drawing.

@@ -11,9 +11,10 @@
 //
 // Mouse input: while wanted, the window keeps the button and wheel messages
 // it receives (the host's loop dispatches them to it) until the frame's next
-// processEvents, at most kMaximumPendingMouseEvents of them; every message
-// goes on to the system's default handling as well (a right button's
-// release still makes the context-menu message that reaches the parent).
+// processEvents, at most kMaximumPendingMouseEvents of them, and they end
+// there, as on X11. While not, they go to the system's default handling (a
+// right button's release makes the context-menu message that reaches the
+// parent, the wheel goes to the parent).
 #pragma once
 
 #include <windows.h>
@@ -50,7 +51,9 @@ private:
                                             LPARAM lParam);
     void paint(HDC context, const RECT& area);
     void blit(HDC context, const PixelImage& buffer);
-    void keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam);
+    // Answers whether the window takes mouse input, i.e. kept the message
+    // (or dropped it, with too many waiting).
+    bool keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam);
 
     static constexpr size_t kMaximumPendingMouseEvents = 64;
 
@@ -60,6 +63,7 @@ private:
     const PixelImage* shown = nullptr;
     bool mouseInput = false;
     std::vector<MouseEvent> pendingMouse;
+    int wheelDelta = 0;  // the part of a notch not yet complete (WHEEL_DELTA a notch)
 };
 
 }  // namespace gui::internal
