@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BackBuffer.hpp"
+#include "MouseScenes.hpp"
 #include "CountingListener.hpp"
 #include "gui/CChoiceControl.hpp"
 #include "gui/CFrame.hpp"
@@ -13,17 +14,13 @@ using gui::CColor;
 using gui::CPoint;
 using gui::CPopupList;
 using gui::CRect;
+using guitest::centreOf;
 using guitest::pixelAt;
 
 namespace {
 
 constexpr CColor kFrameGrey{180, 190, 200, 255};
 constexpr CRect kBox{10, 10, 90, 28};
-
-CPoint centreOf(const CRect& rect)
-{
-    return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-}
 
 class ChoiceControlTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BackBuffer.hpp"
+#include "MouseScenes.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CPopupList.hpp"
 
@@ -14,6 +15,7 @@ using gui::CColor;
 using gui::CPoint;
 using gui::CPopupList;
 using gui::CRect;
+using guitest::centreOf;
 using guitest::pixelAt;
 
 namespace {
@@ -26,11 +28,6 @@ std::vector<std::string> numberedEntries(int count)
     for (int i = 0; i < count; ++i)
         entries.push_back("Entry " + std::to_string(i));
     return entries;
-}
-
-CPoint centreOf(const CRect& rect)
-{
-    return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
 }
 
 // Pixels of rect (frame coordinates, at the frame's scale) that are

@@ -13,11 +13,10 @@
 #include <vector>
 
 #include "CountingListener.hpp"
+#include "MouseScenes.hpp"
 #include "RecordingView.hpp"
-#include "gui/CChoiceControl.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CPopupList.hpp"
-#include "gui/CStepControl.hpp"
 
 using gui::CPoint;
 using gui::CRect;
@@ -62,7 +61,7 @@ protected:
 
     void makeFrame(int scale)
     {
-        frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent, nullptr,
+        frame = std::make_unique<gui::CFrame>(guitest::kMouseFrameSize, parent, nullptr,
                                               gui::kGreyCColor, scale);
         ASSERT_TRUE(frame->hasWindow());
         window = reinterpret_cast<HWND>(frame->getWindowHandle());
@@ -70,17 +69,17 @@ protected:
 
     // Posts a message with a position in the window's device pixels
     // (WM_MOUSEWHEEL's on the screen, as the system gives it).
-    void post(UINT message, WPARAM wParam, int x, int y)
+    void post(UINT message, WPARAM wParam, const CPoint& at)
     {
-        POINT at{x, y};
+        POINT position{at.x, at.y};
         if (message == WM_MOUSEWHEEL)
-            ClientToScreen(window, &at);
-        PostMessageW(window, message, wParam, MAKELPARAM(at.x, at.y));
+            ClientToScreen(window, &position);
+        PostMessageW(window, message, wParam, MAKELPARAM(position.x, position.y));
     }
-    void click(int x, int y, bool right = false)
+    void click(const CPoint& at, bool right = false)
     {
-        post(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, x, y);
-        post(right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, x, y);
+        post(right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, right ? MK_RBUTTON : MK_LBUTTON, at);
+        post(right ? WM_RBUTTONUP : WM_LBUTTONUP, 0, at);
     }
     // The host's loop, then its idle call.
     void deliver()
@@ -98,60 +97,45 @@ TEST_P(FrameMouseWin32, DeliversButtonsAndTheWheelInFrameCoordinates)
 {
     const int k = GetParam();
     makeFrame(k);
-    auto* view = new RecordingView(CRect(10, 10, 30, 30));
+    auto* view = new RecordingView(guitest::kRecordingViewRect);
     frame->addView(view);
     frame->idle();
 
-    const int x = 20 * k + k - 1;
-    const int y = 15 * k + k - 1;
-    click(x, y);
-    post(WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, x, y);
-    post(WM_RBUTTONUP, MK_SHIFT, x, y);
-    post(WM_MOUSEWHEEL, wheelWParam(WHEEL_DELTA), 11 * k, 28 * k);
-    post(WM_MOUSEWHEEL, wheelWParam(-2 * WHEEL_DELTA), 11 * k, 28 * k);
+    const CPoint at = guitest::lastDevicePixel(guitest::kClickPoint, k);
+    const CPoint wheelAt = guitest::firstDevicePixel(guitest::kWheelPoint, k);
+    click(at);
+    post(WM_RBUTTONDOWN, MK_RBUTTON | MK_SHIFT, at);
+    post(WM_RBUTTONUP, MK_SHIFT, at);
+    post(WM_MOUSEWHEEL, wheelWParam(WHEEL_DELTA), wheelAt);
+    post(WM_MOUSEWHEEL, wheelWParam(-2 * WHEEL_DELTA), wheelAt);
     deliver();
-    const std::vector<OfferedEvent> expected = {
-        {OfferedEvent::Down, {20, 15}, gui::kLButton, 0},
-        {OfferedEvent::Up, {20, 15}, gui::kLButton, 0},
-        {OfferedEvent::Down, {20, 15}, gui::kRButton | gui::kShift, 0},
-        {OfferedEvent::Up, {20, 15}, gui::kRButton | gui::kShift, 0},
-        {OfferedEvent::Wheel, {11, 28}, 0, 1},
-        {OfferedEvent::Wheel, {11, 28}, 0, -2},
-    };
-    EXPECT_EQ(view->offered, expected);
+    EXPECT_EQ(view->offered, guitest::expectedClickEvents(-2));
 }
 
 TEST_P(FrameMouseWin32, TheControlsWorkByClicks)
 {
+    using guitest::ControlsScene;
     const int k = GetParam();
     makeFrame(k);
     guitest::CountingListener listener;
-    auto* choice = new gui::CChoiceControl(CRect(2, 2, 50, 16), &listener, 1);
-    choice->addEntry("Equal");
-    choice->addEntry("Just");
-    auto* stepper = new gui::CStepControl(CRect(2, 24, 26, 36), &listener, 2, 0.1f, 1.0f);
-    stepper->setMin(400.0f);
-    stepper->setMax(480.0f);
-    stepper->setValue(440.0f);
-    frame->addView(choice);
-    frame->addView(stepper);
+    const ControlsScene scene(*frame, &listener);
     frame->idle();
 
-    click(10 * k, 10 * k);
+    click(guitest::firstDevicePixel(ControlsScene::kChoicePoint, k));
     deliver();
-    ASSERT_NE(choice->getOpenList(), nullptr);
-    const CRect second = choice->getOpenList()->getEntryRect(1);
-    click((second.left + 5) * k, (second.top + 5) * k);
+    ASSERT_NE(scene.choice->getOpenList(), nullptr);
+    const CRect chosen = scene.choice->getOpenList()->getEntryRect(ControlsScene::kChosenEntry);
+    click(guitest::firstDevicePixel(CPoint(chosen.left + 5, chosen.top + 5), k));
     deliver();
-    EXPECT_EQ(choice->getOpenList(), nullptr);
-    EXPECT_EQ(choice->getCurrent(), 1);
+    EXPECT_EQ(scene.choice->getOpenList(), nullptr);
+    EXPECT_EQ(scene.choice->getCurrent(), ControlsScene::kChosenEntry);
 
-    click(20 * k, 30 * k);
-    click(5 * k, 30 * k, true);
+    click(guitest::firstDevicePixel(ControlsScene::kIncreasePoint, k));
+    click(guitest::firstDevicePixel(ControlsScene::kDecreasePoint, k), true);
     deliver();
-    EXPECT_NEAR(stepper->getValue(), 439.1f, 1e-4);
-    ASSERT_EQ(listener.changes.size(), 3u);
-    EXPECT_EQ(listener.changes[0].control, choice);
+    EXPECT_NEAR(scene.stepper->getValue(), ControlsScene::kSteppedPitchHz, 1e-4);
+    ASSERT_EQ(listener.changes.size(), ControlsScene::kChanges);
+    EXPECT_EQ(listener.changes[0].control, scene.choice);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FrameMouseWin32, ::testing::Values(1, 2, 3),
@@ -163,15 +147,15 @@ TEST_F(FrameMouseWin32, AFrameWithoutViewsThatTakeClicksHandsNoneOut)
     auto* plain = new RecordingView(CRect(0, 0, 60, 40), false);
     frame->addView(plain);
     frame->idle();
-    click(30, 20);
+    click(CPoint(30, 20));
     deliver();
     EXPECT_TRUE(plain->offered.empty());
 
     auto* taking = new RecordingView(CRect(0, 0, 30, 40));
     frame->addView(taking);
     frame->idle();
-    click(40, 20);
-    click(10, 20);
+    click(CPoint(40, 20));
+    click(CPoint(10, 20));
     deliver();
     EXPECT_EQ(plain->offered.size(), 1u) << "offered the press beside the taker, not its release";
     EXPECT_EQ(taking->offered.size(), 2u);

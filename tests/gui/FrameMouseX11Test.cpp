@@ -15,14 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "BackBuffer.hpp"
 #include "CountingListener.hpp"
+#include "MouseScenes.hpp"
 #include "RecordingView.hpp"
 #include "X11TestWindow.hpp"
-#include "gui/CChoiceControl.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CPopupList.hpp"
-#include "gui/CStepControl.hpp"
 #include "tests/support/XvfbServer.hpp"
 
 using gui::CColor;
@@ -43,15 +41,15 @@ class FakePointer {
 public:
     explicit FakePointer(const guitest::X11TestWindow& parent) : parent(parent) {}
 
-    // Presses and releases X button number button at (x, y) of the parent
+    // Presses and releases X button number button at a pixel of the parent
     // window, with Shift held when shift is true.
-    void click(int x, int y, unsigned int button, bool shift = false)
+    void click(const CPoint& at, unsigned int button, bool shift = false)
     {
         Display* display = parent.display();
         int rootX = 0;
         int rootY = 0;
         Window child = 0;
-        XTranslateCoordinates(display, parent.id(), DefaultRootWindow(display), x, y, &rootX,
+        XTranslateCoordinates(display, parent.id(), DefaultRootWindow(display), at.x, at.y, &rootX,
                               &rootY, &child);
         const KeyCode shiftKey = XKeysymToKeycode(display, XK_Shift_L);
         XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
@@ -100,8 +98,8 @@ protected:
 
     std::unique_ptr<gui::CFrame> makeFrame(int scale)
     {
-        auto frame = std::make_unique<gui::CFrame>(CRect(0, 0, 60, 40), parent->asParentPointer(),
-                                                   nullptr, kWindowColour, scale);
+        auto frame = std::make_unique<gui::CFrame>(
+            guitest::kMouseFrameSize, parent->asParentPointer(), nullptr, kWindowColour, scale);
         EXPECT_TRUE(frame->hasWindow());
         return frame;
     }
@@ -116,26 +114,18 @@ TEST_P(FrameMouseX11, DeliversButtonsAndTheWheelInFrameCoordinates)
 {
     const int k = GetParam();
     auto frame = makeFrame(k);
-    auto* view = new RecordingView(CRect(10, 10, 30, 30));
+    auto* view = new RecordingView(guitest::kRecordingViewRect);
     frame->addView(view);
     frame->idle();  // asks for mouse input
     parent->sync();
 
-    // The last device pixel of frame pixel (20, 15), then the first of (11, 28).
-    const int x = 20 * k + k - 1;
-    const int y = 15 * k + k - 1;
-    pointer->click(x, y, Button1);
-    pointer->click(x, y, Button3, true);
-    pointer->click(11 * k, 28 * k, Button4);
-    pointer->click(11 * k, 28 * k, Button5);
-    const std::vector<OfferedEvent> expected = {
-        {OfferedEvent::Down, {20, 15}, gui::kLButton, 0},
-        {OfferedEvent::Up, {20, 15}, gui::kLButton, 0},
-        {OfferedEvent::Down, {20, 15}, gui::kRButton | gui::kShift, 0},
-        {OfferedEvent::Up, {20, 15}, gui::kRButton | gui::kShift, 0},
-        {OfferedEvent::Wheel, {11, 28}, 0, 1},
-        {OfferedEvent::Wheel, {11, 28}, 0, -1},
-    };
+    const CPoint at = guitest::lastDevicePixel(guitest::kClickPoint, k);
+    const CPoint wheelAt = guitest::firstDevicePixel(guitest::kWheelPoint, k);
+    pointer->click(at, Button1);
+    pointer->click(at, Button3, true);
+    pointer->click(wheelAt, Button4);
+    pointer->click(wheelAt, Button5);
+    const std::vector<OfferedEvent> expected = guitest::expectedClickEvents(-1);
     ASSERT_TRUE(idleUntil(*frame, [&] { return view->offered.size() >= expected.size(); }))
         << view->offered.size() << " events arrived";
     frame->idle();
@@ -144,41 +134,35 @@ TEST_P(FrameMouseX11, DeliversButtonsAndTheWheelInFrameCoordinates)
 
 TEST_P(FrameMouseX11, TheControlsWorkByRealClicks)
 {
+    using guitest::ControlsScene;
     const int k = GetParam();
     auto frame = makeFrame(k);
     guitest::CountingListener listener;
-    auto* choice = new gui::CChoiceControl(CRect(2, 2, 50, 16), &listener, 1);
-    for (const char* entry : {"Equal", "Just"})
-        choice->addEntry(entry);
-    auto* stepper = new gui::CStepControl(CRect(2, 24, 26, 36), &listener, 2, 0.1f, 1.0f);
-    stepper->setMin(400.0f);
-    stepper->setMax(480.0f);
-    stepper->setValue(440.0f);
-    frame->addView(choice);
-    frame->addView(stepper);
+    const ControlsScene scene(*frame, &listener);
     frame->idle();
     parent->sync();
 
-    pointer->click(10 * k, 10 * k, Button1);
-    ASSERT_TRUE(idleUntil(*frame, [&] { return choice->getOpenList() != nullptr; }));
+    pointer->click(guitest::firstDevicePixel(ControlsScene::kChoicePoint, k), Button1);
+    ASSERT_TRUE(idleUntil(*frame, [&] { return scene.choice->getOpenList() != nullptr; }));
     frame->idle();
     parent->sync();
-    const gui::CPopupList* list = choice->getOpenList();
+    const gui::CPopupList* list = scene.choice->getOpenList();
     const CRect current = list->getEntryRect(0);
     EXPECT_EQ(parent->screenshot().at((current.right - 2) * k, (current.top + 1) * k),
               gui::CPopupList::kHighlightColor)
         << "the list on the screen";
-    const CRect second = list->getEntryRect(1);
-    pointer->click((second.left + 5) * k, (second.top + 5) * k, Button1);
-    ASSERT_TRUE(idleUntil(*frame, [&] { return choice->getOpenList() == nullptr; }));
-    EXPECT_EQ(choice->getCurrent(), 1);
+    const CRect chosen = list->getEntryRect(ControlsScene::kChosenEntry);
+    pointer->click(guitest::firstDevicePixel(CPoint(chosen.left + 5, chosen.top + 5), k), Button1);
+    ASSERT_TRUE(idleUntil(*frame, [&] { return scene.choice->getOpenList() == nullptr; }));
+    EXPECT_EQ(scene.choice->getCurrent(), ControlsScene::kChosenEntry);
 
-    pointer->click(20 * k, 30 * k, Button1);  // "+"
-    pointer->click(5 * k, 30 * k, Button3);   // "-", the large step
-    ASSERT_TRUE(idleUntil(*frame, [&] { return listener.changes.size() >= 3; }));
-    EXPECT_NEAR(stepper->getValue(), 439.1f, 1e-4);
-    EXPECT_EQ(listener.changes[0].control, choice);
-    EXPECT_EQ(listener.changes[1].control, stepper);
+    pointer->click(guitest::firstDevicePixel(ControlsScene::kIncreasePoint, k), Button1);
+    pointer->click(guitest::firstDevicePixel(ControlsScene::kDecreasePoint, k), Button3);
+    ASSERT_TRUE(
+        idleUntil(*frame, [&] { return listener.changes.size() >= ControlsScene::kChanges; }));
+    EXPECT_NEAR(scene.stepper->getValue(), ControlsScene::kSteppedPitchHz, 1e-4);
+    EXPECT_EQ(listener.changes[0].control, scene.choice);
+    EXPECT_EQ(listener.changes[1].control, scene.stepper);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, FrameMouseX11, ::testing::Values(1, 2, 3),
@@ -199,7 +183,7 @@ TEST_F(FrameMouseX11, ClicksReachTheHostUntilAViewTakesThem)
         XEvent event;
         return XCheckWindowEvent(parent->display(), parent->id(), ButtonPressMask, &event) == True;
     };
-    pointer->click(30, 20, Button3);
+    pointer->click(CPoint(30, 20), Button3);
     EXPECT_TRUE(idleUntil(*frame, hostGotAPress)) << "the host's window got no click";
     EXPECT_TRUE(plain->offered.empty());
 
@@ -207,7 +191,7 @@ TEST_F(FrameMouseX11, ClicksReachTheHostUntilAViewTakesThem)
     frame->addView(taking);
     frame->idle();
     parent->sync();
-    pointer->click(30, 20, Button3);
+    pointer->click(CPoint(30, 20), Button3);
     ASSERT_TRUE(idleUntil(*frame, [&] { return taking->offered.size() == 2; }));
     parent->sync();
     EXPECT_FALSE(hostGotAPress()) << "the frame took it";
