@@ -81,15 +81,15 @@ void CChoiceControl::draw(CDrawContext* context)
     setDirty(false);
     if (context == nullptr)
         return;
-    context->setFillColor(backColor);
+    context->setFillColor(colors.back);
     context->fillRect(size);
-    context->setFrameColor(frameColor);
+    context->setFrameColor(colors.frame);
     context->drawRect(size);
 
     // The mark, centred in height, kTextPadding pixels from the right.
     const int32_t markRight = size.right - 1 - CPopupList::kTextPadding;
     const int32_t markTop = size.top + (size.height() - (kMarkWidth + 1) / 2) / 2;
-    context->setFrameColor(fontColor);
+    context->setFrameColor(colors.text);
     context->setLineWidth(1);
     for (int32_t row = 0; row < (kMarkWidth + 1) / 2; ++row) {
         context->moveTo(CPoint(markRight - kMarkWidth + row, markTop + row));
@@ -102,7 +102,7 @@ void CChoiceControl::draw(CDrawContext* context)
     const CRect textArea(size.left + CPopupList::kTextPadding - 1, size.top + 1,
                          markRight - kMarkWidth - 2, size.bottom - 1);
     context->setFont(font);
-    context->setFontColor(fontColor);
+    context->setFontColor(colors.text);
     const CRect clip = context->getClipRect();
     context->setClipRect(textArea.intersection(clip));
     context->drawString(text, textArea, kLeftText);
@@ -117,6 +117,8 @@ bool CChoiceControl::onMouseDown(const CPoint&, int32_t)
     }
     openList = CPopupList::open(parentFrame, CPoint(size.left, size.bottom), entries, getCurrent(),
                                 this, size.width(), font);
+    if (openList != nullptr)
+        openList->setColors(colors);
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/CColor.hpp"
+#include "gui/CBoxColors.hpp"
 #include "gui/CControl.hpp"
 #include "gui/CDrawContext.hpp"
 #include "gui/CPopupList.hpp"
@@ -46,21 +46,13 @@ public:
     // The list while it is open, else null.
     CPopupList* getOpenList() const { return openList; }
 
-    void setFontColor(const CColor& color)
+    // Its own and its list's; kDefaultBoxColors until set.
+    void setColors(const CBoxColors& newColors)
     {
-        fontColor = color;
+        colors = newColors;
         setDirty(true);
     }
-    void setBackColor(const CColor& color)
-    {
-        backColor = color;
-        setDirty(true);
-    }
-    void setFrameColor(const CColor& color)
-    {
-        frameColor = color;
-        setDirty(true);
-    }
+    const CBoxColors& getColors() const { return colors; }
 
 private:
     void popupListClosed(CPopupList* list, int32_t chosenIndex) override;
@@ -69,9 +61,7 @@ private:
 
     std::vector<std::string> entries;
     CFont font;
-    CColor fontColor = CPopupList::kTextColor;
-    CColor backColor = kBlackCColor;
-    CColor frameColor = CPopupList::kFrameColor;
+    CBoxColors colors;
     CPopupList* openList = nullptr;
 };
 

@@ -118,17 +118,17 @@ void CPopupList::draw(CDrawContext* context)
     setDirty(false);
     if (context == nullptr)
         return;
-    context->setFillColor(kBackColor);
+    context->setFillColor(colors.back);
     context->fillRect(size);
-    context->setFrameColor(kFrameColor);
+    context->setFrameColor(colors.frame);
     context->drawRect(size);
     context->setFont(font);
-    context->setFontColor(kTextColor);
+    context->setFontColor(colors.text);
     const CRect clip = context->getClipRect();
     for (int32_t index = firstShown; index < firstShown + shownCount; ++index) {
         const CRect row = getEntryRect(index);
         if (index == currentIndex) {
-            context->setFillColor(kHighlightColor);
+            context->setFillColor(colors.highlight);
             context->fillRect(row);
         }
         const CRect textArea(row.left + kTextPadding - 1, row.top, row.right - kTextPadding,

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/CColor.hpp"
+#include "gui/CBoxColors.hpp"
 #include "gui/CDrawContext.hpp"
 #include "gui/CView.hpp"
 
@@ -37,11 +37,6 @@ public:
 
 class CPopupList : public CView {
 public:
-    // Colours and sizes of every list.
-    static constexpr CColor kBackColor = kBlackCColor;
-    static constexpr CColor kTextColor{230, 230, 230, 255};
-    static constexpr CColor kFrameColor{150, 150, 150, 255};
-    static constexpr CColor kHighlightColor{60, 90, 150, 255};
     // Pixels between a row's text and the box's sides.
     static constexpr int32_t kTextPadding = 4;
 
@@ -62,6 +57,13 @@ public:
     void close() { finish(-1); }
     // The listener to tell when the list closes; null tells no one.
     void setListener(CPopupListListener* newListener) { listener = newListener; }
+    // kDefaultBoxColors until set.
+    void setColors(const CBoxColors& newColors)
+    {
+        colors = newColors;
+        setDirty(true);
+    }
+    const CBoxColors& getColors() const { return colors; }
 
     void draw(CDrawContext* context) override;
     bool onMouseDown(const CPoint& where, int32_t buttons) override;
@@ -92,6 +94,7 @@ private:
     int32_t firstShown = 0;
     CPopupListListener* listener;
     CFont font;
+    CBoxColors colors;
     bool closed = false;
 };
 

@@ -57,13 +57,13 @@ bool CStepControl::onWheel(const CPoint&, int32_t steps, int32_t buttons)
 // it, both half the smaller side long.
 void CStepControl::drawButton(CDrawContext* context, const CRect& button, bool plus) const
 {
-    context->setFillColor(backColor);
+    context->setFillColor(colors.back);
     context->fillRect(button);
-    context->setFrameColor(frameColor);
+    context->setFrameColor(colors.frame);
     context->drawRect(button);
     const int32_t arm = std::max(1, std::min(button.width(), button.height()) / 4);
     const CPoint centre(button.left + button.width() / 2, button.top + button.height() / 2);
-    context->setFrameColor(symbolColor);
+    context->setFrameColor(colors.text);
     context->setLineWidth(1);
     context->moveTo(CPoint(centre.x - arm, centre.y));
     context->lineTo(CPoint(centre.x + arm + 1, centre.y));

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "gui/CColor.hpp"
+#include "gui/CBoxColors.hpp"
 #include "gui/CControl.hpp"
 
 namespace gui {
@@ -34,21 +34,13 @@ public:
     bool onWheel(const CPoint& where, int32_t steps, int32_t buttons) override;
     bool takesMouseInput() const override { return mouseEnabled; }
 
-    void setSymbolColor(const CColor& color)
+    // kDefaultBoxColors until set.
+    void setColors(const CBoxColors& newColors)
     {
-        symbolColor = color;
+        colors = newColors;
         setDirty(true);
     }
-    void setBackColor(const CColor& color)
-    {
-        backColor = color;
-        setDirty(true);
-    }
-    void setFrameColor(const CColor& color)
-    {
-        frameColor = color;
-        setDirty(true);
-    }
+    const CBoxColors& getColors() const { return colors; }
 
 private:
     // Adds delta, kept within min .. max, and tells the listener if that
@@ -58,9 +50,7 @@ private:
 
     float step;
     float largeStep;
-    CColor symbolColor{230, 230, 230, 255};
-    CColor backColor = kBlackCColor;
-    CColor frameColor{150, 150, 150, 255};
+    CBoxColors colors;
 };
 
 }  // namespace gui

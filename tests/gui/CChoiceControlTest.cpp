@@ -56,7 +56,7 @@ TEST_F(ChoiceControlTest, ShowsTheCurrentEntryInABlackBox)
     EXPECT_STREQ(choice->getEntry(3), "DADGAD");
     EXPECT_EQ(choice->getEntry(4), nullptr);
     const gui::PixelImage* buffer = frame.getBackBuffer();
-    EXPECT_EQ(pixelAt(buffer, kBox.left, kBox.top + 5), CPopupList::kFrameColor);
+    EXPECT_EQ(pixelAt(buffer, kBox.left, kBox.top + 5), gui::kDefaultBoxColors.frame);
     EXPECT_EQ(pixelAt(buffer, kBox.right - 2, kBox.top + 2), gui::kBlackCColor);
     EXPECT_EQ(pixelAt(buffer, kBox.left - 1, kBox.top + 5), kFrameGrey);
     int ink = 0;
@@ -99,7 +99,9 @@ TEST_F(ChoiceControlTest, AClickOpensTheEntriesBelowItAndAChoiceSetsTheValue)
     frame.idle();
     EXPECT_EQ(pixelAt(frame.getBackBuffer(), list->getEntryRect(1).right - 2,
                       list->getEntryRect(1).top + 1),
-              CPopupList::kHighlightColor);
+              gui::kDefaultBoxColors.highlight);
+
+    EXPECT_EQ(list->getColors().highlight, gui::kDefaultBoxColors.highlight);
 
     EXPECT_TRUE(frame.mouseDown(centreOf(list->getEntryRect(3)), gui::kLButton));
     EXPECT_EQ(choice->getOpenList(), nullptr);
@@ -108,6 +110,23 @@ TEST_F(ChoiceControlTest, AClickOpensTheEntriesBelowItAndAChoiceSetsTheValue)
     EXPECT_EQ(listener.changes[0].control, choice);
     EXPECT_EQ(listener.changes[0].value, 3.0f);
     EXPECT_EQ(frame.getNbViews(), 1) << "the list left the frame";
+}
+
+TEST_F(ChoiceControlTest, GivesItsListItsColours)
+{
+    const gui::CBoxColors colours{
+        {250, 200, 0, 255}, {0, 0, 60, 255}, {0, 120, 0, 255}, {120, 0, 0, 255}};
+    choice->setColors(colours);
+    frame.idle();
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), kBox.left, kBox.top + 5), colours.frame);
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), kBox.right - 2, kBox.top + 2), colours.back);
+    frame.mouseDown(centreOf(kBox), gui::kLButton);
+    ASSERT_NE(choice->getOpenList(), nullptr);
+    frame.idle();
+    const CRect current = choice->getOpenList()->getEntryRect(0);
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), current.right - 2, current.top + 1),
+              colours.highlight);
+    EXPECT_EQ(pixelAt(frame.getBackBuffer(), current.right - 2, current.bottom + 1), colours.back);
 }
 
 TEST_F(ChoiceControlTest, ReportsNothingForTheSameEntryOrAClickOutside)

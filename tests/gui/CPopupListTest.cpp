@@ -99,12 +99,13 @@ TEST_F(PopupListTest, PaintsABlackBoxWithLightTextAndTheCurrentRowHighlighted)
     ASSERT_NE(list, nullptr);
     const gui::PixelImage* buffer = frame.getBackBuffer();
     const CRect box = list->getViewSize();
-    EXPECT_EQ(pixelAt(buffer, box.left, box.top + 3), CPopupList::kFrameColor);
-    EXPECT_EQ(pixelAt(buffer, box.right - 1, box.bottom - 1), CPopupList::kFrameColor);
+    EXPECT_EQ(pixelAt(buffer, box.left, box.top + 3), gui::kDefaultBoxColors.frame);
+    EXPECT_EQ(pixelAt(buffer, box.right - 1, box.bottom - 1), gui::kDefaultBoxColors.frame);
     EXPECT_EQ(pixelAt(buffer, box.left - 1, box.top + 3), kFrameGrey) << "nothing outside";
     for (int i = 0; i < 3; ++i) {
         const CRect row = list->getEntryRect(i);
-        const CColor ground = i == 1 ? CPopupList::kHighlightColor : CPopupList::kBackColor;
+        const CColor ground =
+            i == 1 ? gui::kDefaultBoxColors.highlight : gui::kDefaultBoxColors.back;
         // The row's right end holds no text: its ground shows there.
         EXPECT_EQ(pixelAt(buffer, row.right - 2, row.top + 1), ground) << i;
         EXPECT_GT(inkPixels(frame, row, ground), 20) << "text in row " << i;
@@ -292,8 +293,8 @@ TEST_P(PopupListAtScale, KeepsItsGeometryAndPaintsKTimesAsLarge)
     const gui::PixelImage* buffer = frame.getBackBuffer();
     for (int d = 0; d < k; ++d) {
         EXPECT_EQ(pixelAt(buffer, row.right * k - 1 - d, row.top * k + d),
-                  CPopupList::kHighlightColor);
-        EXPECT_EQ(pixelAt(buffer, 10 * k + d, 8 * k), CPopupList::kFrameColor);
+                  gui::kDefaultBoxColors.highlight);
+        EXPECT_EQ(pixelAt(buffer, 10 * k + d, 8 * k), gui::kDefaultBoxColors.frame);
     }
     EXPECT_EQ(pixelAt(buffer, 10 * k - 1, 8 * k), kFrameGrey);
     EXPECT_TRUE(frame.mouseDown(centreOf(list->getEntryRect(2)), gui::kLButton));

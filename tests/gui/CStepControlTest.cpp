@@ -20,7 +20,6 @@ namespace {
 
 constexpr CColor kFrameGrey{180, 190, 200, 255};
 constexpr CRect kButtons{10, 10, 50, 30};  // "-" 10 .. 29, "+" 30 .. 49
-constexpr CColor kSymbol{230, 230, 230, 255};
 
 enum class Where { Decrease, Increase, BetweenNeither, Wheel };
 
@@ -99,27 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
                  440.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StepControl, PaintsTwoBoxesWithAMinusAndAPlus)
+TEST(StepControl, PaintsTwoBoxesWithAMinusAndAPlusInItsColours)
 {
     gui::CFrame frame(CRect(0, 0, 60, 40), nullptr, nullptr, kFrameGrey);
     auto* stepper = new CStepControl(kButtons, nullptr, 0, 1.0f);
+    const gui::CBoxColors colours{{250, 200, 0, 255}, {0, 0, 60, 255}, {0, 120, 0, 255}};
+    const CColor kSymbol = colours.text;
+    stepper->setColors(colours);
     frame.addView(stepper);
     frame.idle();
     EXPECT_EQ(stepper->getDecreaseButton(), CRect(10, 10, 30, 30));
     EXPECT_EQ(stepper->getIncreaseButton(), CRect(30, 10, 50, 30));
     const gui::PixelImage* buffer = frame.getBackBuffer();
     for (const CRect& button : {stepper->getDecreaseButton(), stepper->getIncreaseButton()}) {
-        EXPECT_EQ(pixelAt(buffer, button.left, button.top + 2), CColor({150, 150, 150, 255}));
-        EXPECT_EQ(pixelAt(buffer, button.left + 2, button.top + 2), gui::kBlackCColor);
+        EXPECT_EQ(pixelAt(buffer, button.left, button.top + 2), colours.frame);
+        EXPECT_EQ(pixelAt(buffer, button.left + 2, button.top + 2), colours.back);
         const CPoint centre(button.left + 10, button.top + 10);
         EXPECT_EQ(pixelAt(buffer, centre.x - 5, centre.y), kSymbol) << "the bar";
         EXPECT_EQ(pixelAt(buffer, centre.x + 5, centre.y), kSymbol);
-        EXPECT_EQ(pixelAt(buffer, centre.x - 6, centre.y), gui::kBlackCColor);
-        EXPECT_EQ(pixelAt(buffer, centre.x + 6, centre.y), gui::kBlackCColor);
+        EXPECT_EQ(pixelAt(buffer, centre.x - 6, centre.y), colours.back);
+        EXPECT_EQ(pixelAt(buffer, centre.x + 6, centre.y), colours.back);
     }
     const CPoint minus(20, 20);
     const CPoint plus(40, 20);
-    EXPECT_EQ(pixelAt(buffer, minus.x, minus.y - 3), gui::kBlackCColor) << "no post in the minus";
+    EXPECT_EQ(pixelAt(buffer, minus.x, minus.y - 3), colours.back) << "no post in the minus";
     EXPECT_EQ(pixelAt(buffer, plus.x, plus.y - 3), kSymbol) << "the plus's post";
     EXPECT_EQ(pixelAt(buffer, plus.x, plus.y + 4), kSymbol);
 }

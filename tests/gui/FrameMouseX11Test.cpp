@@ -149,7 +149,7 @@ TEST_P(FrameMouseX11, TheControlsWorkByRealClicks)
     const gui::CPopupList* list = scene.choice->getOpenList();
     const CRect current = list->getEntryRect(0);
     EXPECT_EQ(parent->screenshot().at((current.right - 2) * k, (current.top + 1) * k),
-              gui::CPopupList::kHighlightColor)
+              gui::kDefaultBoxColors.highlight)
         << "the list on the screen";
     const CRect chosen = list->getEntryRect(ControlsScene::kChosenEntry);
     pointer->click(guitest::firstDevicePixel(CPoint(chosen.left + 5, chosen.top + 5), k), Button1);
