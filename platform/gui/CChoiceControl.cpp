@@ -81,10 +81,7 @@ void CChoiceControl::draw(CDrawContext* context)
     setDirty(false);
     if (context == nullptr)
         return;
-    context->setFillColor(colors.back);
-    context->fillRect(size);
-    context->setFrameColor(colors.frame);
-    context->drawRect(size);
+    drawBox(context, size, colors);
 
     // The mark, centred in height, kTextPadding pixels from the right.
     const int32_t markRight = size.right - 1 - CPopupList::kTextPadding;
@@ -102,11 +99,7 @@ void CChoiceControl::draw(CDrawContext* context)
     const CRect textArea(size.left + CPopupList::kTextPadding - 1, size.top + 1,
                          markRight - kMarkWidth - 2, size.bottom - 1);
     context->setFont(font);
-    context->setFontColor(colors.text);
-    const CRect clip = context->getClipRect();
-    context->setClipRect(textArea.intersection(clip));
-    context->drawString(text, textArea, kLeftText);
-    context->setClipRect(clip);
+    drawBoxText(context, text, textArea, colors);
 }
 
 bool CChoiceControl::onMouseDown(const CPoint&, int32_t)

@@ -118,13 +118,8 @@ void CPopupList::draw(CDrawContext* context)
     setDirty(false);
     if (context == nullptr)
         return;
-    context->setFillColor(colors.back);
-    context->fillRect(size);
-    context->setFrameColor(colors.frame);
-    context->drawRect(size);
+    drawBox(context, size, colors);
     context->setFont(font);
-    context->setFontColor(colors.text);
-    const CRect clip = context->getClipRect();
     for (int32_t index = firstShown; index < firstShown + shownCount; ++index) {
         const CRect row = getEntryRect(index);
         if (index == currentIndex) {
@@ -133,9 +128,7 @@ void CPopupList::draw(CDrawContext* context)
         }
         const CRect textArea(row.left + kTextPadding - 1, row.top, row.right - kTextPadding,
                              row.bottom);
-        context->setClipRect(textArea.intersection(clip));
-        context->drawString(entries[size_t(index)].c_str(), textArea, kLeftText);
-        context->setClipRect(clip);
+        drawBoxText(context, entries[size_t(index)].c_str(), textArea, colors);
     }
 }
 

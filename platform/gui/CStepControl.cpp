@@ -57,10 +57,7 @@ bool CStepControl::onWheel(const CPoint&, int32_t steps, int32_t buttons)
 // it, both half the smaller side long.
 void CStepControl::drawButton(CDrawContext* context, const CRect& button, bool plus) const
 {
-    context->setFillColor(colors.back);
-    context->fillRect(button);
-    context->setFrameColor(colors.frame);
-    context->drawRect(button);
+    drawBox(context, button, colors);
     const int32_t arm = std::max(1, std::min(button.width(), button.height()) / 4);
     const CPoint centre(button.left + button.width() / 2, button.top + button.height() / 2);
     context->setFrameColor(colors.text);
