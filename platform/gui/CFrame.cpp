@@ -75,9 +75,12 @@ CFrame::~CFrame()
 {
     modalView = nullptr;
     pressedView = nullptr;
-    for (auto view = views.rbegin(); view != views.rend(); ++view)
+    // Out of the list first: a view's destructor that removes another view
+    // (a control closing its popup list) finds it gone and leaves it be.
+    std::vector<CView*> owned;
+    owned.swap(views);
+    for (auto view = owned.rbegin(); view != owned.rend(); ++view)
         delete *view;
-    views.clear();
     destroyRemovedViews();
     // The window shows the buffer until it goes.
     window.reset();
