@@ -1,17 +1,22 @@
 // tuner-precise.so as a host sees it: its own identity beside tuner.so, the
-// "Reference" parameter, bit-exact pass-through; and, from the inside, that
-// the reference reaches the readout.
+// "Reference" parameter and the instrument's parameters (Tuning, Capo,
+// Temperament, Key, Display), bit-exact pass-through; and, from the inside,
+// that the reference and the instrument reach the readout, and that the
+// editor's choices reach the host as automation.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "PluginLoader.hpp"
 #include "TunerPluginFixture.hpp"
 #include "tuner/analysis/display/TunerAnalysis.hpp"
+#include "tuner/core/TunerCore.hpp"
+#include "tuner/effect/InstrumentParameters.hpp"
 #include "tuner/effect/PreciseTunerEffect.hpp"
 
 namespace {
@@ -21,6 +26,101 @@ using tunertest::HostText;
 using vst2test::dispatch;
 using vst2test::testHost;
 using vst2test::testHostCallback;
+
+constexpr int kTextBytes = tuner::InstrumentParameters::kTextBytes;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Each of the instrument's parameters as a host sees it: its index, its
+// name, the display of each of its steps (step k is the host's k / (n - 1))
+// and, for each step, a command-line name or other text that selects it.
+struct InstrumentParameterCase {
+    int32_t index;
+    const char* name;
+    std::vector<const char*> displays;
+    std::vector<const char*> otherTexts;
+};
+
+void PrintTo(const InstrumentParameterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const InstrumentParameterCase kInstrumentParameters[] = {
+    {1,
+     "Tuning",
+     {"Chromatic",
+      "Guitar standard",
+      "Guitar drop D",
+      "Guitar half step down",
+      "Guitar full step down",
+      "Guitar drop C",
+      "Guitar open G",
+      "Guitar open D",
+      "Guitar open E",
+      "Guitar DADGAD",
+      "Guitar 7-string",
+      "Bass 4-string",
+      "Bass 5-string",
+      "Bass 6-string",
+      "Bass drop D",
+      "Ukulele",
+      "Ukulele low G",
+      "Ukulele baritone",
+      "Mandolin",
+      "Violin",
+      "Viola",
+      "Cello",
+      "Double bass",
+      "Banjo open G"},
+     {"chromatic",
+      "guitar-standard",
+      "guitar-drop-d",
+      "guitar-half-step-down",
+      "guitar-full-step-down",
+      "guitar-drop-c",
+      "guitar-open-g",
+      "guitar-open-d",
+      "guitar-open-e",
+      "guitar-dadgad",
+      "guitar-7-string",
+      "bass-4",
+      "bass-5",
+      "bass-6",
+      "bass-drop-d",
+      "ukulele",
+      "ukulele-low-g",
+      "ukulele-baritone",
+      "mandolin",
+      "violin",
+      "viola",
+      "cello",
+      "double-bass",
+      "banjo-open-g"}},
+    {2,
+     "Capo",
+     {"None", "1 fret", "2 frets", "3 frets", "4 frets", "5 frets", "6 frets", "7 frets"},
+     {"0", "1", "2 fret", "3", "4 frets", "5", "6", "7"}},
+    {3,
+     "Temperament",
+     {"Equal", "Just intonation", "Pythagorean", "Meantone", "Werckmeister III", "Kirnberger III",
+      "Vallotti", "Young"},
+     {"equal", "just", "pythagorean", "meantone", "werckmeister3", "kirnberger3", "vallotti",
+      "young"}},
+    {4,
+     "Key",
+     {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
+     {"c", "Db", "d", "Eb", "e", "f", "Gb", "g", "Ab", "a", "Bb", "b"}},
+    {5,
+     "Display",
+     {"Needle and strobe", "Needle", "Strobe"},
+     {"needle-and-strobe", "needle", "STROBE"}},
+};
+
+float valueOfStep(const InstrumentParameterCase& c, size_t step)
+{
+    return static_cast<float>(step) / static_cast<float>(c.displays.size() - 1);
+}
 
 vst2test::PluginLibrary& preciseLibrary()
 {
@@ -50,6 +150,19 @@ protected:
         EXPECT_TRUE(text.guardsIntact());
         return text.text();
     }
+    // The instrument's parameters write titles longer than the interface's
+    // eight bytes, within the buffers hosts give.
+    std::string textOf(int32_t opcode, int32_t index)
+    {
+        HostText<kTextBytes> text;
+        dispatch(effect, opcode, index, 0, text.data());
+        EXPECT_TRUE(text.guardsIntact()) << "parameter " << index;
+        return text.text();
+    }
+    intptr_t takeText(int32_t index, std::string text)
+    {
+        return dispatch(effect, effString2Parameter, index, 0, text.data());
+    }
 
     AEffect* effect = nullptr;
 };
@@ -57,7 +170,7 @@ protected:
 TEST_F(PrecisePlugin, IsAnEffectOfItsOwnBesideTheTuner)
 {
     EXPECT_EQ(effect->magic, kEffectMagic);
-    EXPECT_EQ(effect->numParams, 1);
+    EXPECT_EQ(effect->numParams, 6);
     EXPECT_EQ(effect->numPrograms, 1);
     EXPECT_EQ(effect->numInputs, 1);
     EXPECT_EQ(effect->numOutputs, 1);
@@ -80,7 +193,6 @@ TEST_F(PrecisePlugin, ReferenceMapsTheHostsRangeOntoFourHundredToFourHundredEigh
     dispatch(effect, effGetParamLabel, 0, 0, label.data());
     EXPECT_EQ(label.text(), "Hz");
     EXPECT_EQ(dispatch(effect, effCanBeAutomated, 0), 1);
-    EXPECT_EQ(dispatch(effect, effCanBeAutomated, 1), 0);
 
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), 0.5f);
     EXPECT_EQ(display(), "440.0");
@@ -103,8 +215,8 @@ TEST_F(PrecisePlugin, ReferenceMapsTheHostsRangeOntoFourHundredToFourHundredEigh
         EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), c.stored) << c.value;
         EXPECT_EQ(display(), c.shown) << c.value;
     }
-    effect->setParameter(effect, 1, 0.3f);  // no second parameter
-    EXPECT_EQ(effect->getParameter(effect, 1), 0.0f);
+    effect->setParameter(effect, 6, 0.3f);  // no seventh parameter
+    EXPECT_EQ(effect->getParameter(effect, 6), 0.0f);
 }
 
 TEST_F(PrecisePlugin, TakesTheReferenceAsText)
@@ -123,6 +235,119 @@ TEST_F(PrecisePlugin, TakesTheReferenceAsText)
         EXPECT_EQ(dispatch(effect, effString2Parameter, 0, 0, text.data()), c.taken) << c.text;
         EXPECT_EQ(display(), c.shown) << c.text;
     }
+}
+
+TEST_F(PrecisePlugin, NamesEveryParameterForAHostsGenericView)
+{
+    const char* const names[] = {"Reference", "Tuning", "Capo", "Temperament", "Key", "Display"};
+    for (int32_t index = 0; index < 6; ++index) {
+        EXPECT_EQ(textOf(effGetParamName, index), names[index]);
+        EXPECT_EQ(dispatch(effect, effCanBeAutomated, index), 1) << index;
+    }
+    for (int32_t index = 1; index < 6; ++index) {
+        HostText<kVstMaxParamStrLen> label;
+        dispatch(effect, effGetParamLabel, index, 0, label.data());
+        EXPECT_EQ(label.text(), "") << "parameter " << index;
+    }
+    for (int32_t index : {6, -1, 1000}) {
+        EXPECT_EQ(dispatch(effect, effCanBeAutomated, index), 0) << index;
+        for (int32_t opcode : {effGetParamName, effGetParamDisplay}) {
+            HostText<kTextBytes> text;
+            dispatch(effect, opcode, index, 0, text.data());
+            EXPECT_TRUE(text.untouched()) << "no parameter " << index << " answers " << opcode;
+        }
+    }
+}
+
+class PreciseInstrumentParameter : public PrecisePlugin,
+                                   public ::testing::WithParamInterface<InstrumentParameterCase> {};
+
+TEST_P(PreciseInstrumentParameter, StartsAtItsFirstStep)
+{
+    const InstrumentParameterCase& c = GetParam();
+    EXPECT_EQ(effect->getParameter(effect, c.index), 0.0f);
+    EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays.front());
+}
+
+TEST_P(PreciseInstrumentParameter, ShowsEachStepAndAnswersItsExactValue)
+{
+    const InstrumentParameterCase& c = GetParam();
+    // Backwards, so that every step is a change.
+    for (size_t step = c.displays.size(); step-- > 0;) {
+        const float value = valueOfStep(c, step);
+        effect->setParameter(effect, c.index, value);
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), value) << c.displays[step];
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step]) << "step " << step;
+    }
+}
+
+TEST_P(PreciseInstrumentParameter, TakesAnyValueToTheNearestStep)
+{
+    const InstrumentParameterCase& c = GetParam();
+    const size_t last = c.displays.size() - 1;
+    const float stepWidth = 1.0f / static_cast<float>(last);
+    for (size_t step = 0; step + 1 < c.displays.size(); ++step) {
+        effect->setParameter(effect, c.index, valueOfStep(c, step) + 0.45f * stepWidth);
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step]) << "just above " << step;
+        effect->setParameter(effect, c.index, valueOfStep(c, step) + 0.55f * stepWidth);
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step + 1])
+            << "nearer to " << step + 1;
+    }
+    struct Case {
+        float value;
+        size_t step;
+    };
+    const Case ends[] = {{-0.5f, 0}, {1.5f, last}, {-kInfinity, 0}, {kInfinity, last}};
+    for (const Case& end : ends) {
+        effect->setParameter(effect, c.index, end.value);
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), valueOfStep(c, end.step))
+            << end.value;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[end.step]) << end.value;
+    }
+    effect->setParameter(effect, c.index, kNaN);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), 1.0f) << "not a number is ignored";
+}
+
+TEST_P(PreciseInstrumentParameter, TakesItsDisplaysAndNamesAsText)
+{
+    const InstrumentParameterCase& c = GetParam();
+    for (size_t step = c.displays.size(); step-- > 0;) {
+        effect->setParameter(effect, c.index, step == 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(takeText(c.index, c.displays[step]), 1) << c.displays[step];
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), valueOfStep(c, step));
+        effect->setParameter(effect, c.index, step == 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(takeText(c.index, c.otherTexts[step]), 1) << c.otherTexts[step];
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step]) << c.otherTexts[step];
+    }
+    // Refused: the value stays (the last step taken above is the first).
+    for (const char* refused : {"", " ", "guitar", "8", "-1", "H", "C##", "equal temperament",
+                                "Needle and", "0.5", "440"}) {
+        EXPECT_EQ(takeText(c.index, refused), 0) << '"' << refused << '"';
+        EXPECT_EQ(effect->getParameter(effect, c.index), 0.0f) << '"' << refused << '"';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOne, PreciseInstrumentParameter,
+                         ::testing::ValuesIn(kInstrumentParameters),
+                         [](const ::testing::TestParamInfo<InstrumentParameterCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PrecisePlugin, KeepsTheReferenceAndTheInstrumentApart)
+{
+    effect->setParameter(effect, 0, 0.525f);
+    for (int32_t index = 1; index < 6; ++index)
+        effect->setParameter(effect, index, 1.0f);
+    EXPECT_EQ(display(), "442.0");
+    EXPECT_EQ(textOf(effGetParamDisplay, 1), "Banjo open G");
+    EXPECT_EQ(textOf(effGetParamDisplay, 2), "7 frets");
+    EXPECT_EQ(textOf(effGetParamDisplay, 3), "Young");
+    EXPECT_EQ(textOf(effGetParamDisplay, 4), "B");
+    EXPECT_EQ(textOf(effGetParamDisplay, 5), "Strobe");
+    effect->setParameter(effect, 0, 0.0f);
+    EXPECT_EQ(textOf(effGetParamDisplay, 3), "Young");
+    EXPECT_EQ(takeText(0, "Young"), 0) << "the reference takes hertz only";
+    EXPECT_EQ(takeText(3, "442"), 0) << "the temperament takes names only";
 }
 
 TEST_F(PrecisePlugin, PassesEverySampleThroughBitForBit)
@@ -175,6 +400,237 @@ TEST(PreciseTunerEffect, NamesA440HzToneAgainstTheReferenceParameter)
     EXPECT_EQ(last.note.octave, 4);
     EXPECT_NEAR(last.note.deviationCents, -7.85f, 0.1f);
     dispatch(record, effClose);
+}
+
+// From the inside: the host's choice of instrument names the readings. Each
+// case sets its parameters as text, as a host's generic view would, feeds a
+// tone through processReplacing and reads out as the editor's idle does.
+struct InstrumentReadingCase {
+    const char* label;
+    const char* tuning;
+    const char* capo;
+    const char* temperament;
+    const char* key;
+    float referenceValue;  // the host's 0..1 of Reference
+    double toneHz;
+    const char* target;
+    int stringNumber;  // as players count; 0 when chromatic
+    float deviationCents;
+};
+
+void PrintTo(const InstrumentReadingCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+const InstrumentReadingCase kInstrumentReadings[] = {
+    {"ChromaticByDefault", "Chromatic", "None", "Equal", "C", 0.5f, 440.0, "A4", 0, 0.0f},
+    {"DropDLowStringThirtyCentsFlat", "guitar-drop-d", "0", "equal", "C", 0.5f, 73.416 * 0.982820,
+     "D2", 6, -30.0f},
+    {"StandardAStringFarOutOfTune", "Guitar standard", "None", "Equal", "C", 0.5f, 110.0 * 0.960401,
+     "A2", 5, -70.0f},
+    {"CapoTwoRaisesTheLowE", "guitar-standard", "2 frets", "Equal", "C", 0.5f, 92.499, "F#2", 6,
+     0.0f},
+    {"JustOnCReadsEqualE4Sharp", "Chromatic", "None", "just", "C", 0.5f, 329.63, "E4", 0, 13.7f},
+    {"JustOnDMovesTheThirdToFSharp", "chromatic", "0", "Just intonation", "D", 0.5f, 369.994, "F#4",
+     0, 13.7f},
+    {"ReentrantUkuleleG", "ukulele", "None", "Equal", "C", 0.5f, 392.0, "G4", 4, 0.0f},
+    {"ViolinAAgainst442", "violin", "None", "Equal", "C", 0.525f, 442.0, "A4", 2, 0.0f},
+};
+
+class PreciseInstrumentReading : public ::testing::TestWithParam<InstrumentReadingCase> {};
+
+TEST_P(PreciseInstrumentReading, NamesTheToneAsTheParametersChose)
+{
+    const InstrumentReadingCase& c = GetParam();
+    auto* effect = new tuner::PreciseTunerEffect(testHostCallback);
+    AEffect* record = effect->getAeffect();
+    const char* texts[] = {c.tuning, c.capo, c.temperament, c.key};
+    for (int32_t index = 1; index <= 4; ++index) {
+        std::string text = texts[index - 1];
+        ASSERT_EQ(dispatch(record, effString2Parameter, index, 0, text.data()), 1) << text;
+    }
+    record->setParameter(record, 0, c.referenceValue);
+    dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(record, effMainsChanged, 0, 1);
+
+    std::vector<float> block(441);  // 10 ms
+    float* inputs[] = {block.data()};
+    float* outputs[] = {block.data()};
+    tuner::ReadoutResult last;
+    int64_t frame = 0;
+    for (int readout = 0; readout < 15; ++readout) {
+        for (int step = 0; step < 10; ++step) {
+            for (float& sample : block)
+                sample =
+                    0.5f * static_cast<float>(std::sin(2.0 * M_PI * c.toneHz * frame++ / 44100.0));
+            record->processReplacing(record, inputs, outputs, static_cast<int32_t>(block.size()));
+        }
+        const tuner::ReadoutResult result = effect->getCore().readout();
+        if (result.kind == tuner::ReadoutKind::Reading)
+            last = result;
+    }
+    ASSERT_EQ(last.kind, tuner::ReadoutKind::Reading);
+    ASSERT_TRUE(last.hasInstrumentReading);
+    EXPECT_STREQ(last.instrument.noteText, c.target);
+    EXPECT_EQ(last.instrument.stringNumber, c.stringNumber);
+    EXPECT_NEAR(last.instrument.deviationCents, c.deviationCents, 0.3f);
+    EXPECT_EQ(effect->getCore().getInstrumentChoice(), effect->instrumentChoice());
+    dispatch(record, effClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, PreciseInstrumentReading,
+                         ::testing::ValuesIn(kInstrumentReadings),
+                         [](const ::testing::TestParamInfo<InstrumentReadingCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// The host calls an editor's choice makes: (opcode, index, value) of every
+// edit and automation, in order.
+struct EditCall {
+    int32_t opcode;
+    int32_t index;
+    float value;
+    bool operator==(const EditCall& other) const
+    {
+        // The values as the effect computes its steps, to a float's rounding.
+        return opcode == other.opcode && index == other.index &&
+               std::fabs(value - other.value) <= 1e-6f;
+    }
+};
+
+void PrintTo(const EditCall& call, std::ostream* out)
+{
+    *out << "{" << call.opcode << ", " << call.index << ", " << call.value << "}";
+}
+
+std::vector<EditCall>& editCalls()
+{
+    static std::vector<EditCall> calls;
+    return calls;
+}
+
+intptr_t recordingHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                       float opt)
+{
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
+        opcode == audioMasterEndEdit)
+        editCalls().push_back({opcode, index, opcode == audioMasterAutomate ? opt : 0.0f});
+    return testHostCallback(effect, opcode, index, value, ptr, opt);
+}
+
+// One recorded edit of a parameter: begin, automate with the value, end.
+std::vector<EditCall> edit(int32_t index, float value)
+{
+    return {{audioMasterBeginEdit, index, 0.0f},
+            {audioMasterAutomate, index, value},
+            {audioMasterEndEdit, index, 0.0f}};
+}
+
+std::vector<EditCall> edits(std::initializer_list<std::vector<EditCall>> each)
+{
+    std::vector<EditCall> all;
+    for (const std::vector<EditCall>& one : each)
+        all.insert(all.end(), one.begin(), one.end());
+    return all;
+}
+
+class PreciseSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testHost().reset();
+        editCalls().clear();
+        effect = new tuner::PreciseTunerEffect(recordingHost);
+        record = effect->getAeffect();
+        ASSERT_TRUE(editCalls().empty()) << "creating the effect automates nothing";
+    }
+    void TearDown() override { dispatch(record, effClose); }
+
+    tuner::InstrumentSettings& settings() { return *effect; }
+
+    tuner::PreciseTunerEffect* effect = nullptr;
+    AEffect* record = nullptr;
+};
+
+TEST_F(PreciseSettings, AChoiceAutomatesExactlyTheParametersItChanges)
+{
+    tuner::InstrumentChoice choice;
+    choice.tuningIndex = 2;  // guitar-drop-d
+    choice.capoFrets = 3;
+    choice.display = tuner::TunerDisplayMode::Strobe;
+    settings().chooseInstrument(choice);
+    EXPECT_EQ(editCalls(), edits({edit(1, 2.0f / 23.0f), edit(2, 3.0f / 7.0f), edit(5, 1.0f)}));
+    EXPECT_EQ(settings().instrumentChoice(), choice);
+    EXPECT_EQ(effect->getCore().getInstrumentChoice(), choice);
+    char shown[kTextBytes] = "";
+    dispatch(record, effGetParamDisplay, 1, 0, shown);
+    EXPECT_STREQ(shown, "Guitar drop D");
+
+    editCalls().clear();
+    settings().chooseInstrument(choice);
+    EXPECT_TRUE(editCalls().empty()) << "choosing what is set changes nothing";
+
+    choice.temperamentIndex = 4;  // werckmeister3
+    choice.keyPitchClass = 7;     // G
+    settings().chooseInstrument(choice);
+    EXPECT_EQ(editCalls(), edits({edit(3, 4.0f / 7.0f), edit(4, 7.0f / 11.0f)}));
+    EXPECT_EQ(settings().instrumentChoice(), choice);
+}
+
+TEST_F(PreciseSettings, AChoiceOutOfRangeIsTakenToItsEnds)
+{
+    tuner::InstrumentChoice choice;
+    choice.tuningIndex = 99;
+    choice.capoFrets = -4;
+    choice.temperamentIndex = 8;
+    choice.keyPitchClass = 12;
+    choice.display = static_cast<tuner::TunerDisplayMode>(7);
+    settings().chooseInstrument(choice);
+    const tuner::InstrumentChoice taken = settings().instrumentChoice();
+    EXPECT_EQ(taken.tuningIndex, 23);
+    EXPECT_EQ(taken.capoFrets, 0);
+    EXPECT_EQ(taken.temperamentIndex, 7);
+    EXPECT_EQ(taken.keyPitchClass, 11);
+    EXPECT_EQ(taken.display, tuner::TunerDisplayMode::Strobe);
+    EXPECT_EQ(editCalls(), edits({edit(1, 1.0f), edit(3, 1.0f), edit(4, 1.0f), edit(5, 1.0f)}));
+}
+
+TEST_F(PreciseSettings, AReferenceIsTakenIntoRangeAndAutomatedOnlyWhenItChanges)
+{
+    EXPECT_FLOAT_EQ(settings().referencePitchHz(), 440.0f);
+    struct Case {
+        float chosenHz;
+        float takenHz;
+        bool automated;
+    };
+    const Case cases[] = {
+        {442.5f, 442.5f, true}, {442.5f, 442.5f, false}, {1000.0f, 480.0f, true},
+        {-3.0f, 400.0f, true},  {kNaN, 400.0f, false},   {440.1f, 440.1f, true},
+    };
+    for (const Case& c : cases) {
+        editCalls().clear();
+        settings().chooseReferencePitch(c.chosenHz);
+        EXPECT_NEAR(settings().referencePitchHz(), c.takenHz, 1e-3f) << c.chosenHz;
+        EXPECT_NEAR(effect->getCore().getReferencePitch(), c.takenHz, 1e-3f) << c.chosenHz;
+        if (c.automated)
+            EXPECT_EQ(editCalls(), edit(0, tuner::ReferenceParameter::valueOf(c.takenHz)))
+                << c.chosenHz;
+        else
+            EXPECT_TRUE(editCalls().empty()) << c.chosenHz;
+    }
+}
+
+TEST_F(PreciseSettings, TheSettingsShowWhatTheHostSet)
+{
+    record->setParameter(record, 1, 15.0f / 23.0f);  // ukulele
+    record->setParameter(record, 4, 9.0f / 11.0f);   // A
+    record->setParameter(record, 0, 0.25f);          // 420 Hz
+    const tuner::InstrumentChoice shown = settings().instrumentChoice();
+    EXPECT_EQ(shown.tuningIndex, 15);
+    EXPECT_EQ(shown.keyPitchClass, 9);
+    EXPECT_FLOAT_EQ(settings().referencePitchHz(), 420.0f);
+    EXPECT_TRUE(editCalls().empty()) << "the host's own settings are not echoed back";
 }
 
 }  // namespace
