@@ -32,13 +32,17 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 // Each of the instrument's parameters as a host sees it: its index, its
-// name, the display of each of its steps (step k is the host's k / (n - 1))
-// and, for each step, a command-line name or other text that selects it.
+// name, and for each of its steps (step k is the host's k / (n - 1)) the
+// display and another text that selects it (a command-line name, a flat).
+struct InstrumentStep {
+    const char* display;
+    const char* otherText;
+};
+
 struct InstrumentParameterCase {
     int32_t index;
     const char* name;
-    std::vector<const char*> displays;
-    std::vector<const char*> otherTexts;
+    std::vector<InstrumentStep> steps;
 };
 
 void PrintTo(const InstrumentParameterCase& c, std::ostream* out)
@@ -49,77 +53,84 @@ void PrintTo(const InstrumentParameterCase& c, std::ostream* out)
 const InstrumentParameterCase kInstrumentParameters[] = {
     {1,
      "Tuning",
-     {"Chromatic",
-      "Guitar standard",
-      "Guitar drop D",
-      "Guitar half step down",
-      "Guitar full step down",
-      "Guitar drop C",
-      "Guitar open G",
-      "Guitar open D",
-      "Guitar open E",
-      "Guitar DADGAD",
-      "Guitar 7-string",
-      "Bass 4-string",
-      "Bass 5-string",
-      "Bass 6-string",
-      "Bass drop D",
-      "Ukulele",
-      "Ukulele low G",
-      "Ukulele baritone",
-      "Mandolin",
-      "Violin",
-      "Viola",
-      "Cello",
-      "Double bass",
-      "Banjo open G"},
-     {"chromatic",
-      "guitar-standard",
-      "guitar-drop-d",
-      "guitar-half-step-down",
-      "guitar-full-step-down",
-      "guitar-drop-c",
-      "guitar-open-g",
-      "guitar-open-d",
-      "guitar-open-e",
-      "guitar-dadgad",
-      "guitar-7-string",
-      "bass-4",
-      "bass-5",
-      "bass-6",
-      "bass-drop-d",
-      "ukulele",
-      "ukulele-low-g",
-      "ukulele-baritone",
-      "mandolin",
-      "violin",
-      "viola",
-      "cello",
-      "double-bass",
-      "banjo-open-g"}},
+     {
+         {"Chromatic", "chromatic"},
+         {"Guitar standard", "guitar-standard"},
+         {"Guitar drop D", "guitar-drop-d"},
+         {"Guitar half step down", "guitar-half-step-down"},
+         {"Guitar full step down", "guitar-full-step-down"},
+         {"Guitar drop C", "guitar-drop-c"},
+         {"Guitar open G", "guitar-open-g"},
+         {"Guitar open D", "guitar-open-d"},
+         {"Guitar open E", "guitar-open-e"},
+         {"Guitar DADGAD", "guitar-dadgad"},
+         {"Guitar 7-string", "guitar-7-string"},
+         {"Bass 4-string", "bass-4"},
+         {"Bass 5-string", "bass-5"},
+         {"Bass 6-string", "bass-6"},
+         {"Bass drop D", "bass-drop-d"},
+         {"Ukulele", "ukulele"},
+         {"Ukulele low G", "ukulele-low-g"},
+         {"Ukulele baritone", "ukulele-baritone"},
+         {"Mandolin", "mandolin"},
+         {"Violin", "violin"},
+         {"Viola", "viola"},
+         {"Cello", "cello"},
+         {"Double bass", "double-bass"},
+         {"Banjo open G", "banjo-open-g"},
+     }},
     {2,
      "Capo",
-     {"None", "1 fret", "2 frets", "3 frets", "4 frets", "5 frets", "6 frets", "7 frets"},
-     {"0", "1", "2 fret", "3", "4 frets", "5", "6", "7"}},
+     {
+         {"None", "0"},
+         {"1 fret", "1"},
+         {"2 frets", "2 fret"},
+         {"3 frets", "3"},
+         {"4 frets", "4 frets"},
+         {"5 frets", "5"},
+         {"6 frets", "6"},
+         {"7 frets", "7"},
+     }},
     {3,
      "Temperament",
-     {"Equal", "Just intonation", "Pythagorean", "Meantone", "Werckmeister III", "Kirnberger III",
-      "Vallotti", "Young"},
-     {"equal", "just", "pythagorean", "meantone", "werckmeister3", "kirnberger3", "vallotti",
-      "young"}},
+     {
+         {"Equal", "equal"},
+         {"Just intonation", "just"},
+         {"Pythagorean", "pythagorean"},
+         {"Meantone", "meantone"},
+         {"Werckmeister III", "werckmeister3"},
+         {"Kirnberger III", "kirnberger3"},
+         {"Vallotti", "vallotti"},
+         {"Young", "young"},
+     }},
     {4,
      "Key",
-     {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"},
-     {"c", "Db", "d", "Eb", "e", "f", "Gb", "g", "Ab", "a", "Bb", "b"}},
+     {
+         {"C", "c"},
+         {"C#", "Db"},
+         {"D", "d"},
+         {"D#", "Eb"},
+         {"E", "e"},
+         {"F", "f"},
+         {"F#", "Gb"},
+         {"G", "g"},
+         {"G#", "Ab"},
+         {"A", "a"},
+         {"A#", "Bb"},
+         {"B", "b"},
+     }},
     {5,
      "Display",
-     {"Needle and strobe", "Needle", "Strobe"},
-     {"needle-and-strobe", "needle", "STROBE"}},
+     {
+         {"Needle and strobe", "needle-and-strobe"},
+         {"Needle", "needle"},
+         {"Strobe", "STROBE"},
+     }},
 };
 
 float valueOfStep(const InstrumentParameterCase& c, size_t step)
 {
-    return static_cast<float>(step) / static_cast<float>(c.displays.size() - 1);
+    return static_cast<float>(step) / static_cast<float>(c.steps.size() - 1);
 }
 
 vst2test::PluginLibrary& preciseLibrary()
@@ -266,31 +277,32 @@ TEST_P(PreciseInstrumentParameter, StartsAtItsFirstStep)
 {
     const InstrumentParameterCase& c = GetParam();
     EXPECT_EQ(effect->getParameter(effect, c.index), 0.0f);
-    EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays.front());
+    EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps.front().display);
 }
 
 TEST_P(PreciseInstrumentParameter, ShowsEachStepAndAnswersItsExactValue)
 {
     const InstrumentParameterCase& c = GetParam();
     // Backwards, so that every step is a change.
-    for (size_t step = c.displays.size(); step-- > 0;) {
+    for (size_t step = c.steps.size(); step-- > 0;) {
         const float value = valueOfStep(c, step);
         effect->setParameter(effect, c.index, value);
-        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), value) << c.displays[step];
-        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step]) << "step " << step;
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), value) << c.steps[step].display;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step].display) << "step " << step;
     }
 }
 
 TEST_P(PreciseInstrumentParameter, TakesAnyValueToTheNearestStep)
 {
     const InstrumentParameterCase& c = GetParam();
-    const size_t last = c.displays.size() - 1;
+    const size_t last = c.steps.size() - 1;
     const float stepWidth = 1.0f / static_cast<float>(last);
-    for (size_t step = 0; step + 1 < c.displays.size(); ++step) {
+    for (size_t step = 0; step + 1 < c.steps.size(); ++step) {
         effect->setParameter(effect, c.index, valueOfStep(c, step) + 0.45f * stepWidth);
-        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step]) << "just above " << step;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step].display)
+            << "just above " << step;
         effect->setParameter(effect, c.index, valueOfStep(c, step) + 0.55f * stepWidth);
-        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step + 1])
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step + 1].display)
             << "nearer to " << step + 1;
     }
     struct Case {
@@ -302,7 +314,7 @@ TEST_P(PreciseInstrumentParameter, TakesAnyValueToTheNearestStep)
         effect->setParameter(effect, c.index, end.value);
         EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), valueOfStep(c, end.step))
             << end.value;
-        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[end.step]) << end.value;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[end.step].display) << end.value;
     }
     effect->setParameter(effect, c.index, kNaN);
     EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), 1.0f) << "not a number is ignored";
@@ -311,13 +323,14 @@ TEST_P(PreciseInstrumentParameter, TakesAnyValueToTheNearestStep)
 TEST_P(PreciseInstrumentParameter, TakesItsDisplaysAndNamesAsText)
 {
     const InstrumentParameterCase& c = GetParam();
-    for (size_t step = c.displays.size(); step-- > 0;) {
+    for (size_t step = c.steps.size(); step-- > 0;) {
         effect->setParameter(effect, c.index, step == 0 ? 1.0f : 0.0f);
-        EXPECT_EQ(takeText(c.index, c.displays[step]), 1) << c.displays[step];
+        EXPECT_EQ(takeText(c.index, c.steps[step].display), 1) << c.steps[step].display;
         EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), valueOfStep(c, step));
         effect->setParameter(effect, c.index, step == 0 ? 1.0f : 0.0f);
-        EXPECT_EQ(takeText(c.index, c.otherTexts[step]), 1) << c.otherTexts[step];
-        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.displays[step]) << c.otherTexts[step];
+        EXPECT_EQ(takeText(c.index, c.steps[step].otherText), 1) << c.steps[step].otherText;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step].display)
+            << c.steps[step].otherText;
     }
     // Refused: the value stays (the last step taken above is the first).
     for (const char* refused : {"", " ", "guitar", "8", "-1", "H", "C##", "equal temperament",
@@ -369,6 +382,32 @@ TEST_F(PrecisePlugin, PassesEverySampleThroughBitForBit)
     EXPECT_EQ(std::memcmp(input.data(), output.data(), input.size() * sizeof(float)), 0);
 }
 
+// Feeds a sine of toneHz at half scale through processReplacing at 44100 Hz
+// in blocks of 10 ms, with a readout every 100 ms as an editor's idle runs
+// one; answers the last readout that showed something.
+template <typename Readout>
+tuner::ReadoutResult lastReadoutOfTone(AEffect* record, double toneHz, int readouts,
+                                       Readout readout)
+{
+    std::vector<float> block(441);
+    float* inputs[] = {block.data()};
+    float* outputs[] = {block.data()};
+    tuner::ReadoutResult last;
+    int64_t frame = 0;
+    for (int done = 0; done < readouts; ++done) {
+        for (int step = 0; step < 10; ++step) {
+            for (float& sample : block)
+                sample =
+                    0.5f * static_cast<float>(std::sin(2.0 * M_PI * toneHz * frame++ / 44100.0));
+            record->processReplacing(record, inputs, outputs, static_cast<int32_t>(block.size()));
+        }
+        const tuner::ReadoutResult result = readout();
+        if (result.kind != tuner::ReadoutKind::Nothing)
+            last = result;
+    }
+    return last;
+}
+
 // From the inside: the parameter reaches the analysis that names the notes.
 TEST(PreciseTunerEffect, NamesA440HzToneAgainstTheReferenceParameter)
 {
@@ -378,23 +417,9 @@ TEST(PreciseTunerEffect, NamesA440HzToneAgainstTheReferenceParameter)
     dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     dispatch(record, effMainsChanged, 0, 1);
 
-    std::vector<float> block(441);  // 10 ms
-    float* inputs[] = {block.data()};
-    float* outputs[] = {block.data()};
-    tuner::ReadoutResult last;
     float shownHz = 0.0f;
-    int64_t frame = 0;
-    for (int readout = 0; readout < 10; ++readout) {
-        for (int step = 0; step < 10; ++step) {
-            for (float& sample : block)
-                sample =
-                    0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * frame++ / 44100.0));
-            record->processReplacing(record, inputs, outputs, static_cast<int32_t>(block.size()));
-        }
-        const tuner::ReadoutResult result = effect->getAnalysis().runReadout(0.5f, shownHz);
-        if (result.kind != tuner::ReadoutKind::Nothing)
-            last = result;
-    }
+    const tuner::ReadoutResult last = lastReadoutOfTone(
+        record, 440.0, 10, [&] { return effect->getAnalysis().runReadout(0.5f, shownHz); });
     ASSERT_EQ(last.kind, tuner::ReadoutKind::Reading) << last.firstLine << " " << last.secondLine;
     EXPECT_STREQ(last.note.noteName, "A ");
     EXPECT_EQ(last.note.octave, 4);
@@ -454,22 +479,8 @@ TEST_P(PreciseInstrumentReading, NamesTheToneAsTheParametersChose)
     dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     dispatch(record, effMainsChanged, 0, 1);
 
-    std::vector<float> block(441);  // 10 ms
-    float* inputs[] = {block.data()};
-    float* outputs[] = {block.data()};
-    tuner::ReadoutResult last;
-    int64_t frame = 0;
-    for (int readout = 0; readout < 15; ++readout) {
-        for (int step = 0; step < 10; ++step) {
-            for (float& sample : block)
-                sample =
-                    0.5f * static_cast<float>(std::sin(2.0 * M_PI * c.toneHz * frame++ / 44100.0));
-            record->processReplacing(record, inputs, outputs, static_cast<int32_t>(block.size()));
-        }
-        const tuner::ReadoutResult result = effect->getCore().readout();
-        if (result.kind == tuner::ReadoutKind::Reading)
-            last = result;
-    }
+    const tuner::ReadoutResult last =
+        lastReadoutOfTone(record, c.toneHz, 15, [&] { return effect->getCore().readout(); });
     ASSERT_EQ(last.kind, tuner::ReadoutKind::Reading);
     ASSERT_TRUE(last.hasInstrumentReading);
     EXPECT_STREQ(last.instrument.noteText, c.target);
