@@ -1,11 +1,14 @@
-// The parameter layer: the step mapping, the two-step switch, and the
-// effect base's registry.
+// The parameter layer: the step mapping, the two-step switch, the
+// instrument's stepped parameters, and the effect base's registry.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 #include <string>
 
+#include "tuner/analysis/AnalysisChoice.hpp"
+#include "tuner/core/TunerCore.hpp"
+#include "tuner/effect/InstrumentParameters.hpp"
 #include "tuner/effect/ParameterMap.hpp"
 #include "tuner/effect/StepRange.hpp"
 #include "tuner/effect/SwitchParameter.hpp"
@@ -13,6 +16,7 @@
 
 namespace {
 
+using tuner::InstrumentParameters;
 using tuner::StepRange;
 using tuner::SwitchParameter;
 using tuner::SwitchValue;
@@ -176,6 +180,91 @@ TEST(SwitchParameter, WithAnEmptyIndexMapAnswersNothingForEveryIndex)
         EXPECT_STREQ(text, "");
     }
     EXPECT_TRUE(parameter.isOn()) << "setValue through unmapped indices changed nothing";
+}
+
+// The instrument's parameters with host indices of the test's own: 7 for
+// the capo, 9 and 10 both for the key (the framework leaves the map empty).
+class MappedInstrument : public ::testing::Test {
+protected:
+    MappedInstrument() : parameters(core)
+    {
+        parameters.mapIndex(7, InstrumentParameters::kCapo);
+        parameters.mapIndex(9, InstrumentParameters::kKey);
+        parameters.mapIndex(10, InstrumentParameters::kKey);
+    }
+
+    std::string textOf(void (InstrumentParameters::*get)(int32_t, char*), int32_t index)
+    {
+        char text[InstrumentParameters::kTextBytes];
+        std::memset(text, '#', sizeof text);
+        (parameters.*get)(index, text);
+        return std::string(text, strnlen(text, sizeof text));
+    }
+
+    tuner::TunerCore core{tuner::createTunerAnalysis(tuner::kPreciseAnalysisName)};
+    InstrumentParameters parameters;
+};
+
+TEST_F(MappedInstrument, AnswersItsMappedIndicesAndTellsTheCore)
+{
+    EXPECT_EQ(textOf(&InstrumentParameters::getName, 7), "Capo");
+    EXPECT_EQ(textOf(&InstrumentParameters::getName, 9), "Key");
+    parameters.setValue(7, 1.0f);
+    parameters.setValue(10, 2.0f / 11.0f);
+    EXPECT_EQ(core.getInstrumentChoice().capoFrets, 7);
+    EXPECT_EQ(core.getInstrumentChoice().keyPitchClass, 2);
+    EXPECT_EQ(textOf(&InstrumentParameters::getDisplay, 9), "D") << "two indices, one value";
+    EXPECT_EQ(parameters.string2parameter(9, "Ab"), 1);
+    EXPECT_EQ(core.getInstrumentChoice().keyPitchClass, 8);
+    EXPECT_EQ(parameters.choice(), core.getInstrumentChoice());
+}
+
+TEST_F(MappedInstrument, AnswersNothingForIndicesItHasNoFieldFor)
+{
+    parameters.setValue(7, 1.0f);
+    for (int32_t index : {0, 1, 8, -1, 1000}) {
+        parameters.setValue(index, 0.0f);
+        EXPECT_EQ(parameters.string2parameter(index, "None"), 0) << index;
+        EXPECT_EQ(parameters.getValue(index), 0.0f) << index;
+        EXPECT_EQ(textOf(&InstrumentParameters::getName, index), "") << index;
+        EXPECT_EQ(textOf(&InstrumentParameters::getDisplay, index), "") << index;
+        EXPECT_EQ(textOf(&InstrumentParameters::getLabel, index), "") << index;
+    }
+    EXPECT_EQ(core.getInstrumentChoice().capoFrets, 7) << "nothing reached the capo";
+}
+
+TEST_F(MappedInstrument, TheCoreStartsFromThePresetAndGetsItBack)
+{
+    EXPECT_EQ(core.getInstrumentChoice(), tuner::InstrumentChoice{});
+    parameters.setValue(7, 0.6f);  // 4.2 of 7 steps
+    parameters.setValue(9, 1.0f);
+    parameters.selectProgram(1);  // a program the module does not have
+    EXPECT_EQ(parameters.getCurrentProgram(), 0);
+    EXPECT_EQ(core.getInstrumentChoice().capoFrets, 4);
+    parameters.loadPreset();
+    EXPECT_EQ(parameters.choice(), tuner::InstrumentChoice{});
+    EXPECT_EQ(core.getInstrumentChoice(), tuner::InstrumentChoice{});
+    EXPECT_EQ(parameters.getValue(7), 0.0f);
+}
+
+TEST(InstrumentParameters, StepValuesRoundTripThroughTheHostsRange)
+{
+    tuner::TunerCore core{tuner::createTunerAnalysis(tuner::kPreciseAnalysisName)};
+    InstrumentParameters parameters(core);
+    const int32_t steps[] = {tuner::kTuningChoiceCount, tuner::kCapoChoiceCount,
+                             tuner::kTemperamentChoiceCount, tuner::kKeyChoiceCount,
+                             tuner::kTunerDisplayModeCount};
+    for (int32_t field = 0; field < InstrumentParameters::kFieldCount; ++field) {
+        parameters.mapIndex(field, field);
+        for (int32_t step = 0; step < steps[field]; ++step) {
+            const float value = InstrumentParameters::valueOfStep(field, step);
+            EXPECT_FLOAT_EQ(value, float(step) / float(steps[field] - 1));
+            parameters.setValue(field, value);
+            EXPECT_EQ(InstrumentParameters::stepOf(parameters.choice(), field), step)
+                << "field " << field;
+            EXPECT_EQ(parameters.getValue(field), value) << "field " << field;
+        }
+    }
 }
 
 TEST(SwitchValue, IsOneByteDefaultingToOn)

@@ -1,17 +1,22 @@
 // tuner-precise.so as a host sees it: its own identity beside tuner.so, the
-// "Reference" parameter, bit-exact pass-through; and, from the inside, that
-// the reference reaches the readout.
+// "Reference" parameter and the instrument's parameters (Tuning, Capo,
+// Temperament, Key, Display), bit-exact pass-through; and, from the inside,
+// that the reference and the instrument reach the readout, and that the
+// editor's choices reach the host as automation.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "PluginLoader.hpp"
 #include "TunerPluginFixture.hpp"
 #include "tuner/analysis/display/TunerAnalysis.hpp"
+#include "tuner/core/TunerCore.hpp"
+#include "tuner/effect/InstrumentParameters.hpp"
 #include "tuner/effect/PreciseTunerEffect.hpp"
 
 namespace {
@@ -21,6 +26,112 @@ using tunertest::HostText;
 using vst2test::dispatch;
 using vst2test::testHost;
 using vst2test::testHostCallback;
+
+constexpr int kTextBytes = tuner::InstrumentParameters::kTextBytes;
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// Each of the instrument's parameters as a host sees it: its index, its
+// name, and for each of its steps (step k is the host's k / (n - 1)) the
+// display and another text that selects it (a command-line name, a flat).
+struct InstrumentStep {
+    const char* display;
+    const char* otherText;
+};
+
+struct InstrumentParameterCase {
+    int32_t index;
+    const char* name;
+    std::vector<InstrumentStep> steps;
+};
+
+void PrintTo(const InstrumentParameterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const InstrumentParameterCase kInstrumentParameters[] = {
+    {1,
+     "Tuning",
+     {
+         {"Chromatic", "chromatic"},
+         {"Guitar standard", "guitar-standard"},
+         {"Guitar drop D", "guitar-drop-d"},
+         {"Guitar half step down", "guitar-half-step-down"},
+         {"Guitar full step down", "guitar-full-step-down"},
+         {"Guitar drop C", "guitar-drop-c"},
+         {"Guitar open G", "guitar-open-g"},
+         {"Guitar open D", "guitar-open-d"},
+         {"Guitar open E", "guitar-open-e"},
+         {"Guitar DADGAD", "guitar-dadgad"},
+         {"Guitar 7-string", "guitar-7-string"},
+         {"Bass 4-string", "bass-4"},
+         {"Bass 5-string", "bass-5"},
+         {"Bass 6-string", "bass-6"},
+         {"Bass drop D", "bass-drop-d"},
+         {"Ukulele", "ukulele"},
+         {"Ukulele low G", "ukulele-low-g"},
+         {"Ukulele baritone", "ukulele-baritone"},
+         {"Mandolin", "mandolin"},
+         {"Violin", "violin"},
+         {"Viola", "viola"},
+         {"Cello", "cello"},
+         {"Double bass", "double-bass"},
+         {"Banjo open G", "banjo-open-g"},
+     }},
+    {2,
+     "Capo",
+     {
+         {"None", "0"},
+         {"1 fret", "1"},
+         {"2 frets", "2 fret"},
+         {"3 frets", "3"},
+         {"4 frets", "4 frets"},
+         {"5 frets", "5"},
+         {"6 frets", "6"},
+         {"7 frets", "7"},
+     }},
+    {3,
+     "Temperament",
+     {
+         {"Equal", "equal"},
+         {"Just intonation", "just"},
+         {"Pythagorean", "pythagorean"},
+         {"Meantone", "meantone"},
+         {"Werckmeister III", "werckmeister3"},
+         {"Kirnberger III", "kirnberger3"},
+         {"Vallotti", "vallotti"},
+         {"Young", "young"},
+     }},
+    {4,
+     "Key",
+     {
+         {"C", "c"},
+         {"C#", "Db"},
+         {"D", "d"},
+         {"D#", "Eb"},
+         {"E", "e"},
+         {"F", "f"},
+         {"F#", "Gb"},
+         {"G", "g"},
+         {"G#", "Ab"},
+         {"A", "a"},
+         {"A#", "Bb"},
+         {"B", "b"},
+     }},
+    {5,
+     "Display",
+     {
+         {"Needle and strobe", "needle-and-strobe"},
+         {"Needle", "needle"},
+         {"Strobe", "STROBE"},
+     }},
+};
+
+float valueOfStep(const InstrumentParameterCase& c, size_t step)
+{
+    return static_cast<float>(step) / static_cast<float>(c.steps.size() - 1);
+}
 
 vst2test::PluginLibrary& preciseLibrary()
 {
@@ -50,6 +161,19 @@ protected:
         EXPECT_TRUE(text.guardsIntact());
         return text.text();
     }
+    // The instrument's parameters write titles longer than the interface's
+    // eight bytes, within the buffers hosts give.
+    std::string textOf(int32_t opcode, int32_t index)
+    {
+        HostText<kTextBytes> text;
+        dispatch(effect, opcode, index, 0, text.data());
+        EXPECT_TRUE(text.guardsIntact()) << "parameter " << index;
+        return text.text();
+    }
+    intptr_t takeText(int32_t index, std::string text)
+    {
+        return dispatch(effect, effString2Parameter, index, 0, text.data());
+    }
 
     AEffect* effect = nullptr;
 };
@@ -57,7 +181,7 @@ protected:
 TEST_F(PrecisePlugin, IsAnEffectOfItsOwnBesideTheTuner)
 {
     EXPECT_EQ(effect->magic, kEffectMagic);
-    EXPECT_EQ(effect->numParams, 1);
+    EXPECT_EQ(effect->numParams, 6);
     EXPECT_EQ(effect->numPrograms, 1);
     EXPECT_EQ(effect->numInputs, 1);
     EXPECT_EQ(effect->numOutputs, 1);
@@ -80,7 +204,6 @@ TEST_F(PrecisePlugin, ReferenceMapsTheHostsRangeOntoFourHundredToFourHundredEigh
     dispatch(effect, effGetParamLabel, 0, 0, label.data());
     EXPECT_EQ(label.text(), "Hz");
     EXPECT_EQ(dispatch(effect, effCanBeAutomated, 0), 1);
-    EXPECT_EQ(dispatch(effect, effCanBeAutomated, 1), 0);
 
     EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), 0.5f);
     EXPECT_EQ(display(), "440.0");
@@ -103,8 +226,8 @@ TEST_F(PrecisePlugin, ReferenceMapsTheHostsRangeOntoFourHundredToFourHundredEigh
         EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), c.stored) << c.value;
         EXPECT_EQ(display(), c.shown) << c.value;
     }
-    effect->setParameter(effect, 1, 0.3f);  // no second parameter
-    EXPECT_EQ(effect->getParameter(effect, 1), 0.0f);
+    effect->setParameter(effect, 6, 0.3f);  // no seventh parameter
+    EXPECT_EQ(effect->getParameter(effect, 6), 0.0f);
 }
 
 TEST_F(PrecisePlugin, TakesTheReferenceAsText)
@@ -123,6 +246,121 @@ TEST_F(PrecisePlugin, TakesTheReferenceAsText)
         EXPECT_EQ(dispatch(effect, effString2Parameter, 0, 0, text.data()), c.taken) << c.text;
         EXPECT_EQ(display(), c.shown) << c.text;
     }
+}
+
+TEST_F(PrecisePlugin, NamesEveryParameterForAHostsGenericView)
+{
+    const char* const names[] = {"Reference", "Tuning", "Capo", "Temperament", "Key", "Display"};
+    for (int32_t index = 0; index < 6; ++index) {
+        EXPECT_EQ(textOf(effGetParamName, index), names[index]);
+        EXPECT_EQ(dispatch(effect, effCanBeAutomated, index), 1) << index;
+    }
+    for (int32_t index = 1; index < 6; ++index) {
+        HostText<kVstMaxParamStrLen> label;
+        dispatch(effect, effGetParamLabel, index, 0, label.data());
+        EXPECT_EQ(label.text(), "") << "parameter " << index;
+    }
+    for (int32_t index : {6, -1, 1000}) {
+        EXPECT_EQ(dispatch(effect, effCanBeAutomated, index), 0) << index;
+        for (int32_t opcode : {effGetParamName, effGetParamDisplay}) {
+            HostText<kTextBytes> text;
+            dispatch(effect, opcode, index, 0, text.data());
+            EXPECT_TRUE(text.untouched()) << "no parameter " << index << " answers " << opcode;
+        }
+    }
+}
+
+class PreciseInstrumentParameter : public PrecisePlugin,
+                                   public ::testing::WithParamInterface<InstrumentParameterCase> {};
+
+TEST_P(PreciseInstrumentParameter, StartsAtItsFirstStep)
+{
+    const InstrumentParameterCase& c = GetParam();
+    EXPECT_EQ(effect->getParameter(effect, c.index), 0.0f);
+    EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps.front().display);
+}
+
+TEST_P(PreciseInstrumentParameter, ShowsEachStepAndAnswersItsExactValue)
+{
+    const InstrumentParameterCase& c = GetParam();
+    // Backwards, so that every step is a change.
+    for (size_t step = c.steps.size(); step-- > 0;) {
+        const float value = valueOfStep(c, step);
+        effect->setParameter(effect, c.index, value);
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), value) << c.steps[step].display;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step].display) << "step " << step;
+    }
+}
+
+TEST_P(PreciseInstrumentParameter, TakesAnyValueToTheNearestStep)
+{
+    const InstrumentParameterCase& c = GetParam();
+    const size_t last = c.steps.size() - 1;
+    const float stepWidth = 1.0f / static_cast<float>(last);
+    for (size_t step = 0; step + 1 < c.steps.size(); ++step) {
+        effect->setParameter(effect, c.index, valueOfStep(c, step) + 0.45f * stepWidth);
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step].display)
+            << "just above " << step;
+        effect->setParameter(effect, c.index, valueOfStep(c, step) + 0.55f * stepWidth);
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step + 1].display)
+            << "nearer to " << step + 1;
+    }
+    struct Case {
+        float value;
+        size_t step;
+    };
+    const Case ends[] = {{-0.5f, 0}, {1.5f, last}, {-kInfinity, 0}, {kInfinity, last}};
+    for (const Case& end : ends) {
+        effect->setParameter(effect, c.index, end.value);
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), valueOfStep(c, end.step))
+            << end.value;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[end.step].display) << end.value;
+    }
+    effect->setParameter(effect, c.index, kNaN);
+    EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), 1.0f) << "not a number is ignored";
+}
+
+TEST_P(PreciseInstrumentParameter, TakesItsDisplaysAndNamesAsText)
+{
+    const InstrumentParameterCase& c = GetParam();
+    for (size_t step = c.steps.size(); step-- > 0;) {
+        effect->setParameter(effect, c.index, step == 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(takeText(c.index, c.steps[step].display), 1) << c.steps[step].display;
+        EXPECT_FLOAT_EQ(effect->getParameter(effect, c.index), valueOfStep(c, step));
+        effect->setParameter(effect, c.index, step == 0 ? 1.0f : 0.0f);
+        EXPECT_EQ(takeText(c.index, c.steps[step].otherText), 1) << c.steps[step].otherText;
+        EXPECT_EQ(textOf(effGetParamDisplay, c.index), c.steps[step].display)
+            << c.steps[step].otherText;
+    }
+    // Refused: the value stays (the last step taken above is the first).
+    for (const char* refused : {"", " ", "guitar", "8", "-1", "H", "C##", "equal temperament",
+                                "Needle and", "0.5", "440"}) {
+        EXPECT_EQ(takeText(c.index, refused), 0) << '"' << refused << '"';
+        EXPECT_EQ(effect->getParameter(effect, c.index), 0.0f) << '"' << refused << '"';
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOne, PreciseInstrumentParameter,
+                         ::testing::ValuesIn(kInstrumentParameters),
+                         [](const ::testing::TestParamInfo<InstrumentParameterCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PrecisePlugin, KeepsTheReferenceAndTheInstrumentApart)
+{
+    effect->setParameter(effect, 0, 0.525f);
+    for (int32_t index = 1; index < 6; ++index)
+        effect->setParameter(effect, index, 1.0f);
+    EXPECT_EQ(display(), "442.0");
+    EXPECT_EQ(textOf(effGetParamDisplay, 1), "Banjo open G");
+    EXPECT_EQ(textOf(effGetParamDisplay, 2), "7 frets");
+    EXPECT_EQ(textOf(effGetParamDisplay, 3), "Young");
+    EXPECT_EQ(textOf(effGetParamDisplay, 4), "B");
+    EXPECT_EQ(textOf(effGetParamDisplay, 5), "Strobe");
+    effect->setParameter(effect, 0, 0.0f);
+    EXPECT_EQ(textOf(effGetParamDisplay, 3), "Young");
+    EXPECT_EQ(takeText(0, "Young"), 0) << "the reference takes hertz only";
+    EXPECT_EQ(takeText(3, "442"), 0) << "the temperament takes names only";
 }
 
 TEST_F(PrecisePlugin, PassesEverySampleThroughBitForBit)
@@ -144,6 +382,32 @@ TEST_F(PrecisePlugin, PassesEverySampleThroughBitForBit)
     EXPECT_EQ(std::memcmp(input.data(), output.data(), input.size() * sizeof(float)), 0);
 }
 
+// Feeds a sine of toneHz at half scale through processReplacing at 44100 Hz
+// in blocks of 10 ms, with a readout every 100 ms as an editor's idle runs
+// one; answers the last readout that showed something.
+template <typename Readout>
+tuner::ReadoutResult lastReadoutOfTone(AEffect* record, double toneHz, int readouts,
+                                       Readout readout)
+{
+    std::vector<float> block(441);
+    float* inputs[] = {block.data()};
+    float* outputs[] = {block.data()};
+    tuner::ReadoutResult last;
+    int64_t frame = 0;
+    for (int done = 0; done < readouts; ++done) {
+        for (int step = 0; step < 10; ++step) {
+            for (float& sample : block)
+                sample =
+                    0.5f * static_cast<float>(std::sin(2.0 * M_PI * toneHz * frame++ / 44100.0));
+            record->processReplacing(record, inputs, outputs, static_cast<int32_t>(block.size()));
+        }
+        const tuner::ReadoutResult result = readout();
+        if (result.kind != tuner::ReadoutKind::Nothing)
+            last = result;
+    }
+    return last;
+}
+
 // From the inside: the parameter reaches the analysis that names the notes.
 TEST(PreciseTunerEffect, NamesA440HzToneAgainstTheReferenceParameter)
 {
@@ -153,28 +417,231 @@ TEST(PreciseTunerEffect, NamesA440HzToneAgainstTheReferenceParameter)
     dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     dispatch(record, effMainsChanged, 0, 1);
 
-    std::vector<float> block(441);  // 10 ms
-    float* inputs[] = {block.data()};
-    float* outputs[] = {block.data()};
-    tuner::ReadoutResult last;
     float shownHz = 0.0f;
-    int64_t frame = 0;
-    for (int readout = 0; readout < 10; ++readout) {
-        for (int step = 0; step < 10; ++step) {
-            for (float& sample : block)
-                sample =
-                    0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * frame++ / 44100.0));
-            record->processReplacing(record, inputs, outputs, static_cast<int32_t>(block.size()));
-        }
-        const tuner::ReadoutResult result = effect->getAnalysis().runReadout(0.5f, shownHz);
-        if (result.kind != tuner::ReadoutKind::Nothing)
-            last = result;
-    }
+    const tuner::ReadoutResult last = lastReadoutOfTone(
+        record, 440.0, 10, [&] { return effect->getAnalysis().runReadout(0.5f, shownHz); });
     ASSERT_EQ(last.kind, tuner::ReadoutKind::Reading) << last.firstLine << " " << last.secondLine;
     EXPECT_STREQ(last.note.noteName, "A ");
     EXPECT_EQ(last.note.octave, 4);
     EXPECT_NEAR(last.note.deviationCents, -7.85f, 0.1f);
     dispatch(record, effClose);
+}
+
+// From the inside: the host's choice of instrument names the readings. Each
+// case sets its parameters as text, as a host's generic view would, feeds a
+// tone through processReplacing and reads out as the editor's idle does.
+struct InstrumentReadingCase {
+    const char* label;
+    const char* tuning;
+    const char* capo;
+    const char* temperament;
+    const char* key;
+    float referenceValue;  // the host's 0..1 of Reference
+    double toneHz;
+    const char* target;
+    int stringNumber;  // as players count; 0 when chromatic
+    float deviationCents;
+};
+
+void PrintTo(const InstrumentReadingCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+const InstrumentReadingCase kInstrumentReadings[] = {
+    {"ChromaticByDefault", "Chromatic", "None", "Equal", "C", 0.5f, 440.0, "A4", 0, 0.0f},
+    {"DropDLowStringThirtyCentsFlat", "guitar-drop-d", "0", "equal", "C", 0.5f, 73.416 * 0.982820,
+     "D2", 6, -30.0f},
+    {"StandardAStringFarOutOfTune", "Guitar standard", "None", "Equal", "C", 0.5f, 110.0 * 0.960401,
+     "A2", 5, -70.0f},
+    {"CapoTwoRaisesTheLowE", "guitar-standard", "2 frets", "Equal", "C", 0.5f, 92.499, "F#2", 6,
+     0.0f},
+    {"JustOnCReadsEqualE4Sharp", "Chromatic", "None", "just", "C", 0.5f, 329.63, "E4", 0, 13.7f},
+    {"JustOnDMovesTheThirdToFSharp", "chromatic", "0", "Just intonation", "D", 0.5f, 369.994, "F#4",
+     0, 13.7f},
+    {"ReentrantUkuleleG", "ukulele", "None", "Equal", "C", 0.5f, 392.0, "G4", 4, 0.0f},
+    {"ViolinAAgainst442", "violin", "None", "Equal", "C", 0.525f, 442.0, "A4", 2, 0.0f},
+};
+
+class PreciseInstrumentReading : public ::testing::TestWithParam<InstrumentReadingCase> {};
+
+TEST_P(PreciseInstrumentReading, NamesTheToneAsTheParametersChose)
+{
+    const InstrumentReadingCase& c = GetParam();
+    auto* effect = new tuner::PreciseTunerEffect(testHostCallback);
+    AEffect* record = effect->getAeffect();
+    const char* texts[] = {c.tuning, c.capo, c.temperament, c.key};
+    for (int32_t index = 1; index <= 4; ++index) {
+        std::string text = texts[index - 1];
+        ASSERT_EQ(dispatch(record, effString2Parameter, index, 0, text.data()), 1) << text;
+    }
+    record->setParameter(record, 0, c.referenceValue);
+    dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    dispatch(record, effMainsChanged, 0, 1);
+
+    const tuner::ReadoutResult last =
+        lastReadoutOfTone(record, c.toneHz, 15, [&] { return effect->getCore().readout(); });
+    ASSERT_EQ(last.kind, tuner::ReadoutKind::Reading);
+    ASSERT_TRUE(last.hasInstrumentReading);
+    EXPECT_STREQ(last.instrument.noteText, c.target);
+    EXPECT_EQ(last.instrument.stringNumber, c.stringNumber);
+    EXPECT_NEAR(last.instrument.deviationCents, c.deviationCents, 0.3f);
+    EXPECT_EQ(effect->getCore().getInstrumentChoice(), effect->instrumentChoice());
+    dispatch(record, effClose);
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, PreciseInstrumentReading,
+                         ::testing::ValuesIn(kInstrumentReadings),
+                         [](const ::testing::TestParamInfo<InstrumentReadingCase>& info) {
+                             return std::string(info.param.label);
+                         });
+
+// The host calls an editor's choice makes: (opcode, index, value) of every
+// edit and automation, in order.
+struct EditCall {
+    int32_t opcode;
+    int32_t index;
+    float value;
+    bool operator==(const EditCall& other) const
+    {
+        // The values as the effect computes its steps, to a float's rounding.
+        return opcode == other.opcode && index == other.index &&
+               std::fabs(value - other.value) <= 1e-6f;
+    }
+};
+
+void PrintTo(const EditCall& call, std::ostream* out)
+{
+    *out << "{" << call.opcode << ", " << call.index << ", " << call.value << "}";
+}
+
+std::vector<EditCall>& editCalls()
+{
+    static std::vector<EditCall> calls;
+    return calls;
+}
+
+intptr_t recordingHost(AEffect* effect, int32_t opcode, int32_t index, intptr_t value, void* ptr,
+                       float opt)
+{
+    if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit ||
+        opcode == audioMasterEndEdit)
+        editCalls().push_back({opcode, index, opcode == audioMasterAutomate ? opt : 0.0f});
+    return testHostCallback(effect, opcode, index, value, ptr, opt);
+}
+
+// One recorded edit of a parameter: begin, automate with the value, end.
+std::vector<EditCall> edit(int32_t index, float value)
+{
+    return {{audioMasterBeginEdit, index, 0.0f},
+            {audioMasterAutomate, index, value},
+            {audioMasterEndEdit, index, 0.0f}};
+}
+
+std::vector<EditCall> edits(std::initializer_list<std::vector<EditCall>> each)
+{
+    std::vector<EditCall> all;
+    for (const std::vector<EditCall>& one : each)
+        all.insert(all.end(), one.begin(), one.end());
+    return all;
+}
+
+class PreciseSettings : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testHost().reset();
+        editCalls().clear();
+        effect = new tuner::PreciseTunerEffect(recordingHost);
+        record = effect->getAeffect();
+        ASSERT_TRUE(editCalls().empty()) << "creating the effect automates nothing";
+    }
+    void TearDown() override { dispatch(record, effClose); }
+
+    tuner::InstrumentSettings& settings() { return *effect; }
+
+    tuner::PreciseTunerEffect* effect = nullptr;
+    AEffect* record = nullptr;
+};
+
+TEST_F(PreciseSettings, AChoiceAutomatesExactlyTheParametersItChanges)
+{
+    tuner::InstrumentChoice choice;
+    choice.tuningIndex = 2;  // guitar-drop-d
+    choice.capoFrets = 3;
+    choice.display = tuner::TunerDisplayMode::Strobe;
+    settings().chooseInstrument(choice);
+    EXPECT_EQ(editCalls(), edits({edit(1, 2.0f / 23.0f), edit(2, 3.0f / 7.0f), edit(5, 1.0f)}));
+    EXPECT_EQ(settings().instrumentChoice(), choice);
+    EXPECT_EQ(effect->getCore().getInstrumentChoice(), choice);
+    char shown[kTextBytes] = "";
+    dispatch(record, effGetParamDisplay, 1, 0, shown);
+    EXPECT_STREQ(shown, "Guitar drop D");
+
+    editCalls().clear();
+    settings().chooseInstrument(choice);
+    EXPECT_TRUE(editCalls().empty()) << "choosing what is set changes nothing";
+
+    choice.temperamentIndex = 4;  // werckmeister3
+    choice.keyPitchClass = 7;     // G
+    settings().chooseInstrument(choice);
+    EXPECT_EQ(editCalls(), edits({edit(3, 4.0f / 7.0f), edit(4, 7.0f / 11.0f)}));
+    EXPECT_EQ(settings().instrumentChoice(), choice);
+}
+
+TEST_F(PreciseSettings, AChoiceOutOfRangeIsTakenToItsEnds)
+{
+    tuner::InstrumentChoice choice;
+    choice.tuningIndex = 99;
+    choice.capoFrets = -4;
+    choice.temperamentIndex = 8;
+    choice.keyPitchClass = 12;
+    choice.display = static_cast<tuner::TunerDisplayMode>(7);
+    settings().chooseInstrument(choice);
+    const tuner::InstrumentChoice taken = settings().instrumentChoice();
+    EXPECT_EQ(taken.tuningIndex, 23);
+    EXPECT_EQ(taken.capoFrets, 0);
+    EXPECT_EQ(taken.temperamentIndex, 7);
+    EXPECT_EQ(taken.keyPitchClass, 11);
+    EXPECT_EQ(taken.display, tuner::TunerDisplayMode::Strobe);
+    EXPECT_EQ(editCalls(), edits({edit(1, 1.0f), edit(3, 1.0f), edit(4, 1.0f), edit(5, 1.0f)}));
+}
+
+TEST_F(PreciseSettings, AReferenceIsTakenIntoRangeAndAutomatedOnlyWhenItChanges)
+{
+    EXPECT_FLOAT_EQ(settings().referencePitchHz(), 440.0f);
+    struct Case {
+        float chosenHz;
+        float takenHz;
+        bool automated;
+    };
+    const Case cases[] = {
+        {442.5f, 442.5f, true}, {442.5f, 442.5f, false}, {1000.0f, 480.0f, true},
+        {-3.0f, 400.0f, true},  {kNaN, 400.0f, false},   {440.1f, 440.1f, true},
+    };
+    for (const Case& c : cases) {
+        editCalls().clear();
+        settings().chooseReferencePitch(c.chosenHz);
+        EXPECT_NEAR(settings().referencePitchHz(), c.takenHz, 1e-3f) << c.chosenHz;
+        EXPECT_NEAR(effect->getCore().getReferencePitch(), c.takenHz, 1e-3f) << c.chosenHz;
+        if (c.automated)
+            EXPECT_EQ(editCalls(), edit(0, tuner::ReferenceParameter::valueOf(c.takenHz)))
+                << c.chosenHz;
+        else
+            EXPECT_TRUE(editCalls().empty()) << c.chosenHz;
+    }
+}
+
+TEST_F(PreciseSettings, TheSettingsShowWhatTheHostSet)
+{
+    record->setParameter(record, 1, 15.0f / 23.0f);  // ukulele
+    record->setParameter(record, 4, 9.0f / 11.0f);   // A
+    record->setParameter(record, 0, 0.25f);          // 420 Hz
+    const tuner::InstrumentChoice shown = settings().instrumentChoice();
+    EXPECT_EQ(shown.tuningIndex, 15);
+    EXPECT_EQ(shown.keyPitchClass, 9);
+    EXPECT_FLOAT_EQ(settings().referencePitchHz(), 420.0f);
+    EXPECT_TRUE(editCalls().empty()) << "the host's own settings are not echoed back";
 }
 
 }  // namespace

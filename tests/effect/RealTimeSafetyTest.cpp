@@ -1,5 +1,6 @@
 // processReplacing of tuner.so and of tuner-precise.so allocates nothing and
-// makes no system call.
+// makes no system call; nor does setting their parameters, which hosts do
+// from their audio thread.
 //
 // The program links the allocation hook (tests/support/AllocationHook.hpp),
 // which replaces the global operator new and delete; the plug-in's own calls
@@ -133,6 +134,27 @@ TEST_P(TunerRealTime, ProcessingMakesNoSystemCall)
         EXPECT_EQ(runWithoutSystemCalls([this] { processBlocks(); }), "exited 0")
             << (resumed ? "after resume" : "after construction");
     }
+}
+
+TEST_P(TunerRealTime, SettingParametersAllocatesNothingAndMakesNoSystemCall)
+{
+    // Every parameter of either plug-in and one beyond, to values that
+    // change the choice each time.
+    auto setAll = [this] {
+        for (int32_t index = 0; index < 7; ++index)
+            for (float value : {0.0f, 0.3f, 0.77f, 1.0f, -1.0f, 0.5f}) {
+                effect->setParameter(effect, index, value);
+                (void)effect->getParameter(effect, index);
+            }
+    };
+    setAll();
+    {
+        AllocationCounter counter;
+        setAll();
+        EXPECT_EQ(counter.allocated(), 0);
+        EXPECT_EQ(counter.released(), 0);
+    }
+    EXPECT_EQ(runWithoutSystemCalls(setAll), "exited 0");
 }
 
 // Both plug-ins, named by their files.

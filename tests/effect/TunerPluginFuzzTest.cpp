@@ -1,12 +1,14 @@
 // A misbehaving host: random opcodes, indices, values and floats, null where
 // a buffer is expected, buffers of exactly the promised sizes otherwise,
-// processing in between. The plug-in must neither crash nor trip a
+// processing in between; texts for effString2Parameter that are random or
+// that a parameter takes. Both plug-ins must neither crash nor trip a
 // sanitizer. Fixed seed, so a failure repeats.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -36,7 +38,8 @@ public:
     }
     int32_t index()
     {
-        return pick<int32_t>({0, 0, 1, -1, 2, 23, 24, 1000, std::numeric_limits<int32_t>::min(),
+        return pick<int32_t>({0, 0, 1, -1, 2, 3, 4, 5, 6, 23, 24, 1000,
+                              std::numeric_limits<int32_t>::min(),
                               std::numeric_limits<int32_t>::max()});
     }
     intptr_t value()
@@ -66,6 +69,13 @@ public:
                                 std::numeric_limits<float>::denorm_min()});
         return std::uniform_real_distribution<float>(-1.0f, 1.0f)(random);
     }
+    // Texts some parameter takes, and some none does.
+    const char* parameterText()
+    {
+        return pick<const char*>({"442", "415.3 Hz", "Guitar drop D", "bass-5", "3 frets", "None",
+                                  "werckmeister3", "Db", "Strobe", "Needle and strobe", "",
+                                  "7 frets 7 frets 7 frets 7 frets"});
+    }
     bool chance(double probability) { return std::bernoulli_distribution(probability)(random); }
     uint8_t byte() { return static_cast<uint8_t>(random()); }
 
@@ -80,9 +90,11 @@ private:
     std::mt19937 random;
 };
 
-// Bytes a request may point at: sized for what the interface promises for
+// Bytes a request may point at: sized for what the plug-in promises for
 // that opcode, exactly, so that a write past it is caught by the sanitizer.
-std::vector<unsigned char> bufferFor(int32_t opcode, RandomHost& host)
+// parameterTextBytes: what it promises to write for a parameter's name and
+// display (the label stays within the interface's 8).
+std::vector<unsigned char> bufferFor(int32_t opcode, RandomHost& host, size_t parameterTextBytes)
 {
     size_t size = 0;
     switch (opcode) {
@@ -92,9 +104,11 @@ std::vector<unsigned char> bufferFor(int32_t opcode, RandomHost& host)
         size = kVstMaxProgNameLen;
         break;
     case effGetParamLabel:
+        size = kVstMaxParamStrLen;
+        break;
     case effGetParamDisplay:
     case effGetParamName:
-        size = kVstMaxParamStrLen;
+        size = parameterTextBytes;
         break;
     case effGetEffectName:
         size = kVstMaxEffectNameLen;
@@ -123,6 +137,10 @@ std::vector<unsigned char> bufferFor(int32_t opcode, RandomHost& host)
         bytes.back() = 0;
     if (opcode == effSetProgramName && host.chance(0.5))
         bytes[host.byte() % size] = 0;
+    if (opcode == effString2Parameter && host.chance(0.5)) {
+        const char* text = host.parameterText();
+        bytes.assign(text, text + std::strlen(text) + 1);
+    }
     return bytes;
 }
 
@@ -136,11 +154,31 @@ bool needsNullPointer(int32_t opcode)
            opcode == effVendorSpecific;
 }
 
-TEST(TunerPluginFuzz, SurvivesRandomRequestsFromAMisbehavingHost)
+vst2test::PluginLibrary& preciseLibrary()
+{
+    static vst2test::PluginLibrary library(TUNER_PRECISE_PLUGIN_PATH);
+    return library;
+}
+
+struct FuzzedPlugin {
+    const char* name;
+    vst2test::PluginLibrary& (*library)();
+    size_t parameterTextBytes;
+};
+
+void PrintTo(const FuzzedPlugin& plugin, std::ostream* out)
+{
+    *out << plugin.name;
+}
+
+class TunerPluginFuzz : public ::testing::TestWithParam<FuzzedPlugin> {};
+
+TEST_P(TunerPluginFuzz, SurvivesRandomRequestsFromAMisbehavingHost)
 {
     vst2test::testHost().reset();
-    ASSERT_TRUE(tunerLibrary().isLoaded()) << tunerLibrary().getError();
-    AEffect* effect = tunerLibrary().create(testHostCallback);
+    vst2test::PluginLibrary& library = GetParam().library();
+    ASSERT_TRUE(library.isLoaded()) << library.getError();
+    AEffect* effect = library.create(testHostCallback);
     ASSERT_NE(effect, nullptr);
 
     RandomHost host(20240611u);
@@ -167,12 +205,12 @@ TEST(TunerPluginFuzz, SurvivesRandomRequestsFromAMisbehavingHost)
         const int32_t opcode = host.opcode();
         if (opcode == effClose) {
             ASSERT_EQ(dispatch(effect, effClose), 1) << "call " << call;
-            effect = tunerLibrary().create(testHostCallback);
+            effect = library.create(testHostCallback);
             ASSERT_NE(effect, nullptr) << "call " << call;
             ++reopened;
             continue;
         }
-        std::vector<unsigned char> buffer = bufferFor(opcode, host);
+        std::vector<unsigned char> buffer = bufferFor(opcode, host, GetParam().parameterTextBytes);
         void* ptr = needsNullPointer(opcode) || host.chance(0.3) ? nullptr : buffer.data();
         intptr_t value = host.value();
         if (opcode == effSetChunk && ptr != nullptr)
@@ -191,5 +229,15 @@ TEST(TunerPluginFuzz, SurvivesRandomRequestsFromAMisbehavingHost)
     EXPECT_EQ(out[0], 0.5f);
     EXPECT_EQ(dispatch(effect, effClose), 1);
 }
+
+// "Tuner" has no parameters: every text within the interface's 8 bytes.
+// "Tuner Precise" writes names and displays of up to 24
+// (InstrumentParameters::kTextBytes).
+INSTANTIATE_TEST_SUITE_P(BothTuners, TunerPluginFuzz,
+                         ::testing::Values(FuzzedPlugin{"Tuner", tunerLibrary, kVstMaxParamStrLen},
+                                           FuzzedPlugin{"TunerPrecise", preciseLibrary, 24}),
+                         [](const ::testing::TestParamInfo<FuzzedPlugin>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -2,15 +2,24 @@
 -- deliver a sine at -18 dBFS: a bus with the tuner (TUNER_NAME) as its first
 -- plug-in takes that input for one second. The tuner passes its input
 -- through, so the bus meter (after the plug-ins) must show the sine's level.
--- With TUNER_PARAMETER set, the plug-in's first parameter is set to it, and
--- the session is saved, closed and loaded again to read it back.
+--
+-- With TUNER_PARAMETERS set (values 0..1 separated by spaces, for the
+-- parameters from index 0 on), the script lists the plug-in's parameters as
+-- Ardour sees them, sets the values, saves, closes and loads the session
+-- again and reports what the restored plug-in answers. Then it makes the
+-- saved session one of an older plug-in that had only the first parameter
+-- (the others' values and controls taken out of the file), loads that and
+-- reports again: the first value restored, the others at their presets.
 ARDOUR.config():set_hide_dummy_backend(false)
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 assert(backend, "Dummy backend not available")
 backend:set_device_name("Sine Wave")
 
 local name = os.getenv("TUNER_NAME")
-local parameter = tonumber(os.getenv("TUNER_PARAMETER") or "")
+local values = {}
+for word in string.gmatch(os.getenv("TUNER_PARAMETERS") or "", "%S+") do
+    values[#values + 1] = assert(tonumber(word), "not a number: " .. word)
+end
 local folder = os.getenv("TUNER_WORK") .. "/session"
 local session = create_session(folder, "session", 48000)
 assert(session, "Session not created")
@@ -28,14 +37,52 @@ assert(bus:input():audio(0):connect("system:capture_1") == 0, "Bus input not con
 ARDOUR.LuaAPI.usleep(1000000)
 print(string.format("TUNER BUS PEAK %.1f dBFS", bus:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)))
 
-if parameter then
-    assert(ARDOUR.LuaAPI.set_processor_param(plugin, 0, parameter), "parameter not set")
+-- Every parameter of the session's tuner, as PREFIX INDEX VALUE lines.
+local function reportParameters(prefix)
+    local tuner = session:route_by_name("tuned"):nth_plugin(0)
+    assert(not tuner:isnil(), name .. " missing from the session")
+    local count = tuner:to_insert():plugin(0):parameter_count()
+    for index = 0, count - 1 do
+        local value, ok = ARDOUR.LuaAPI.get_processor_param(tuner, index, true)
+        print(string.format("%s %d %.6f", prefix, index, value))
+    end
+end
+
+-- The saved session as an older plug-in with only parameter 0 left it.
+local function keepOnlyTheFirstParameter(count)
+    local path = folder .. "/session.ardour"
+    local file = assert(io.open(path, "r"))
+    local text = file:read("a")
+    file:close()
+    local taken
+    text, taken = text:gsub(' param%-[1-9]%d*="[^"]*"', "")
+    assert(taken + 1 == count, "the session held " .. taken + 1 .. " parameter values")
+    text = text:gsub('%s*<Controllable [^>]-parameter="[1-9]%d*"/>', "")
+    text = text:gsub('%s*<AutomationList automation%-id="parameter%-[1-9]%d*"[^>]-/>', "")
+    file = assert(io.open(path, "w"))
+    file:write(text)
+    file:close()
+end
+
+if #values > 0 then
+    local tuner = plugin:to_insert():plugin(0)
+    local count = tuner:parameter_count()
+    for index = 0, count - 1 do
+        print(string.format("TUNER PARAMETER %d %s", index, tuner:parameter_label(index)))
+    end
+    reportParameters("TUNER PRESET PARAMETER")
+    for index, value in ipairs(values) do
+        assert(ARDOUR.LuaAPI.set_processor_param(plugin, index - 1, value), "parameter not set")
+    end
     session:save_state("", false, false, false, false, false)
     close_session()
     session = load_session(folder, "session")
     assert(session, "Session not loaded again")
-    local restored = session:route_by_name("tuned"):nth_plugin(0)
-    assert(not restored:isnil(), name .. " missing from the loaded session")
-    local value, ok = ARDOUR.LuaAPI.get_processor_param(restored, 0, true)
-    print(string.format("TUNER RESTORED PARAMETER %.6f", value))
+    reportParameters("TUNER RESTORED PARAMETER")
+
+    close_session()
+    keepOnlyTheFirstParameter(count)
+    session = load_session(folder, "session")
+    assert(session, "The older session not loaded")
+    reportParameters("TUNER OLDER SESSION PARAMETER")
 end

@@ -39,9 +39,14 @@ float ReferenceParameter::valueOf(float hertz)
     return (hertz - kLowestReferenceHz) / kSpanHz;
 }
 
+float ReferenceParameter::referenceHz() const
+{
+    return hertzOf(values[currentProgram].load(std::memory_order_relaxed));
+}
+
 void ReferenceParameter::apply()
 {
-    analysis.setReferencePitch(hertzOf(values[currentProgram].load(std::memory_order_relaxed)));
+    analysis.setReferencePitch(referenceHz());
 }
 
 void ReferenceParameter::selectProgram(int32_t program)

@@ -1,4 +1,4 @@
-// "Reference", the precise tuner's one parameter: the pitch of A4 that its
+// "Reference", the precise tuner's first parameter: the pitch of A4 that its
 // notes are named against. The host's 0..1 maps linearly onto 400.0..480.0 Hz
 // (0.5 is 440.0), shown as "440.0" with the label "Hz". It keeps one value
 // per program, preset to 440 Hz, and hands every change to the analysis, so
@@ -33,6 +33,9 @@ public:
     void getLabel(int32_t index, char* text) override;
     // "442", "442.5" or "442.5 Hz": a reference in Hz, 400 to 480.
     int32_t string2parameter(int32_t index, const char* text) override;
+
+    // The current program's reference in Hz. Any thread.
+    float referenceHz() const;
 
     static float hertzOf(float value);
     static float valueOf(float hertz);

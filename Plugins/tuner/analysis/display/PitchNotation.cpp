@@ -107,10 +107,15 @@ ValueOrMessage<int> parsePitchNotation(std::string_view text)
     return acceptedValue(note.value->noteNumber);
 }
 
-std::string formatPitchClass(int pitchClass, Accidentals accidentals)
+const char* pitchClassText(int pitchClass, Accidentals accidentals) noexcept
 {
     const int wrapped = wrapPitchClass(pitchClass);
     return accidentals == Accidentals::Sharps ? kSharpNames[wrapped] : kFlatNames[wrapped];
+}
+
+std::string formatPitchClass(int pitchClass, Accidentals accidentals)
+{
+    return pitchClassText(pitchClass, accidentals);
 }
 
 std::string formatPitchNotation(int noteNumber, Accidentals accidentals)

@@ -46,6 +46,9 @@ ValueOrMessage<NotatedNote> parsePitchNotationPrefix(std::string_view text);
 // "E2", "F#3" or "Gb3", "B-1".
 std::string formatPitchNotation(int noteNumber, Accidentals accidentals = Accidentals::Sharps);
 std::string formatPitchClass(int pitchClass, Accidentals accidentals = Accidentals::Sharps);
+// formatPitchClass's text as a constant ("C#", "Bb"), without allocating:
+// for any thread.
+const char* pitchClassText(int pitchClass, Accidentals accidentals = Accidentals::Sharps) noexcept;
 // formatPitchNotation's text with sharps into text, always terminated,
 // without allocating: for readout threads.
 void writePitchNotation(int noteNumber, char* text, std::size_t textSize) noexcept;
