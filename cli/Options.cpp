@@ -447,11 +447,12 @@ std::string helpText()
            "ends at or before T and none after it; a short last block ends the file,\n"
            "and no readout runs after the end of the file.\n"
            "\n"
-           "--tuning, --capo, --temperament and --key are the precise analysis's: they\n"
-           "imply --analysis precise and are refused with --analysis standard. A note\n"
-           "is named in its temperament on the key, against the reference (which names\n"
-           "A4 in equal temperament); in a tuning, the nearest string in cents is named,\n"
-           "and the deviation is from its target, offset included.\n"
+           "The instrument options --tuning, --capo, --temperament and --key are the\n"
+           "precise analysis's: they imply --analysis precise and are refused with\n"
+           "--analysis standard. A note is named in its temperament on the key,\n"
+           "against the reference (which names A4 in equal temperament); in a tuning,\n"
+           "the nearest string in cents is named (a string 70 cents flat reads as that\n"
+           "string at -70), and the deviation is from its target, offset included.\n"
            "\n" +
            liveParagraph() +
            "Output: without --json, one line each time the display changes:\n"

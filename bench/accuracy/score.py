@@ -132,6 +132,8 @@ def main():
             if not args.only or name in args.only]
     table = report.main_table(rows, results)
     print(table)
+    print()
+    print(report.steadiness_table(rows, results))
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "accuracy.md"), "w") as f:
         f.write(report.full_report(rows, results, manifest, table))
