@@ -79,6 +79,18 @@ float instrumentDeviationCents(const tuner::ReadoutResult& reading)
                                         : reading.note.deviationCents;
 }
 
+namespace {
+
+// The deviation as shown, to a tenth of a cent; a deviation that rounds to
+// nothing is +0.0, whichever side it lies on, so that the shown value does
+// not flip between -0.0 and +0.0 on a note in tune.
+double shownDeviationCents(const tuner::ReadoutResult& reading)
+{
+    return std::round(10.0 * double(instrumentDeviationCents(reading))) / 10.0 + 0.0;
+}
+
+}  // namespace
+
 InstrumentReadingText instrumentReadingText(const tuner::ReadoutResult& reading)
 {
     InstrumentReadingText text;
@@ -90,8 +102,7 @@ InstrumentReadingText instrumentReadingText(const tuner::ReadoutResult& reading)
         }
     }
     char number[48];
-    std::snprintf(number, sizeof number, "%+.1f cents",
-                  static_cast<double>(instrumentDeviationCents(reading)));
+    std::snprintf(number, sizeof number, "%+.1f cents", shownDeviationCents(reading));
     text.deviation = number;
     std::snprintf(number, sizeof number, "%.2f Hz", static_cast<double>(reading.note.frequencyHz));
     text.frequency = number;
@@ -169,8 +180,8 @@ bool JsonOutput::write(const SessionOutcome& outcome)
                        ",\"meter\":" + jsonNumber(readout.meterValue, 4);
     if (reading) {
         const tuner::NoteReading& note = readout.note;
-        const float deviationCents =
-            namesAsInstrument ? instrumentDeviationCents(readout) : note.deviationCents;
+        const double deviationCents =
+            namesAsInstrument ? shownDeviationCents(readout) : double(note.deviationCents);
         line += ",\"frequencyHz\":" + jsonNumber(note.frequencyHz, 3) +
                 ",\"note\":" + jsonString(trimmed(note.noteName)) +
                 ",\"octave\":" + std::to_string(note.octave) +

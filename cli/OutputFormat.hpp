@@ -8,7 +8,8 @@
 //     seconds<TAB>note<TAB>deviation<TAB>frequency
 //     2.300	E2 string 6	+1.3 cents	82.47 Hz
 // (the note in scientific pitch notation, in a tuning the string's target
-// and its number; the deviation from it to a tenth of a cent).
+// and its number; the deviation from it to a tenth of a cent, +0.0 when it
+// rounds to nothing on either side).
 // JSON: one object per line for every status and reading, e.g.
 //     {"time":2.300,"analysis":"standard","reference":440.0,"kind":"reading",
 //      "firstLine":"F=439.9Hz","secondLine":"A  (4) -0%","meter":0.8996,
@@ -22,7 +23,8 @@
 // slightly flat shows just under 100.
 // Named as the instrument tuner does, every line adds "tuning" after the
 // reference, and a reading adds "string" (in a tuning only), "target" and
-// "targetHz" (three decimals); its "deviation" is then from the target:
+// "targetHz" (three decimals); its "deviation" is then from the target
+// (0.0, never -0.0, when it rounds to nothing):
 //     ...,"reference":440.0,"tuning":"guitar-standard",...,"deviation":1.3,
 //     "needle":1.300,"string":6,"target":"E2","targetHz":82.407}
 #pragma once

@@ -13,7 +13,10 @@ The steadiness of a note is the standard deviation, within its steady part,
 of its readings' errors (those not gross): how far the shown deviation
 wanders on a held note once the truth's own glide is taken out. The
 spread is the same of the readings themselves (in cents around their
-mean), glide included. Either needs at least STEADY_MIN_READINGS readings.
+mean), glide included; the jitter is the part that changes from one
+readout to the next (the standard deviation of successive differences over
+the square root of 2), which a slow glide hardly enters. Each needs at
+least STEADY_MIN_READINGS readings.
 
 A no-pitch readout is one whose last 250 ms lie wholly in silence, DC or
 noise alone: a no-pitch input, or the silence between two notes (of the
@@ -65,6 +68,14 @@ class NoteScore:
         if len(self.errors) < STEADY_MIN_READINGS:
             return None
         return float(np.std(self.errors, ddof=1))
+
+    @property
+    def jitter_cents(self):
+        """Readout-to-readout standard deviation; None with too few readings."""
+        if len(self.errors) < STEADY_MIN_READINGS:
+            return None
+        cents = 1200.0 * np.log2(np.asarray(self.kept_hz))
+        return float(np.sqrt(np.mean(np.diff(cents) ** 2) / 2.0))
 
     @property
     def spread_cents(self):
@@ -126,6 +137,7 @@ class Summary:
     never_good: int = 0
     wanders: list = field(default_factory=list)  # per note with enough readings
     spreads: list = field(default_factory=list)
+    jitters: list = field(default_factory=list)
 
     def add(self, score):
         self.notes += 1
@@ -141,6 +153,7 @@ class Summary:
         if score.wander_cents is not None:
             self.wanders.append(score.wander_cents)
             self.spreads.append(score.spread_cents)
+            self.jitters.append(score.jitter_cents)
         return self
 
     def reading_percent(self):
@@ -169,6 +182,9 @@ class Summary:
 
     def median_spread(self):
         return float(np.median(self.spreads)) if self.spreads else None
+
+    def median_jitter(self):
+        return float(np.median(self.jitters)) if self.jitters else None
 
 
 def percent(part, whole):

@@ -90,7 +90,7 @@ STEADINESS_GROUPS = (
 def steadiness_table(names, results):
     """Per analysis and group: how much the readings wander within a note."""
     header = ("Analysis", "Group", "Notes", "Sd of the error ¢: median", "95th pct", "largest",
-              "Sd of the readings ¢: median")
+              "Readout to readout ¢: median", "Sd of the readings ¢: median")
     rows = []
     for name in names:
         if name not in results:
@@ -102,7 +102,7 @@ def steadiness_table(names, results):
                 continue
             rows.append([name, label, str(len(s.wanders)), fmt(s.median_wander(), 3),
                          fmt(s.p95_wander(), 3), fmt(s.largest_wander(), 3),
-                         fmt(s.median_spread(), 3)])
+                         fmt(s.median_jitter(), 3), fmt(s.median_spread(), 3)])
     return markdown(header, rows)
 
 

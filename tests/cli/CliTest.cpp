@@ -829,6 +829,15 @@ TEST_F(Cli, PrintsThePreciseReadingAsNoteDeviationAndFrequency)
     ASSERT_EQ(chromatic.exitCode, 0) << chromatic.err;
     EXPECT_EQ(linesOf(chromatic.out).front().substr(5), "\tG#2\t+30.0 cents\t105.64 Hz");
 
+    // A tone in tune shows +0.0 throughout, never -0.0 when a hair flat: the
+    // display does not change.
+    const std::string a440 = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    const ProgramRun inTune = run({"--analysis", "precise", a440});
+    EXPECT_EQ(inTune.out, "0.100\tA4\t+0.0 cents\t440.00 Hz\n");
+    const ProgramRun inTuneJson = run({"--json", "--analysis", "precise", a440});
+    for (const std::string& line : linesOf(inTuneJson.out))
+        EXPECT_EQ(jsonField(line, "deviation"), "0.0") << line;
+
     const ProgramRun standard = run({"--json", "--analysis", "standard", file});
     ASSERT_EQ(standard.exitCode, 0) << standard.err;
     for (const std::string& line : linesOf(standard.out)) {
