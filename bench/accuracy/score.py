@@ -3,7 +3,8 @@
     score.py --corpus DIR --cli TUNER_CLI --out DIR [--only NAME]
              [--worst N] [--condition C] [--jobs N]
 
-Prints one Markdown table (a row per analysis) and writes it, with the
+Prints one Markdown table (a row per analysis) and the steadiness of the
+readings within a note by group, and writes them, with the
 details by condition, source, register and sample rate, to OUT/accuracy.md;
 OUT/notes-<analysis>.tsv has every note's figures; OUT/tracks/ keeps what
 each analysis showed at each readout (the peers' are reused while the take
