@@ -87,42 +87,47 @@ STEADINESS_GROUPS = (
 )
 
 
-def steadiness_table(names, results):
-    """Per analysis and group: how much the readings wander within a note."""
-    header = ("Analysis", "Group", "Notes", "Sd of the error ¢: median", "95th pct", "largest",
-              "Readout to readout ¢: median", "Sd of the readings ¢: median")
-    rows = []
-    for name in names:
-        if name not in results:
-            continue
-        scores, _ = results[name]
-        for label, keep in STEADINESS_GROUPS:
-            s = metrics.summarise(scores, keep)
-            if not s.wanders:
-                continue
-            rows.append([name, label, str(len(s.wanders)), fmt(s.median_wander(), 3),
-                         fmt(s.p95_wander(), 3), fmt(s.largest_wander(), 3),
-                         fmt(s.median_jitter(), 3), fmt(s.median_spread(), 3)])
-    return markdown(header, rows)
-
-
-def group_rows(names, results, groups):
-    header = ("Analysis", "Group", "Notes", "Readouts", "Readings %", "Gross %", "Octave %",
-              "Median ¢", "95th pct ¢", "Pluck to within 5 ¢, ms")
+def summary_rows(names, results, groups, header, cells):
+    """A row per analysis and group: its name, the group's and cells(summary),
+    for the groups whose cells are not None."""
     rows = []
     for name in names:
         if name not in results:
             continue
         scores, _ = results[name]
         for label, keep in groups:
-            s = metrics.summarise(scores, keep)
-            if not s.notes:
-                continue
-            rows.append([name, label, str(s.notes), str(s.steady_readouts),
-                         fmt(s.reading_percent()), fmt(s.gross_percent()),
-                         fmt(s.octave_percent()), fmt(s.median_error(), 2),
-                         fmt(s.p95_error(), 2), latency_cell(s)])
+            row = cells(metrics.summarise(scores, keep))
+            if row is not None:
+                rows.append([name, label] + row)
     return markdown(header, rows)
+
+
+def steadiness_cells(s):
+    if not s.wanders:
+        return None
+    return [str(len(s.wanders)), fmt(s.median_wander(), 3), fmt(s.p95_wander(), 3),
+            fmt(s.largest_wander(), 3), fmt(s.median_jitter(), 3), fmt(s.median_spread(), 3)]
+
+
+def steadiness_table(names, results):
+    """Per analysis and group: how much the readings wander within a note."""
+    header = ("Analysis", "Group", "Notes", "Sd of the error ¢: median", "95th pct", "largest",
+              "Readout to readout ¢: median", "Sd of the readings ¢: median")
+    return summary_rows(names, results, STEADINESS_GROUPS, header, steadiness_cells)
+
+
+def group_cells(s):
+    if not s.notes:
+        return None
+    return [str(s.notes), str(s.steady_readouts), fmt(s.reading_percent()),
+            fmt(s.gross_percent()), fmt(s.octave_percent()), fmt(s.median_error(), 2),
+            fmt(s.p95_error(), 2), latency_cell(s)]
+
+
+def group_rows(names, results, groups):
+    header = ("Analysis", "Group", "Notes", "Readouts", "Readings %", "Gross %", "Octave %",
+              "Median ¢", "95th pct ¢", "Pluck to within 5 ¢, ms")
+    return summary_rows(names, results, groups, header, group_cells)
 
 
 def no_pitch_rows(names, results):
