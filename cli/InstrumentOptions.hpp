@@ -21,7 +21,7 @@ struct InstrumentOptions {
     std::optional<int> keyPitchClass;  // 0 (C) to 11 (B)
 
     bool anyGiven() const { return tuning || capoFrets || temperament || keyPitchClass; }
-    // The first option given, as on the command line ("--tuning"), for messages.
+    // The name of one of the options given ("--tuning", else "--capo", ...), for messages.
     const char* firstGivenName() const;
 };
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,9 @@ TEST(InstrumentNaming, ReadsNotesInEveryBuiltInTemperamentOnItsKey)
         {"vallotti", "C", "F4", 1.96},       {"young", "C", "F#3", -11.73},
         {"young", "D", "G#3", -11.73},  // on D: its tritone, as F# is C's
     };
+    std::set<std::string> tested;
     for (const Row& row : rows) {
+        tested.insert(row.temperament);
         InstrumentChoice choice;
         choice.temperamentIndex = temperamentChoiceIndex(row.temperament);
         choice.keyPitchClass = *parsePitchClass(row.key).value;
@@ -142,6 +145,8 @@ TEST(InstrumentNaming, ReadsNotesInEveryBuiltInTemperamentOnItsKey)
                     {row.note, 0, raisedByCents(equalHz, row.offsetCents), -row.offsetCents},
                     std::string(row.temperament) + " on " + row.key + ", " + row.note);
     }
+    const auto& names = Temperament::builtInTemperamentNames();
+    EXPECT_EQ(tested, std::set<std::string>(names.begin(), names.end()));
 }
 
 // Definitions no choice names, and the edges of the nearest string: in
