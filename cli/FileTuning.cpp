@@ -135,12 +135,7 @@ int analyseFile(const Options& options)
     if (!selectChannel(options, *source)) {
         return kExitUsage;
     }
-    std::unique_ptr<OutputFormat> format;
-    if (options.json) {
-        format = std::make_unique<JsonOutput>(stdout, options.analysis, options.referenceHz);
-    } else {
-        format = std::make_unique<TextOutput>(stdout);
-    }
+    const std::unique_ptr<OutputFormat> format = resultFormat(options, stdout);
     ShownOutcomes output(*format);
     FileInput input(*source);
     const bool readToTheEnd = runSession(input, options, output);

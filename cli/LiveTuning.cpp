@@ -76,13 +76,10 @@ std::string chooseDevice(const std::string& given)
 
 std::unique_ptr<OutputFormat> liveOutput(const Options& options)
 {
-    if (options.json) {
-        return std::make_unique<JsonOutput>(stdout, options.analysis, options.referenceHz);
+    if (!options.json && isatty(STDOUT_FILENO) == 1) {
+        return std::make_unique<TerminalLineOutput>(stdout, options.namesAsInstrument());
     }
-    if (isatty(STDOUT_FILENO) == 1) {
-        return std::make_unique<TerminalLineOutput>(stdout);
-    }
-    return std::make_unique<TextOutput>(stdout);
+    return resultFormat(options, stdout);
 }
 
 // The capture as a session's input, until a stop signal or a device failure.

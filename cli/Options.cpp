@@ -8,6 +8,7 @@
 
 #include "ExitStatus.hpp"
 #include "audio/CaptureFormat.hpp"
+#include "tuner/analysis/display/PitchNotation.hpp"
 
 namespace cli {
 namespace {
@@ -21,7 +22,13 @@ enum class OptionKind {
     IdleMs,
     Device,
     Analysis,
-    Reference
+    Reference,
+    Tuning,
+    Capo,
+    Temperament,
+    Key,
+    ListTunings,
+    ListTemperaments
 };
 
 struct OptionRule {
@@ -41,15 +48,33 @@ constexpr OptionRule kOptionRules[] = {
     {"--device", nullptr, OptionKind::Device, true},
     {"--analysis", nullptr, OptionKind::Analysis, true},
     {"--reference", nullptr, OptionKind::Reference, true},
+    {"--tuning", nullptr, OptionKind::Tuning, true},
+    {"--capo", nullptr, OptionKind::Capo, true},
+    {"--temperament", nullptr, OptionKind::Temperament, true},
+    {"--key", nullptr, OptionKind::Key, true},
+    {"--list-tunings", nullptr, OptionKind::ListTunings, false},
+    {"--list-temperaments", nullptr, OptionKind::ListTemperaments, false},
 };
 
 // What the arguments say, one by one, before they are checked together.
 struct Arguments {
     Options options;
     std::vector<std::string> files;
-    bool listDevices = false;
-    bool otherOptionGiven = false;  // anything --list-devices cannot go with
+    // The --list-... options given, in their order.
+    std::vector<OptionKind> lists;
+    bool otherOptionGiven = false;  // anything a --list-... option cannot go with
+    bool analysisGiven = false;
 };
+
+const char* nameOf(OptionKind kind)
+{
+    for (const OptionRule& option : kOptionRules) {
+        if (option.kind == kind) {
+            return option.name;
+        }
+    }
+    return "";
+}
 
 const OptionRule* findOption(const std::string& name)
 {
@@ -158,8 +183,8 @@ void takeFlag(OptionKind kind, Arguments& arguments)
     if (kind == OptionKind::Json) {
         arguments.options.json = true;
         arguments.otherOptionGiven = true;
-    } else if (kind == OptionKind::ListDevices) {
-        arguments.listDevices = true;
+    } else {
+        arguments.lists.push_back(kind);
     }
 }
 
@@ -194,6 +219,7 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
             return "Invalid analysis '" + value + "': give standard or precise";
         }
         options.analysis = value;
+        arguments.analysisGiven = true;
         return std::nullopt;
     case OptionKind::Reference:
         if (!isDecimalNumber(value)) {
@@ -204,6 +230,25 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
             return "Invalid reference '" + value + "': A4 must be from 400 to 480 Hz";
         }
         return std::nullopt;
+    case OptionKind::Tuning:
+        options.instrumentOptions.tuning = value;
+        return std::nullopt;
+    case OptionKind::Capo:
+        if (!parseInteger(value, 0, tuner::kHighestCapoFret, number)) {
+            return "Invalid capo '" + value + "': give a fret from 0 to " +
+                   std::to_string(tuner::kHighestCapoFret);
+        }
+        options.instrumentOptions.capoFrets = number;
+        return std::nullopt;
+    case OptionKind::Temperament:
+        options.instrumentOptions.temperament = value;
+        return std::nullopt;
+    case OptionKind::Key:
+        if (const tuner::ValueOrMessage<int> key = tuner::parsePitchClass(value)) {
+            options.instrumentOptions.keyPitchClass = *key.value;
+            return std::nullopt;
+        }
+        return "Invalid key '" + value + "': give a note from C to B, such as C, F# or Bb";
     default:
         return std::nullopt;
     }
@@ -212,13 +257,32 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
 // The validation step: what the options and arguments mean together.
 ParseResult checkArguments(const Arguments& arguments)
 {
-    const Options& options = arguments.options;
     const std::vector<std::string>& files = arguments.files;
-    if (arguments.listDevices) {
-        if (arguments.otherOptionGiven || !files.empty()) {
-            return usageError("Option '--list-devices' takes no other option or argument");
+    if (!arguments.lists.empty()) {
+        const OptionKind list = arguments.lists[0];
+        if (arguments.otherOptionGiven || !files.empty() || arguments.lists.size() > 1) {
+            return usageError("Option '" + std::string(nameOf(list)) +
+                              "' takes no other option or argument");
         }
-        return resultOf(ParseOutcome::ListDevices, options);
+        return resultOf(list == OptionKind::ListDevices   ? ParseOutcome::ListDevices
+                        : list == OptionKind::ListTunings ? ParseOutcome::ListTunings
+                                                          : ParseOutcome::ListTemperaments,
+                        arguments.options);
+    }
+    Options options = arguments.options;
+    if (options.instrumentOptions.anyGiven()) {
+        if (arguments.analysisGiven && !options.namesAsInstrument()) {
+            return usageError("Option '" + std::string(options.instrumentOptions.firstGivenName()) +
+                              "' is for the precise analysis: leave out --analysis " +
+                              options.analysis);
+        }
+        options.analysis = tuner::kPreciseAnalysisName;
+        tuner::ValueOrMessage<tuner::InstrumentDefinition> instrument =
+            instrumentDefinitionOf(options.instrumentOptions);
+        if (!instrument) {
+            return usageError(instrument.message);
+        }
+        options.instrument = std::move(*instrument.value);
     }
     if (options.device) {
         if (!files.empty()) {
@@ -274,7 +338,7 @@ std::string liveParagraph()
 const char kLiveUsage[] =
     "\n"
     "       tuner-cli [--json] [--analysis NAME] [--reference HZ] [--idle-ms MS]\n"
-    "                 --device NAME\n"
+    "                 [the instrument options] --device NAME\n"
     "       tuner-cli --list-devices";
 const char kWhatItShows[] =
     "Shows what the Tonewise tuner would display for an audio file or for live\n"
@@ -286,8 +350,9 @@ const char kFileParagraph[] =
     "(their mean) unless --channel picks one.\n";
 const char kLiveOutput[] =
     "Live from a device with stdout on a terminal, one line is redrawn instead:\n"
-    "the two lines, a needle from -50 to +50 hundredths with '*' at the\n"
-    "deviation, and the input level meter.\n";
+    "the two lines (with the precise analysis: note, deviation and frequency), a\n"
+    "needle from -50 to +50 cents with '*' at the deviation, and the input level\n"
+    "meter.\n";
 const char kExitStatus[] =
     "Exit status: 0 success (also a live run ended by Ctrl-C or SIGTERM), 1 an\n"
     "unreadable or unsupported file (one at a sample rate outside 1000 to\n"
@@ -324,8 +389,11 @@ std::string liveParagraph()
 std::string usageLine()
 {
     return "Usage: tuner-cli [--json] [--analysis NAME] [--reference HZ] [--channel N]\n"
-           "                 [--idle-ms MS] FILE" +
-           std::string(kLiveUsage);
+           "                 [--idle-ms MS] [--tuning NAME|NOTES [--capo N]]\n"
+           "                 [--temperament NAME|FILE] [--key NOTE] FILE" +
+           std::string(kLiveUsage) +
+           "\n"
+           "       tuner-cli --list-tunings | --list-temperaments";
 }
 
 std::string helpText()
@@ -337,7 +405,8 @@ std::string helpText()
            "  --json          one JSON object per line for every status and reading\n"
            "                  (time, analysis, reference, kind, firstLine, secondLine,\n"
            "                  meter; readings add frequencyHz, note, octave, deviation\n"
-           "                  and needle)\n"
+           "                  and needle; the precise analysis adds tuning, and to\n"
+           "                  readings string, target and targetHz)\n"
            "  --analysis NAME standard (the plug-in's, the default) or precise (the\n"
            "                  right octave and cent on low strings, B0 and up, no\n"
            "                  reading on noise; files of 8000 to 384000 Hz)\n"
@@ -347,7 +416,26 @@ std::string helpText()
            "                  refused, not rounded\n"
            "  --channel N     analyse channel N of FILE only, counted from 1\n"
            "  --idle-ms MS    milliseconds of audio between two readouts, 1 to 3600000\n"
-           "                  (default 100, the editor's timer)\n" +
+           "                  (default 100, the editor's timer)\n"
+           "  --tuning NAME|NOTES\n"
+           "                  name readings by the strings of a tuning: a name that\n"
+           "                  --list-tunings shows (guitar-standard, guitar-drop-d,\n"
+           "                  bass-4, ukulele...), or the strings' notes in quotes as\n"
+           "                  players write them, each with an optional offset in\n"
+           "                  cents (\"D2 A2 D3 G3 B3-2 E4\": that B two cents flat);\n"
+           "                  chromatic, the default, names the nearest note\n"
+           "  --capo N        a capo at fret N, 0 to 7, on the tuning: every string N\n"
+           "                  semitones higher\n"
+           "  --temperament NAME|FILE\n"
+           "                  equal (the default), just, pythagorean, meantone,\n"
+           "                  werckmeister3, kirnberger3, vallotti or young, or a\n"
+           "                  Scala file (.scl) of a 12-note scale, degree 0 on the key\n"
+           "  --key NOTE      the temperament's key, C (the default) to B, such as F#\n"
+           "                  or Bb\n"
+           "  --list-tunings  list the built-in tunings, one per line: name<TAB>strings\n"
+           "  --list-temperaments\n"
+           "                  list the built-in temperaments, one per line:\n"
+           "                  name<TAB>description\n" +
            liveOptions() +
            "  -h, --help      show this help and exit\n"
            "  --version       show the version and exit\n"
@@ -358,10 +446,24 @@ std::string helpText()
            "per MS milliseconds of audio. The readout at time T sees every block that\n"
            "ends at or before T and none after it; a short last block ends the file,\n"
            "and no readout runs after the end of the file.\n"
+           "\n"
+           "The instrument options --tuning, --capo, --temperament and --key are the\n"
+           "precise analysis's: they imply --analysis precise and are refused with\n"
+           "--analysis standard. A note is named in its temperament on the key,\n"
+           "against the reference (which names A4 in equal temperament); in a tuning,\n"
+           "the nearest string in cents is named (a string 70 cents flat reads as that\n"
+           "string at -70), and the deviation is from its target, offset included.\n"
            "\n" +
            liveParagraph() +
            "Output: without --json, one line each time the display changes:\n"
-           "  seconds<TAB>first line<TAB>second line   e.g. 2.300\tF=439.9Hz\tA  (4) -0%\n" +
+           "  seconds<TAB>first line<TAB>second line   e.g. 2.300\tF=439.9Hz\tA  (4) -0%\n"
+           "With the precise analysis, a reading gives the note in scientific pitch\n"
+           "notation (E2 is a guitar's low E) or, in a tuning, the target of the string\n"
+           "read and its number as players count them (1 is the last one listed, a\n"
+           "guitar's high E), the deviation from it in cents to a tenth, and the\n"
+           "frequency; a status stays as above:\n"
+           "  seconds<TAB>note<TAB>deviation<TAB>frequency\n"
+           "  e.g. 2.300\tE2 string 6\t+1.3 cents\t82.47 Hz\n" +
            kLiveOutput +
            "In JSON, needle is the display's needle value: the hundredths above the\n"
            "semitone at or below the pitch, from 0 up to 100. A reading slightly flat\n"
@@ -369,6 +471,12 @@ std::string helpText()
            "The JSON reference is the A4 that deviations are named against: HZ as the\n"
            "nearest 32-bit float, in the fewest decimals that give it back, so HZ of up\n"
            "to four decimals prints as given (441.06).\n"
+           "With the precise analysis, every JSON line gives the tuning (its name,\n"
+           "custom for notes given, chromatic for none), and a reading gives the\n"
+           "string (its number, in a tuning only), the target (in scientific pitch\n"
+           "notation) and targetHz (in the temperament, the string's offset and the\n"
+           "capo included); its deviation is then from the target, with one decimal.\n"
+           "note and octave stay the display's (octaves counted from A).\n"
            "Results go to stdout, messages to stderr; on a terminal, long files show\n"
            "their progress on stderr.\n"
            "\n" +

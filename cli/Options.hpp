@@ -4,7 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "InstrumentOptions.hpp"
 #include "tuner/analysis/AnalysisChoice.hpp"
+#include "tuner/analysis/display/Instrument.hpp"
 
 namespace cli {
 
@@ -22,9 +24,28 @@ struct Options {
     // --reference: A4 in Hz, 400 to 480: the float nearest to the number
     // given, the value the analysis names against and --json prints.
     float referenceHz = tuner::kDefaultReferenceHz;
+    // --tuning, --capo, --temperament and --key as given (any of them
+    // implies the precise analysis), and the instrument they define, which
+    // the session's core names readings against: chromatic in equal
+    // temperament on C when none is given.
+    InstrumentOptions instrumentOptions;
+    tuner::InstrumentDefinition instrument;
+
+    // Whether results name readings as the instrument tuner does (the
+    // precise analysis's: note, string, target, deviation to a tenth); the
+    // standard analysis's results keep the described tuner's lines.
+    bool namesAsInstrument() const { return analysis == tuner::kPreciseAnalysisName; }
 };
 
-enum class ParseOutcome { Run, ListDevices, ShowHelp, ShowVersion, UsageError };
+enum class ParseOutcome {
+    Run,
+    ListDevices,
+    ListTunings,
+    ListTemperaments,
+    ShowHelp,
+    ShowVersion,
+    UsageError
+};
 
 struct ParseResult {
     ParseOutcome outcome = ParseOutcome::UsageError;

@@ -73,20 +73,59 @@ std::string jsonFloat(float value)
     return text;
 }
 
+float instrumentDeviationCents(const tuner::ReadoutResult& reading)
+{
+    return reading.hasInstrumentReading ? reading.instrument.deviationCents
+                                        : reading.note.deviationCents;
+}
+
+namespace {
+
+// The deviation as shown, to a tenth of a cent; a deviation that rounds to
+// nothing is +0.0, whichever side it lies on, so that the shown value does
+// not flip between -0.0 and +0.0 on a note in tune.
+double shownDeviationCents(const tuner::ReadoutResult& reading)
+{
+    return std::round(10.0 * double(instrumentDeviationCents(reading))) / 10.0 + 0.0;
+}
+
+}  // namespace
+
+InstrumentReadingText instrumentReadingText(const tuner::ReadoutResult& reading)
+{
+    InstrumentReadingText text;
+    const tuner::InstrumentReading& named = reading.instrument;
+    if (reading.hasInstrumentReading) {
+        text.note = named.noteText;
+        if (named.stringNumber > 0) {
+            text.note += " string " + std::to_string(named.stringNumber);
+        }
+    }
+    char number[48];
+    std::snprintf(number, sizeof number, "%+.1f cents", shownDeviationCents(reading));
+    text.deviation = number;
+    std::snprintf(number, sizeof number, "%.2f Hz", static_cast<double>(reading.note.frequencyHz));
+    text.frequency = number;
+    return text;
+}
+
 bool TextOutput::write(const SessionOutcome& outcome)
 {
     const tuner::ReadoutResult& readout = outcome.readout;
     if (readout.kind == tuner::ReadoutKind::Nothing) {
         return false;
     }
-    if (anythingShown && shownFirst == readout.firstLine && shownSecond == readout.secondLine) {
+    std::string line = std::string(readout.firstLine) + "\t" + readout.secondLine;
+    if (namesAsInstrument && readout.kind == tuner::ReadoutKind::Reading) {
+        const InstrumentReadingText text = instrumentReadingText(readout);
+        line = text.note + "\t" + text.deviation + "\t" + text.frequency;
+    }
+    if (anythingShown && shownLine == line) {
         return false;
     }
     anythingShown = true;
-    shownFirst = readout.firstLine;
-    shownSecond = readout.secondLine;
-    std::fprintf(out, "%s\t%s\t%s\n", formatSeconds(outcome.timeMs).c_str(), shownFirst.c_str(),
-                 shownSecond.c_str());
+    shownLine = line;
+    std::fprintf(out, "%s\t%s\n", formatSeconds(outcome.timeMs).c_str(), shownLine.c_str());
     return true;
 }
 
@@ -101,12 +140,30 @@ std::string trimmed(const char* name)
     return text;
 }
 
+// What a reading named as the instrument tuner names it adds.
+std::string instrumentFields(const tuner::ReadoutResult& readout)
+{
+    if (!readout.hasInstrumentReading) {
+        return "";
+    }
+    const tuner::InstrumentReading& named = readout.instrument;
+    std::string fields;
+    if (named.stringNumber > 0) {
+        fields += ",\"string\":" + std::to_string(named.stringNumber);
+    }
+    return fields + ",\"target\":" + jsonString(named.noteText) +
+           ",\"targetHz\":" + jsonNumber(named.targetHz, 3);
+}
+
 }  // namespace
 
-JsonOutput::JsonOutput(std::FILE* out, std::string analysis, float referenceHz)
+JsonOutput::JsonOutput(std::FILE* out, std::string analysis, float referenceHz,
+                       std::optional<std::string> instrumentTuning)
     : out(out),
+      namesAsInstrument(instrumentTuning.has_value()),
       sessionFields(",\"analysis\":" + jsonString(analysis) +
-                    ",\"reference\":" + jsonFloat(referenceHz))
+                    ",\"reference\":" + jsonFloat(referenceHz) +
+                    (instrumentTuning ? ",\"tuning\":" + jsonString(*instrumentTuning) : ""))
 {}
 
 bool JsonOutput::write(const SessionOutcome& outcome)
@@ -123,15 +180,32 @@ bool JsonOutput::write(const SessionOutcome& outcome)
                        ",\"meter\":" + jsonNumber(readout.meterValue, 4);
     if (reading) {
         const tuner::NoteReading& note = readout.note;
+        const double deviationCents =
+            namesAsInstrument ? shownDeviationCents(readout) : double(note.deviationCents);
         line += ",\"frequencyHz\":" + jsonNumber(note.frequencyHz, 3) +
                 ",\"note\":" + jsonString(trimmed(note.noteName)) +
                 ",\"octave\":" + std::to_string(note.octave) +
-                ",\"deviation\":" + jsonNumber(note.deviationCents, 1) +
+                ",\"deviation\":" + jsonNumber(deviationCents, 1) +
                 ",\"needle\":" + jsonNumber(readout.needleValueCents, 3);
+        if (namesAsInstrument) {
+            line += instrumentFields(readout);
+        }
     }
     line += "}\n";
     std::fputs(line.c_str(), out);
     return true;
+}
+
+std::unique_ptr<OutputFormat> resultFormat(const Options& options, std::FILE* out)
+{
+    if (options.json) {
+        return std::make_unique<JsonOutput>(
+            out, options.analysis, options.referenceHz,
+            options.namesAsInstrument()
+                ? std::optional<std::string>(tuningNameOf(options.instrument))
+                : std::nullopt);
+    }
+    return std::make_unique<TextOutput>(out, options.namesAsInstrument());
 }
 
 }  // namespace cli

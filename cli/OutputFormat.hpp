@@ -1,8 +1,15 @@
 // The two result formats of tuner-cli, written to a stdio stream.
 //
 // Text: one line each time the display would change, that is for each status
-// or reading whose two lines differ from those shown:
+// or reading whose lines differ from those shown:
 //     seconds<TAB>first line<TAB>second line
+// or, where readings are named as the instrument tuner names them (the
+// precise analysis), a reading as
+//     seconds<TAB>note<TAB>deviation<TAB>frequency
+//     2.300	E2 string 6	+1.3 cents	82.47 Hz
+// (the note in scientific pitch notation, in a tuning the string's target
+// and its number; the deviation from it to a tenth of a cent, +0.0 when it
+// rounds to nothing on either side).
 // JSON: one object per line for every status and reading, e.g.
 //     {"time":2.300,"analysis":"standard","reference":440.0,"kind":"reading",
 //      "firstLine":"F=439.9Hz","secondLine":"A  (4) -0%","meter":0.8996,
@@ -14,11 +21,20 @@
 // one) that give that float back: 440.0, 441.06. The needle is the
 // display's: cents above the semitone at or below the pitch, so a reading
 // slightly flat shows just under 100.
+// Named as the instrument tuner does, every line adds "tuning" after the
+// reference, and a reading adds "string" (in a tuning only), "target" and
+// "targetHz" (three decimals); its "deviation" is then from the target
+// (0.0, never -0.0, when it rounds to nothing):
+//     ...,"reference":440.0,"tuning":"guitar-standard",...,"deviation":1.3,
+//     "needle":1.300,"string":6,"target":"E2","targetHz":82.407}
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 
+#include "Options.hpp"
 #include "TunerSession.hpp"
 
 namespace cli {
@@ -34,26 +50,47 @@ public:
 
 class TextOutput : public OutputFormat {
 public:
-    explicit TextOutput(std::FILE* out) : out(out) {}
+    // namesAsInstrument: readings as note, deviation and frequency.
+    explicit TextOutput(std::FILE* out, bool namesAsInstrument = false)
+        : out(out), namesAsInstrument(namesAsInstrument)
+    {}
     bool write(const SessionOutcome& outcome) override;
 
 private:
     std::FILE* out;
+    const bool namesAsInstrument;
     bool anythingShown = false;
-    std::string shownFirst;
-    std::string shownSecond;
+    std::string shownLine;  // what follows the time
 };
 
 class JsonOutput : public OutputFormat {
 public:
     // analysis and referenceHz: what every line says the session runs.
-    JsonOutput(std::FILE* out, std::string analysis, float referenceHz);
+    // instrumentTuning: the tuning's name when readings are named as the
+    // instrument tuner names them; none for the described tuner's lines.
+    JsonOutput(std::FILE* out, std::string analysis, float referenceHz,
+               std::optional<std::string> instrumentTuning = std::nullopt);
     bool write(const SessionOutcome& outcome) override;
 
 private:
     std::FILE* out;
-    std::string sessionFields;  // ,"analysis":...,"reference":...
+    const bool namesAsInstrument;
+    std::string sessionFields;  // ,"analysis":...,"reference":...[,"tuning":...]
 };
+
+// The text or JSON format options ask for, writing to out.
+std::unique_ptr<OutputFormat> resultFormat(const Options& options, std::FILE* out);
+
+// A reading as the instrument tuner shows it, in three parts.
+struct InstrumentReadingText {
+    std::string note;       // "A4", or in a tuning "E2 string 6"
+    std::string deviation;  // "+1.3 cents", "-0.4 cents"
+    std::string frequency;  // "82.47 Hz"
+};
+InstrumentReadingText instrumentReadingText(const tuner::ReadoutResult& reading);
+// The deviation the instrument tuner shows: from the string's target or
+// the note in its temperament (the note's, when the reading was not named).
+float instrumentDeviationCents(const tuner::ReadoutResult& reading);
 
 // "2.300" for 2300 ms.
 std::string formatSeconds(int64_t timeMs);

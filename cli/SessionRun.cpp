@@ -17,6 +17,7 @@ bool runSession(SessionInput& input, const Options& options, OutputFormat& outpu
         output.write(outcome);
     };
     TunerSession session(std::move(analysis), input.sampleRateHz(), options.idleMs, write);
+    session.setInstrument(options.instrument);
     const BlockConsumer take = [&](const float* frames, int32_t frameCount) {
         session.processBlock(frames, frameCount);
         input.blockTaken(session.getFramesDelivered());

@@ -59,6 +59,12 @@ bool TerminalLineOutput::write(const SessionOutcome& outcome)
         view.needleShown = readout.kind == tuner::ReadoutKind::Reading;
         view.deviationCents = readout.note.deviationCents;
     }
+    if (namesAsInstrument && readout.kind == tuner::ReadoutKind::Reading) {
+        const InstrumentReadingText text = instrumentReadingText(readout);
+        view.firstLine = text.note;
+        view.secondLine = text.deviation + "  " + text.frequency;
+        view.deviationCents = instrumentDeviationCents(readout);
+    }
     std::string line = renderTerminalLine(view);
     const int columns = terminalColumns();
     // A line as wide as the terminal would wrap, and '\r' would then go back

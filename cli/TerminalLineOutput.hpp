@@ -3,7 +3,9 @@
 //     F=439.9Hz   A  (4) -0%     [----------*----------]  level [#########.]
 // the editor's two text lines, a text needle from -50 to +50 cents of a
 // semitone with '*' at the deviation over the centre mark '|', and the input
-// level meter. Each redraw is '\r', the line cut to the terminal's width, and
+// level meter. Where readings are named as the instrument tuner names them,
+// a reading's lines are its note (or string), deviation and frequency:
+//     E2 string 6  +1.3 cents  82.47 Hz  [----------*----------]  level [#######...] Each redraw is '\r', the line cut to the terminal's width, and
 // clear-to-end-of-line; finish ends the line with a newline.
 #pragma once
 
@@ -36,8 +38,11 @@ std::string renderTerminalLine(const TerminalView& view);
 
 class TerminalLineOutput : public OutputFormat {
 public:
-    // out must be a terminal (its width is asked at every redraw).
-    explicit TerminalLineOutput(std::FILE* out) : out(out) {}
+    // out must be a terminal (its width is asked at every redraw);
+    // namesAsInstrument: readings as note, deviation and frequency.
+    explicit TerminalLineOutput(std::FILE* out, bool namesAsInstrument = false)
+        : out(out), namesAsInstrument(namesAsInstrument)
+    {}
     bool write(const SessionOutcome& outcome) override;
     void finish() override;
 
@@ -45,6 +50,7 @@ private:
     int terminalColumns() const;
 
     std::FILE* out;
+    const bool namesAsInstrument;
     TerminalView view;
     bool drawn = false;
 };

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "tuner/core/ReadoutSchedule.hpp"
 #include "tuner/core/TunerCore.hpp"
@@ -32,6 +33,13 @@ public:
     // "Active"). idleMs >= 1.
     TunerSession(std::unique_ptr<tuner::TunerAnalysis> analysis, int sampleRateHz, int idleMs,
                  OutcomeSink sink);
+
+    // The instrument readings are named against (ReadoutResult::instrument);
+    // before the first block.
+    void setInstrument(tuner::InstrumentDefinition definition)
+    {
+        core.setInstrumentDefinition(std::move(definition));
+    }
 
     // One block of frames, any length (0 does nothing). The readouts due
     // before the block ends run first, then the block is delivered.

@@ -4,6 +4,7 @@
 
 #include "ExitStatus.hpp"
 #include "FileTuning.hpp"
+#include "InstrumentOptions.hpp"
 #include "Options.hpp"
 #include "cli/Version.hpp"
 
@@ -35,6 +36,12 @@ int main(int argc, char** argv)
         return cli::kExitSuccess;
     case cli::ParseOutcome::UsageError:
         return cli::reportUsageError(parsed.error);
+    case cli::ParseOutcome::ListTunings:
+        std::fputs(cli::tuningList().c_str(), stdout);
+        return cli::kExitSuccess;
+    case cli::ParseOutcome::ListTemperaments:
+        std::fputs(cli::temperamentList().c_str(), stdout);
+        return cli::kExitSuccess;
     case cli::ParseOutcome::ListDevices:
 #if defined(_WIN32)
         return liveInputIsNotBuilt();

@@ -9,6 +9,15 @@ times the truth or of 1/2 ... 1/6 of it is an octave (or harmonic) error.
 The time to a good reading is from the pluck to the first readout within
 5 cents of the truth.
 
+The steadiness of a note is the standard deviation, within its steady part,
+of its readings' errors (those not gross): how far the shown deviation
+wanders on a held note once the truth's own glide is taken out. The
+spread is the same of the readings themselves (in cents around their
+mean), glide included; the jitter is the part that changes from one
+readout to the next (the standard deviation of successive differences over
+the square root of 2), which a slow glide hardly enters. Each needs at
+least STEADY_MIN_READINGS readings.
+
 A no-pitch readout is one whose last 250 ms lie wholly in silence, DC or
 noise alone: a no-pitch input, or the silence between two notes (of the
 clean and quiet takes; the pauses of the noisy takes are noise alone and
@@ -25,6 +34,7 @@ GOOD_CENTS = 5.0
 HEARD_S = 0.05
 NO_PITCH_LOOKBACK_S = 0.25
 HARMONIC_RATIOS = tuple(k for n in range(2, 7) for k in (n, 1.0 / n))
+STEADY_MIN_READINGS = 3
 
 
 def error_cents(hz, truth_hz):
@@ -45,11 +55,35 @@ class NoteScore:
     octave: int = 0
     errors: list = field(default_factory=list)  # cents, signed, of the non-gross readings
     shown_hz: list = field(default_factory=list)
+    kept_hz: list = field(default_factory=list)  # the readings of errors
     good_after_ms: float = None  # pluck to the first reading within 5 cents
 
     @property
     def condition(self):
         return self.take["condition"]
+
+    @property
+    def wander_cents(self):
+        """Standard deviation of the errors; None with too few readings."""
+        if len(self.errors) < STEADY_MIN_READINGS:
+            return None
+        return float(np.std(self.errors, ddof=1))
+
+    @property
+    def jitter_cents(self):
+        """Readout-to-readout standard deviation; None with too few readings."""
+        if len(self.errors) < STEADY_MIN_READINGS:
+            return None
+        cents = 1200.0 * np.log2(np.asarray(self.kept_hz))
+        return float(np.sqrt(np.mean(np.diff(cents) ** 2) / 2.0))
+
+    @property
+    def spread_cents(self):
+        """Standard deviation of the non-gross readings in cents; None with too few."""
+        if len(self.errors) < STEADY_MIN_READINGS:
+            return None
+        cents = 1200.0 * np.log2(np.asarray(self.kept_hz) / self.kept_hz[0])
+        return float(np.std(cents, ddof=1))
 
 
 def score_note(take, note, track):
@@ -76,6 +110,7 @@ def score_note(take, note, track):
             score.octave += is_octave_error(hz, truth_hz)
         else:
             score.errors.append(error)
+            score.kept_hz.append(hz)
     return score
 
 
@@ -100,6 +135,9 @@ class Summary:
     errors: list = field(default_factory=list)
     good_after_ms: list = field(default_factory=list)
     never_good: int = 0
+    wanders: list = field(default_factory=list)  # per note with enough readings
+    spreads: list = field(default_factory=list)
+    jitters: list = field(default_factory=list)
 
     def add(self, score):
         self.notes += 1
@@ -112,6 +150,10 @@ class Summary:
             self.never_good += 1
         else:
             self.good_after_ms.append(score.good_after_ms)
+        if score.wander_cents is not None:
+            self.wanders.append(score.wander_cents)
+            self.spreads.append(score.spread_cents)
+            self.jitters.append(score.jitter_cents)
         return self
 
     def reading_percent(self):
@@ -128,6 +170,21 @@ class Summary:
 
     def p95_error(self):
         return float(np.percentile(self.errors, 95)) if self.errors else None
+
+    def median_wander(self):
+        return float(np.median(self.wanders)) if self.wanders else None
+
+    def p95_wander(self):
+        return float(np.percentile(self.wanders, 95)) if self.wanders else None
+
+    def largest_wander(self):
+        return max(self.wanders) if self.wanders else None
+
+    def median_spread(self):
+        return float(np.median(self.spreads)) if self.spreads else None
+
+    def median_jitter(self):
+        return float(np.median(self.jitters)) if self.jitters else None
 
 
 def percent(part, whole):

@@ -11,7 +11,8 @@ MAIN_COLUMNS = (
     "Analysis", "Readings % (clean)", "Gross % (clean)", "Octave % (clean)",
     "Gross % (10 dB SNR)", "Octave % (10 dB SNR)", "Median error ¢", "95th pct ¢",
     "Shown on no-pitch inputs %", "Shown between notes %",
-    "Pluck to within 5 ¢, ms: median / worst", "Quiet notes: readings %")
+    "Pluck to within 5 ¢, ms: median / worst", "Quiet notes: readings %",
+    "Sd within a note ¢ (clean, median)")
 
 
 def fmt(value, digits=1):
@@ -63,6 +64,7 @@ def main_row(name, result):
         fmt(no_pitch_percent(groups, lambda g: g == "silence between notes")),
         latency_cell(clean),
         fmt(quiet.reading_percent()),
+        fmt(clean.median_wander(), 3),
     ]
 
 
@@ -70,23 +72,62 @@ def main_table(names, results):
     return markdown(MAIN_COLUMNS, [main_row(n, results.get(n)) for n in names])
 
 
-def group_rows(names, results, groups):
-    header = ("Analysis", "Group", "Notes", "Readouts", "Readings %", "Gross %", "Octave %",
-              "Median ¢", "95th pct ¢", "Pluck to within 5 ¢, ms")
+def from_source(condition, source):
+    return lambda score: score.condition == condition and score.note["source"] == source
+
+
+STEADINESS_GROUPS = (
+    ("clean, synthetic", from_source("clean", "synthetic")),
+    ("clean, instruments", from_source("clean", "fluidsynth")),
+    ("quiet", condition_is("quiet")),
+    ("20 dB SNR, synthetic", from_source("snr20", "synthetic")),
+    ("20 dB SNR, instruments", from_source("snr20", "fluidsynth")),
+    ("10 dB SNR, synthetic", from_source("snr10", "synthetic")),
+    ("10 dB SNR, instruments", from_source("snr10", "fluidsynth")),
+)
+
+
+def summary_rows(names, results, groups, header, cells):
+    """A row per analysis and group: its name, the group's and cells(summary),
+    for the groups whose cells are not None."""
     rows = []
     for name in names:
         if name not in results:
             continue
         scores, _ = results[name]
         for label, keep in groups:
-            s = metrics.summarise(scores, keep)
-            if not s.notes:
-                continue
-            rows.append([name, label, str(s.notes), str(s.steady_readouts),
-                         fmt(s.reading_percent()), fmt(s.gross_percent()),
-                         fmt(s.octave_percent()), fmt(s.median_error(), 2),
-                         fmt(s.p95_error(), 2), latency_cell(s)])
+            row = cells(metrics.summarise(scores, keep))
+            if row is not None:
+                rows.append([name, label] + row)
     return markdown(header, rows)
+
+
+def steadiness_cells(s):
+    if not s.wanders:
+        return None
+    return [str(len(s.wanders)), fmt(s.median_wander(), 3), fmt(s.p95_wander(), 3),
+            fmt(s.largest_wander(), 3), fmt(s.median_jitter(), 3), fmt(s.median_spread(), 3)]
+
+
+def steadiness_table(names, results):
+    """Per analysis and group: how much the readings wander within a note."""
+    header = ("Analysis", "Group", "Notes", "Sd of the error ¢: median", "95th pct", "largest",
+              "Readout to readout ¢: median", "Sd of the readings ¢: median")
+    return summary_rows(names, results, STEADINESS_GROUPS, header, steadiness_cells)
+
+
+def group_cells(s):
+    if not s.notes:
+        return None
+    return [str(s.notes), str(s.steady_readouts), fmt(s.reading_percent()),
+            fmt(s.gross_percent()), fmt(s.octave_percent()), fmt(s.median_error(), 2),
+            fmt(s.p95_error(), 2), latency_cell(s)]
+
+
+def group_rows(names, results, groups):
+    header = ("Analysis", "Group", "Notes", "Readouts", "Readings %", "Gross %", "Octave %",
+              "Median ¢", "95th pct ¢", "Pluck to within 5 ¢, ms")
+    return summary_rows(names, results, groups, header, group_cells)
 
 
 def no_pitch_rows(names, results):
@@ -138,6 +179,8 @@ def full_report(names, results, manifest, table):
         "## Clean notes by sample rate", group_rows(names, results, rates),
         "## Readouts showing a note without one (readouts counted in brackets)",
         no_pitch_rows(names, results),
+        "## Steadiness: the standard deviation of the readings within a note's steady part",
+        steadiness_table(names, results),
     ]) + "\n"
 
 
@@ -151,12 +194,13 @@ def note_row(score):
             "%.2f" % np.median(np.abs(errors)) if errors else "-",
             "%+.2f" % np.mean(errors) if errors else "-",
             "%.3f" % np.median(shown) if shown else "-",
-            "-" if score.good_after_ms is None else "%.0f" % score.good_after_ms]
+            "-" if score.good_after_ms is None else "%.0f" % score.good_after_ms,
+            "-" if score.wander_cents is None else "%.3f" % score.wander_cents]
 
 
 NOTE_COLUMNS = ("take", "note", "condition", "pluckS", "truthHz", "steadyReadouts", "readings",
                 "gross", "octave", "medianAbsCents", "meanCents", "medianShownHz",
-                "goodAfterMs")
+                "goodAfterMs", "errorSdCents")
 
 
 def write_note_table(path, scores):
@@ -170,7 +214,7 @@ def worst_notes(name, scores, count, condition):
     chosen = [s for s in scores if s.condition == condition and s.steady_readouts]
     chosen.sort(key=metrics.note_badness, reverse=True)
     header = ("Take", "Note", "Pluck s", "Truth Hz", "Readings", "Gross", "Octave",
-              "Median |¢|", "Mean ¢", "Shown Hz (median)", "Within 5 ¢ after ms")
+              "Median |¢|", "Mean ¢", "Shown Hz (median)", "Within 5 ¢ after ms", "Sd ¢")
     rows = [[r[0], r[1]] + r[3:5] + ["%s/%s" % (r[6], r[5])] + r[7:] for r in
             (note_row(s) for s in chosen[:count])]
     return "Worst %s notes for %s:\n\n%s" % (condition, name, markdown(header, rows))

@@ -3,7 +3,8 @@
     score.py --corpus DIR --cli TUNER_CLI --out DIR [--only NAME]
              [--worst N] [--condition C] [--jobs N]
 
-Prints one Markdown table (a row per analysis) and writes it, with the
+Prints one Markdown table (a row per analysis) and the steadiness of the
+readings within a note by group, and writes them, with the
 details by condition, source, register and sample rate, to OUT/accuracy.md;
 OUT/notes-<analysis>.tsv has every note's figures; OUT/tracks/ keeps what
 each analysis showed at each readout (the peers' are reused while the take
@@ -132,6 +133,8 @@ def main():
             if not args.only or name in args.only]
     table = report.main_table(rows, results)
     print(table)
+    print()
+    print(report.steadiness_table(rows, results))
     os.makedirs(args.out, exist_ok=True)
     with open(os.path.join(args.out, "accuracy.md"), "w") as f:
         f.write(report.full_report(rows, results, manifest, table))

@@ -693,6 +693,275 @@ TEST_F(Cli, JsonPrintsTheReferenceTheDeviationUses)
     EXPECT_LT(reference.size(), std::string("441.123456789").size()) << reference;
 }
 
+// A pure major third: equal temperament but for E, 5/4 above C.
+const char kPureThirdScala[] = "! pure-third.scl\n"
+                               "Equal with a pure third\n"
+                               " 12\n"
+                               "!\n"
+                               "100.0\n200.0\n300.0\n5/4\n500.0\n600.0\n700.0\n800.0\n900.0\n"
+                               "1000.0\n1100.0\n2/1\n";
+
+double equalTemperedHz(const char* note)
+{
+    const std::string names = "C C#D D#E F F#G G#A A#B ";
+    const std::string text = note;
+    const size_t letters = text.size() - 1;
+    const int pitchClass = int(names.find(text.substr(0, letters) + (letters == 1 ? " " : ""))) / 2;
+    const int octave = text.back() - '0';
+    return 440.0 * std::pow(2.0, (12 * (octave + 1) + pitchClass - 69) / 12.0);
+}
+
+double sharpenedByCents(double frequencyHz, double cents)
+{
+    return frequencyHz * std::pow(2.0, cents / 1200.0);
+}
+
+// A number printed with exactly one decimal.
+bool hasOneDecimal(const std::string& number)
+{
+    const size_t point = number.find('.');
+    return point != std::string::npos && point + 2 == number.size() && point > 0;
+}
+
+// --tuning, --capo, --temperament and --key: the precise analysis (implied)
+// names each reading by the tuning's nearest string or the temperament's
+// note, in JSON with the tuning, the string, the target and its frequency,
+// and the deviation from the target to a tenth.
+TEST_F(Cli, NamesReadingsByTheTuningAndTemperamentGiven)
+{
+    std::ofstream(path("pure-third.scl")) << kPureThirdScala;
+    struct Case {
+        std::vector<std::string> arguments;
+        double toneHz;
+        const char* tuning;
+        const char* string;  // "" when chromatic
+        const char* target;
+        double targetHz;
+        double deviationCents;
+    };
+    const double a2 = equalTemperedHz("A2");
+    const double fSharp2 = equalTemperedHz("F#2");
+    const double b3 = equalTemperedHz("B3");
+    const double e4 = equalTemperedHz("E4");
+    const Case cases[] = {
+        {{"--tuning", "guitar-standard"},
+         sharpenedByCents(a2, -70),
+         "guitar-standard",
+         "5",
+         "A2",
+         a2,
+         -70.0},
+        {{"--tuning=guitar-standard", "--capo=2"},
+         sharpenedByCents(fSharp2, 5),
+         "guitar-standard",
+         "6",
+         "F#2",
+         fSharp2,
+         5.0},
+        {{"--tuning", "D2 A2 D3 G3 B3-2 E4"},
+         b3,
+         "custom",
+         "2",
+         "B3",
+         sharpenedByCents(b3, -2),
+         2.0},
+        {{"--tuning", "ukulele", "--reference", "442"}, 440.0, "ukulele", "1", "A4", 442.0, -7.9},
+        {{"--temperament", "just"}, e4, "chromatic", "", "E4", sharpenedByCents(e4, -13.69), 13.7},
+        {{"--temperament", "just", "--key", "G"},
+         b3,
+         "chromatic",
+         "",
+         "B3",
+         sharpenedByCents(b3, -13.69),
+         13.7},
+        {{"--temperament", "equal", "--key", "Bb"}, e4, "chromatic", "", "E4", e4, 0.0},
+        {{"--analysis", "precise", "--tuning", "chromatic", "--temperament",
+          path("pure-third.scl")},
+         e4,
+         "chromatic",
+         "",
+         "E4",
+         sharpenedByCents(e4, -13.69),
+         13.7},
+        {{"--analysis", "precise"}, 440.0, "chromatic", "", "A4", 440.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& argument : c.arguments)
+            shown += argument + " ";
+        const std::string file = writeSound("tone.wav", sine(c.toneHz, 44100), 1, kFloatWav);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), "--json");
+        arguments.push_back(file);
+        const ProgramRun result = run(arguments);
+        ASSERT_EQ(result.exitCode, 0) << shown << result.err;
+        const std::string last = linesOf(result.out).back();
+        EXPECT_TRUE(isFlatJsonObject(last)) << last;
+        EXPECT_EQ(jsonField(last, "analysis"), "\"precise\"") << shown;
+        EXPECT_EQ(jsonField(last, "tuning"), "\"" + std::string(c.tuning) + "\"") << shown;
+        EXPECT_EQ(jsonField(last, "string"), c.string) << shown;
+        EXPECT_EQ(jsonField(last, "target"), "\"" + std::string(c.target) + "\"") << shown;
+        EXPECT_NEAR(std::stod(jsonField(last, "targetHz")), c.targetHz, 0.0011) << shown;
+        const std::string deviation = jsonField(last, "deviation");
+        EXPECT_TRUE(hasOneDecimal(deviation)) << shown << deviation;
+        EXPECT_NEAR(std::stod(deviation), c.deviationCents, 0.11) << shown << last;
+    }
+}
+
+// Text: the note (in a tuning, the string too), the deviation to a tenth
+// and the frequency; statuses as the described tuner shows them. The
+// standard analysis's lines carry none of it.
+TEST_F(Cli, PrintsThePreciseReadingAsNoteDeviationAndFrequency)
+{
+    std::vector<float> tone = sine(sharpenedByCents(equalTemperedHz("A2"), -70), 44100);
+    tone.resize(2 * 44100, 0.0f);  // and a second of silence
+    const std::string file = writeSound("a2-flat.wav", tone, 1, kFloatWav);
+    const ProgramRun result = run({"--tuning", "guitar-standard", file});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> lines = linesOf(result.out);
+    ASSERT_GE(lines.size(), 2u) << result.out;
+    EXPECT_EQ(lines.front().substr(5), "\tA2 string 5\t-70.0 cents\t105.64 Hz") << result.out;
+    EXPECT_EQ(lines.back().substr(5), "\tNo\tSignal") << result.out;
+    EXPECT_EQ(lines.size(), 2u) << "the display changed only once: " << result.out;
+
+    // Chromatic, the same tone is nearest to the note below.
+    const ProgramRun chromatic = run({"--analysis", "precise", file});
+    ASSERT_EQ(chromatic.exitCode, 0) << chromatic.err;
+    EXPECT_EQ(linesOf(chromatic.out).front().substr(5), "\tG#2\t+30.0 cents\t105.64 Hz");
+
+    // A tone in tune shows +0.0 throughout, never -0.0 when a hair flat: the
+    // display does not change.
+    const std::string a440 = writeSound("a440.wav", sine(440.0, 44100), 1, kFloatWav);
+    const ProgramRun inTune = run({"--analysis", "precise", a440});
+    EXPECT_EQ(inTune.out, "0.100\tA4\t+0.0 cents\t440.00 Hz\n");
+    const ProgramRun inTuneJson = run({"--json", "--analysis", "precise", a440});
+    for (const std::string& line : linesOf(inTuneJson.out))
+        EXPECT_EQ(jsonField(line, "deviation"), "0.0") << line;
+
+    const ProgramRun standard = run({"--json", "--analysis", "standard", file});
+    ASSERT_EQ(standard.exitCode, 0) << standard.err;
+    for (const std::string& line : linesOf(standard.out)) {
+        for (const char* field : {"tuning", "string", "target", "targetHz"})
+            EXPECT_EQ(jsonField(line, field), "") << line;
+    }
+    // Statuses of the precise analysis name the tuning too.
+    const ProgramRun json = run({"--json", "--tuning", "bass-5", file});
+    const std::string status = linesOf(json.out).back();
+    EXPECT_EQ(jsonField(status, "kind"), "\"status\"") << status;
+    EXPECT_EQ(jsonField(status, "tuning"), "\"bass-5\"") << status;
+    EXPECT_EQ(jsonField(status, "target"), "") << status;
+}
+
+TEST_F(Cli, ListsTheBuiltInTuningsAndTemperaments)
+{
+    ProgramRun result = run({"--list-tunings"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    std::vector<std::string> names;
+    for (const std::string& line : linesOf(result.out)) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        names.push_back(line.substr(0, tab));
+    }
+    const std::vector<std::string> tunings = {"guitar-standard",
+                                              "guitar-drop-d",
+                                              "guitar-half-step-down",
+                                              "guitar-full-step-down",
+                                              "guitar-drop-c",
+                                              "guitar-open-g",
+                                              "guitar-open-d",
+                                              "guitar-open-e",
+                                              "guitar-dadgad",
+                                              "guitar-7-string",
+                                              "bass-4",
+                                              "bass-5",
+                                              "bass-6",
+                                              "bass-drop-d",
+                                              "ukulele",
+                                              "ukulele-low-g",
+                                              "ukulele-baritone",
+                                              "mandolin",
+                                              "violin",
+                                              "viola",
+                                              "cello",
+                                              "double-bass",
+                                              "banjo-open-g"};
+    EXPECT_EQ(names, tunings);
+    EXPECT_NE(result.out.find("guitar-standard\tE2 A2 D3 G3 B3 E4\n"), std::string::npos);
+    EXPECT_NE(result.out.find("guitar-half-step-down\tEb2 Ab2 Db3 Gb3 Bb3 Eb4\n"),
+              std::string::npos);
+    EXPECT_NE(result.out.find("banjo-open-g\tG4 D3 G3 B3 D4\n"), std::string::npos);
+
+    result = run({"--list-temperaments"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    names.clear();
+    for (const std::string& line : linesOf(result.out)) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        EXPECT_GT(line.size(), tab + 1) << "a description: " << line;
+        names.push_back(line.substr(0, tab));
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"equal", "just", "pythagorean", "meantone", "werckmeister3",
+                                        "kirnberger3", "vallotti", "young"}));
+}
+
+// A bad instrument option: exit 2, one line first on stderr that names the
+// option's value and says what is wrong, then the synopsis.
+TEST_F(Cli, RefusesBadInstrumentOptionsSayingWhy)
+{
+    const std::string file = writeSound("a440.wav", sine(440.0, 4410), 1, kFloatWav);
+    std::ofstream(path("seven.scl")) << "Seven notes\n7\n200.0\n400.0\n500.0\n700.0\n900.0\n"
+                                        "1100.0\n2/1\n";
+    std::ofstream(path("broken.scl")) << "Broken\n12\n100.0\n200.0\nthree\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> mentions;
+    };
+    const Case cases[] = {
+        {{"--tuning", "guitar-standart"}, {"Unknown tuning 'guitar-standart'", "--list-tunings"}},
+        {{"--tuning", "E2 A2 H3"}, {"Invalid tuning 'E2 A2 H3'", "\"H3\""}},
+        {{"--tuning", "E2 A2+x"}, {"Invalid tuning 'E2 A2+x'", "\"A2+x\""}},
+        {{"--tuning", ""}, {"Invalid tuning ''", "no strings"}},
+        {{"--tuning", "bass-4", "--capo", "8"}, {"Invalid capo '8'", "0 to 7"}},
+        {{"--tuning", "bass-4", "--capo", "-1"}, {"Invalid capo '-1'"}},
+        {{"--capo", "2"}, {"'--capo' needs a --tuning"}},
+        {{"--tuning", "chromatic", "--capo", "2"}, {"'--capo' needs a --tuning"}},
+        {{"--key", "H"}, {"Invalid key 'H'"}},
+        {{"--key", "C4"}, {"Invalid key 'C4'"}},
+        {{"--temperament", "mean"}, {"Unknown temperament 'mean'", "meantone", ".scl"}},
+        {{"--temperament", path("missing.scl")},
+         {"Cannot read Scala file '" + path("missing.scl") + "'", "no such file"}},
+        {{"--temperament", directory}, {"Cannot read Scala file '" + directory + "'"}},
+        {{"--temperament", path("seven.scl")},
+         {"Invalid Scala file '" + path("seven.scl") + "'", "7 notes", "12-note"}},
+        {{"--temperament", path("broken.scl")},
+         {"Invalid Scala file '" + path("broken.scl") + "'", "line 5", "\"three\""}},
+        {{"--analysis", "standard", "--tuning", "bass-4"},
+         {"'--tuning' is for the precise analysis", "--analysis standard"}},
+        {{"--key", "D", "--analysis=standard"}, {"'--key' is for the precise analysis"}},
+        {{"--list-tunings", "--json"}, {"'--list-tunings' takes no other"}},
+        {{"--list-temperaments", "--list-tunings"}, {"'--list-temperaments' takes no other"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        std::string shown;
+        for (const std::string& argument : arguments)
+            shown += argument + " ";
+        arguments.push_back(file);
+        const ProgramRun result = run(arguments);
+        EXPECT_EQ(result.exitCode, 2) << shown;
+        EXPECT_EQ(result.out, "") << shown;
+        const std::vector<std::string> lines = linesOf(result.err);
+        ASSERT_GE(lines.size(), 2u) << shown << result.err;
+        const std::string& first = lines[0];
+        EXPECT_TRUE(std::isupper(static_cast<unsigned char>(first[0]))) << first;
+        EXPECT_NE(first.back(), '.') << first;
+        for (const std::string& mention : c.mentions)
+            EXPECT_NE(first.find(mention), std::string::npos) << shown << "-> " << first;
+        EXPECT_EQ(lines[1].rfind("Usage: tuner-cli", 0), 0u) << shown << result.err;
+    }
+}
+
 TEST_F(Cli, HelpAndVersionSucceed)
 {
     ProgramRun result = run({"--help"});

@@ -2,6 +2,7 @@
 // and the choice of a device.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -56,6 +57,38 @@ TEST(TerminalLine, LaysOutTheLinesTheNeedleAndTheMeterInColumns)
     cli::TerminalView status{"No", "Signal", false, 0.0f, 0.0f};
     EXPECT_EQ(cli::renderTerminalLine(status),
               "No          Signal        [----------|----------]  level [..........]");
+}
+
+// Named as the instrument tuner names it, a reading shows its string, the
+// deviation from the string's target to a tenth (the needle's too) and the
+// frequency; a status shows its two words as before.
+TEST(TerminalLine, ShowsAnInstrumentReadingAsStringDeviationAndFrequency)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    cli::TerminalLineOutput output(out, true);
+    cli::SessionOutcome outcome;
+    tuner::ReadoutResult& reading = outcome.readout;
+    ASSERT_TRUE(tuner::setReading(reading, 82.47f));
+    reading.meterValue = 0.7f;
+    reading.hasInstrumentReading = true;
+    std::snprintf(reading.instrument.noteText, sizeof reading.instrument.noteText, "E2");
+    reading.instrument.stringNumber = 6;
+    reading.instrument.deviationCents = -13.26f;  // as if tuned to a target off E2's
+    output.write(outcome);
+    tuner::ReadoutResult status;
+    tuner::setStatus(status, tuner::ReadoutStatus::NoSignal);
+    outcome.readout = status;
+    output.write(outcome);
+    output.finish();
+    std::rewind(out);
+    char text[512] = {};
+    text[std::fread(text, 1, sizeof text - 1, out)] = '\0';
+    std::fclose(out);
+    EXPECT_EQ(std::string(text),
+              "\rE2 string 6 -13.3 cents  82.47 Hz  [-------*--|----------]  level [#######...]"
+              "\x1b[K"
+              "\rNo          Signal        [----------|----------]  level [..........]\x1b[K\n");
 }
 
 TEST(DeviceChoice, FindsAListedDeviceByItsPcmNameOrItsOnlyDescription)

@@ -111,6 +111,15 @@ TEST(Tuning, EveryBuiltInTuningHasItsStringsAndTheirFrequencies)
     EXPECT_EQ(tested, std::set<std::string>(names.begin(), names.end()));
 }
 
+// The text a built-in tuning is listed with: flats where players write
+// them, the short fifth string first on a banjo.
+TEST(Tuning, GivesABuiltInTuningsStringsAsPlayersWriteThem)
+{
+    EXPECT_EQ(Tuning::builtInTuningText("guitar-half-step-down"), "Eb2 Ab2 Db3 Gb3 Bb3 Eb4");
+    EXPECT_EQ(Tuning::builtInTuningText("banjo-open-g"), "G4 D3 G3 B3 D4");
+    EXPECT_EQ(Tuning::builtInTuningText("guitar-standart"), "");
+}
+
 TEST(Tuning, RefusesAnUnknownBuiltInName)
 {
     const ValueOrMessage<Tuning> tuning = Tuning::builtIn("guitar-standart");

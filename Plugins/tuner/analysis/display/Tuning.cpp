@@ -112,12 +112,20 @@ const std::array<std::string_view, kBuiltInTuningCount>& Tuning::builtInTuningNa
     return names;
 }
 
-ValueOrMessage<Tuning> Tuning::builtIn(std::string_view name)
+std::string_view Tuning::builtInTuningText(std::string_view name)
 {
     for (const BuiltInTuning& tuning : kBuiltInTunings) {
         if (tuning.name == name)
-            return fromText(std::string(name), tuning.strings);
+            return tuning.strings;
     }
+    return {};
+}
+
+ValueOrMessage<Tuning> Tuning::builtIn(std::string_view name)
+{
+    const std::string_view text = builtInTuningText(name);
+    if (!text.empty())
+        return fromText(std::string(name), text);
     return refusedValue<Tuning>("No built-in tuning is called \"" + std::string(name) + "\"");
 }
 

@@ -32,6 +32,9 @@ public:
     // "guitar-standard", "bass-4", "ukulele", ...: one of builtInTuningNames().
     static ValueOrMessage<Tuning> builtIn(std::string_view name);
     static const std::array<std::string_view, kBuiltInTuningCount>& builtInTuningNames();
+    // A built-in tuning's strings as players write them ("Eb2 Ab2 Db3 ..."),
+    // the text builtIn parses; "" for a name builtIn refuses.
+    static std::string_view builtInTuningText(std::string_view name);
 
     // Words separated by spaces, each a note in scientific pitch notation and
     // an optional offset in cents with its sign: "D2 A2 D3 G3 B3-2 E4" (the

@@ -57,14 +57,20 @@ constexpr double kPartialHoldShare = 0.1;
 constexpr double kPartialHoldClarity = 0.15;
 // A note reads once it fills this share of the window.
 constexpr double kYoungestNoteWindows = 0.75;
-// The attack, from the onset, and how much a fit of B over it counts.
-constexpr double kAttackSeconds = 0.1;
+// The attack, from the onset, and how much a fit of B over it counts. As
+// long as the glide the fit leaves out (kGlideSeconds): a longer attack
+// keeps B at kAttackInharmonicity for longer, and a stiff string with a
+// weak fundamental (whose first partial the fit extrapolates from the
+// others) then reads a few cents sharp for the first 300 ms.
+constexpr double kAttackSeconds = 0.05;
 constexpr double kAttackFitWeight = 0.01;
 // Until a fit past the attack has come, B is taken as at most this: about
 // a guitar string's, where the attack's fits often show several times more.
 constexpr double kAttackInharmonicity = 1e-4;
-// What remains of the weight of earlier fits of B at each readout.
-constexpr double kInharmonicityMemory = 0.5;
+// What remains of the weight of earlier fits of B at each readout: enough
+// that a held note's B, and with it the first partial, stays steady in
+// noise, little enough that a poor fit fades within a second.
+constexpr double kInharmonicityMemory = 0.8;
 // The onset search's frames: at least this long, and this many periods.
 constexpr double kOnsetFramePeriods = 1.5;
 constexpr double kOnsetFrameSeconds = 0.005;
