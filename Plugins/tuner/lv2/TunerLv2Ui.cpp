@@ -16,6 +16,10 @@ constexpr std::chrono::milliseconds kReadoutInterval{kReadoutIntervalMs};
 
 TunerLv2Ui::TunerLv2Ui(Clock clock) : clock(std::move(clock)) {}
 
+TunerLv2Ui::TunerLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, Clock clock)
+    : settings(std::in_place, write, controller), clock(std::move(clock))
+{}
+
 TunerLv2Ui::~TunerLv2Ui()
 {
     if (editor != nullptr)
@@ -55,6 +59,8 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
     if (format != 0 || bufferSize != sizeof(float) || buffer == nullptr)
         return;
     const float value = *static_cast<const float*>(buffer);
+    if (settings && settings->portEvent(port, value))
+        return;
     switch (port) {
     case lv2port::kStatus:
         ports.status = value;
@@ -75,6 +81,18 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
     case lv2port::kLevel:
         ports.level = value;
         break;
+    case lv2port::kString:
+        ports.stringNumber = value;
+        break;
+    case lv2port::kTargetNote:
+        ports.targetNote = value;
+        break;
+    case lv2port::kTargetFrequency:
+        ports.targetFrequency = value;
+        break;
+    case lv2port::kTargetDeviation:
+        ports.targetDeviation = value;
+        break;
     default:
         break;
     }
@@ -93,9 +111,14 @@ int TunerLv2Ui::idle()
     return 0;
 }
 
+ReadoutResult TunerLv2Ui::readoutOfPorts() const
+{
+    return lv2port::readoutFromPorts(ports, settings ? settings->stringCount() : 0);
+}
+
 void TunerLv2Ui::showPorts()
 {
-    ReadoutResult result = lv2port::readoutFromPorts(ports);
+    ReadoutResult result = readoutOfPorts();
     // Until the host has told the status, the lines stay as the editor
     // opened them, as in the VST editor before its first reading.
     if (!statusKnown)
