@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "Lv2Bundle.hpp"
@@ -42,6 +43,19 @@ protected:
         }
     }
 
+    // A precise tuner with every port connected, at 440 Hz and the
+    // instrument's defaults.
+    std::unique_ptr<TunerInstance> preciseTuner()
+    {
+        auto instance = std::make_unique<TunerInstance>(
+            lv2test::findPlugin(library, tuner::lv2uri::kPreciseTuner), kRate,
+            kPreciseTunerPortCount);
+        instance->setControl(kReference, 440.0f);
+        for (uint32_t port = kFirstInstrumentInput; port < kFirstInstrumentOutput; ++port)
+            instance->setControl(port, 0.0f);
+        return instance;
+    }
+
     lv2test::Lv2Library library{"tonewise.so"};
 };
 
@@ -75,18 +89,15 @@ TEST_F(InstrumentPorts, NameANoteAsTheStringOrNoteOfTheInstrumentTheHostChose)
         {"the high E in just intonation on A", "guitar-standard", 0, "just", 9, equalTempered(64),
          1, 64, 330.0f, -1.96f},
     };
-    const LV2_Descriptor* precise = lv2test::findPlugin(library, tuner::lv2uri::kPreciseTuner);
-    ASSERT_NE(precise, nullptr);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        TunerInstance instance(precise, kRate, kPreciseTunerPortCount);
+        const std::unique_ptr<TunerInstance> plugin = preciseTuner();
+        TunerInstance& instance = *plugin;
         ASSERT_TRUE(instance.isValid());
-        instance.setControl(kReference, 440.0f);
         instance.setControl(kTuning, float(tuner::tuningChoiceIndex(row.tuning)));
         instance.setControl(kCapo, float(row.capo));
         instance.setControl(kTemperament, float(tuner::temperamentChoiceIndex(row.temperament)));
         instance.setControl(kKey, float(row.key));
-        instance.setControl(kDisplay, 0.0f);
         instance.activate();
         runTone(instance, row.toneHz);
         ASSERT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
@@ -102,12 +113,9 @@ TEST_F(InstrumentPorts, NameANoteAsTheStringOrNoteOfTheInstrumentTheHostChose)
 // tone has stopped) clears the instrument's reading.
 TEST_F(InstrumentPorts, TakeAChoiceWhileRunningAndClearWithAStatus)
 {
-    const LV2_Descriptor* precise = lv2test::findPlugin(library, tuner::lv2uri::kPreciseTuner);
-    TunerInstance instance(precise, kRate, kPreciseTunerPortCount);
+    const std::unique_ptr<TunerInstance> plugin = preciseTuner();
+    TunerInstance& instance = *plugin;
     ASSERT_TRUE(instance.isValid());
-    instance.setControl(kReference, 440.0f);
-    for (uint32_t port = kFirstInstrumentInput; port < kFirstInstrumentOutput; ++port)
-        instance.setControl(port, 0.0f);
     instance.activate();
     runTone(instance, 440.0);
     EXPECT_EQ(instance.control(kString), 0.0f);
@@ -149,14 +157,11 @@ TEST_F(InstrumentPorts, TakeAnyValueIntoTheirRanges)
         {"a capo past the last fret", 1.0f, 99.0f, 4, 57},  // D3 at the 7th fret is A3
         {"a capo below 0", 1.0f, -INFINITY, 3, 55},
     };
-    const LV2_Descriptor* precise = lv2test::findPlugin(library, tuner::lv2uri::kPreciseTuner);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        TunerInstance instance(precise, kRate, kPreciseTunerPortCount);
+        const std::unique_ptr<TunerInstance> plugin = preciseTuner();
+        TunerInstance& instance = *plugin;
         ASSERT_TRUE(instance.isValid());
-        instance.setControl(kReference, 440.0f);
-        for (uint32_t port = kFirstInstrumentInput; port < kFirstInstrumentOutput; ++port)
-            instance.setControl(port, 0.0f);
         instance.setControl(kTuning, row.tuning);
         instance.setControl(kCapo, row.capo);
         instance.activate();

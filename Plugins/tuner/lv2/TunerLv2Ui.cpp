@@ -12,6 +12,21 @@ namespace {
 
 constexpr std::chrono::milliseconds kReadoutInterval{kReadoutIntervalMs};
 
+// The output ports the readout is rebuilt from (the note number and the
+// peak in dBFS are for hosts), and where each is kept.
+constexpr std::pair<uint32_t, float lv2port::ReadoutPorts::*> kShownPorts[] = {
+    {lv2port::kStatus, &lv2port::ReadoutPorts::status},
+    {lv2port::kFrequency, &lv2port::ReadoutPorts::frequency},
+    {lv2port::kNoteName, &lv2port::ReadoutPorts::noteName},
+    {lv2port::kOctave, &lv2port::ReadoutPorts::octave},
+    {lv2port::kDeviation, &lv2port::ReadoutPorts::deviation},
+    {lv2port::kLevel, &lv2port::ReadoutPorts::level},
+    {lv2port::kString, &lv2port::ReadoutPorts::stringNumber},
+    {lv2port::kTargetNote, &lv2port::ReadoutPorts::targetNote},
+    {lv2port::kTargetFrequency, &lv2port::ReadoutPorts::targetFrequency},
+    {lv2port::kTargetDeviation, &lv2port::ReadoutPorts::targetDeviation},
+};
+
 }  // namespace
 
 TunerLv2Ui::TunerLv2Ui(Clock clock) : clock(std::move(clock)) {}
@@ -61,40 +76,11 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
     const float value = *static_cast<const float*>(buffer);
     if (settings && settings->portEvent(port, value))
         return;
-    switch (port) {
-    case lv2port::kStatus:
-        ports.status = value;
+    if (port == lv2port::kStatus)
         statusKnown = true;
-        break;
-    case lv2port::kFrequency:
-        ports.frequency = value;
-        break;
-    case lv2port::kNoteName:
-        ports.noteName = value;
-        break;
-    case lv2port::kOctave:
-        ports.octave = value;
-        break;
-    case lv2port::kDeviation:
-        ports.deviation = value;
-        break;
-    case lv2port::kLevel:
-        ports.level = value;
-        break;
-    case lv2port::kString:
-        ports.stringNumber = value;
-        break;
-    case lv2port::kTargetNote:
-        ports.targetNote = value;
-        break;
-    case lv2port::kTargetFrequency:
-        ports.targetFrequency = value;
-        break;
-    case lv2port::kTargetDeviation:
-        ports.targetDeviation = value;
-        break;
-    default:
-        break;
+    for (const auto& [shownPort, field] : kShownPorts) {
+        if (port == shownPort)
+            ports.*field = value;
     }
 }
 

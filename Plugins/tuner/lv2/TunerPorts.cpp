@@ -79,21 +79,17 @@ bool noteOfPorts(const ReadoutPorts& ports, NoteReading& note)
     return true;
 }
 
+// Zeros but for a reading with the instrument's reading.
 void storeInstrumentReading(const ReadoutResult& result, ReadoutPorts& ports)
 {
-    if (result.kind != ReadoutKind::Reading || !result.hasInstrumentReading) {
-        ports.stringNumber = 0.0f;
-        ports.targetNote = 0.0f;
-        ports.targetFrequency = 0.0f;
-        ports.targetDeviation = 0.0f;
-        return;
-    }
+    const bool named = result.kind == ReadoutKind::Reading && result.hasInstrumentReading;
     const InstrumentReading& reading = result.instrument;
-    ports.stringNumber = float(reading.stringNumber);
-    ports.targetNote = float(reading.noteNumber);
-    ports.targetFrequency = float(reading.targetHz);
-    ports.targetDeviation =
+    const float deviation =
         std::fmin(std::fmax(reading.deviationCents, -kFurthestTargetCents), kFurthestTargetCents);
+    ports.stringNumber = named ? float(reading.stringNumber) : 0.0f;
+    ports.targetNote = named ? float(reading.noteNumber) : 0.0f;
+    ports.targetFrequency = named ? float(reading.targetHz) : 0.0f;
+    ports.targetDeviation = named ? deviation : 0.0f;
 }
 
 }  // namespace
