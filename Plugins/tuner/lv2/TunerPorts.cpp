@@ -155,8 +155,9 @@ ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount)
             setNamedReading(result, ports.frequency, note);
             result.hasInstrumentReading =
                 instrumentReadingOfPorts(ports, stringCount, result.instrument);
-        } else
+        } else {
             setStatus(result, ReadoutStatus::NotDetected);
+        }
         return result;
     }
     setStatus(result, code >= 0 ? ReadoutStatus(code) : ReadoutStatus::NotActive);
