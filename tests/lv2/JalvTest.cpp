@@ -2,8 +2,9 @@
 // test's own (jackd on its dummy driver, under a private server name) with
 // the bundle found through LV2_PATH. A 440 Hz tone reaches the tuner's input
 // port from sox through ALSA's JACK plug-in. The console jalv reads the
-// output ports back ("monitors"); jalv.gtk3, on a private Xvfb, shows the
-// tuner's editor with the green needle at the centre and prints the ports.
+// output ports back ("monitors") and takes control settings on its command
+// line and at its console; jalv.gtk3, on a private Xvfb, shows the tuner's
+// editor with the green needle at the centre and prints the ports.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 #include "tests/support/ChildProcess.hpp"
 #include "tests/support/TestFiles.hpp"
 #include "tests/support/XvfbServer.hpp"
+#include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 
@@ -117,6 +119,8 @@ protected:
 
     void TearDown() override
     {
+        if (commandFd >= 0)
+            close(commandFd);
         // Clients first, then their server; each asked to end.
         for (std::unique_ptr<ChildProcess>* child : {&tone, &host, &jackd}) {
             if (*child != nullptr && (*child)->running()) {
@@ -177,7 +181,7 @@ protected:
     // Runs the console jalv with the plug-in of uri and options (e.g.
     // "-c reference=415 "), plays the tone and asks jalv for the output
     // ports ("monitors") until they read 440 Hz; answers what jalv printed,
-    // empty when they never did.
+    // empty when they never did. jalv goes on reading commands (tellJalv).
     std::string readWithConsoleJalv(const std::string& uri, const std::string& options)
     {
         // jalv takes its commands from standard input: a FIFO the test holds
@@ -186,24 +190,35 @@ protected:
         const std::string commands = work.file("commands");
         if (mkfifo(commands.c_str(), 0600) != 0)
             return "";
-        const int commandFd = open(commands.c_str(), O_RDWR);
+        commandFd = open(commands.c_str(), O_RDWR);
         if (commandFd < 0)
             return "";
         host = start("host", {"/bin/sh", "-c",
                               "exec /usr/bin/jalv -x -n " + std::string(kClientName) + " " +
                                   options + uri + " < " + commands});
         playTone();
-        const bool read = waitForA440([&] {
-            const char ask[] = "monitors\n";
-            EXPECT_EQ(write(commandFd, ask, sizeof ask - 1), ssize_t(sizeof ask - 1));
-            usleep(100 * 1000);
-        });
-        close(commandFd);
+        const bool read = waitForA440([&] { askForMonitors(); });
         const std::string output = ReadFile(log("host.out"));
         EXPECT_TRUE(read) << output << ReadFile(log("host.err"));
         return read ? output : "";
     }
 
+    // A line on the console jalv's standard input.
+    void tellJalv(const std::string& line)
+    {
+        const std::string text = line + "\n";
+        EXPECT_EQ(write(commandFd, text.data(), text.size()), ssize_t(text.size())) << line;
+    }
+
+    // Asks the console jalv to print the output ports, and gives it the
+    // time to.
+    void askForMonitors()
+    {
+        tellJalv("monitors");
+        usleep(100 * 1000);
+    }
+
+    int commandFd = -1;
     testsupport::TempDir work;
     const std::string serverName = "tonewise-lv2-test-" + std::to_string(getpid());
     std::map<std::string, std::string> environment;
@@ -236,6 +251,36 @@ TEST_F(JalvRunsTheTuner, AndThePreciseTunersPortsNameTheToneAgainstItsReference)
     const std::optional<float> deviation = lastValue(output, "deviation");
     ASSERT_TRUE(deviation.has_value());
     EXPECT_NEAR(*deviation, 1.27f, 0.5f);
+}
+
+// "Tuner Precise" set on jalv's command line to a ukulele with a capo at
+// the 2nd fret hears 440 Hz as its G string (the 4th, an A4 under the
+// capo); told at jalv's console to take the capo off, as its A string (the
+// 1st, A4 itself).
+TEST_F(JalvRunsTheTuner, AndThePreciseTunersInstrumentPortsNameTheStringOfTheTuningSet)
+{
+    const std::string ukulele = std::to_string(tuner::tuningChoiceIndex("ukulele"));
+    const std::string output =
+        readWithConsoleJalv(tuner::lv2uri::kPreciseTuner, "-c tuning=" + ukulele + " -c capo=2 ");
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(lastValue(output, "string"), 4.0f);
+    EXPECT_EQ(lastValue(output, "target_note"), 69.0f);
+    const std::optional<float> target = lastValue(output, "target_frequency");
+    ASSERT_TRUE(target.has_value());
+    EXPECT_NEAR(*target, 440.0f, 0.01f);
+    const std::optional<float> deviation = lastValue(output, "target_deviation");
+    ASSERT_TRUE(deviation.has_value());
+    EXPECT_NEAR(*deviation, 0.0f, 0.5f);
+
+    tellJalv("set capo 0");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            askForMonitors();
+            return lastValue(ReadFile(log("host.out")), "string") == 1.0f;
+        },
+        20s))
+        << ReadFile(log("host.out"));
+    EXPECT_EQ(lastValue(ReadFile(log("host.out")), "target_note"), 69.0f);
 }
 
 int ignoreXError(Display*, XErrorEvent*)

@@ -1,7 +1,10 @@
 // run() of both tuners of tonewise.so allocates nothing, makes no system call
 // (this program counts allocations, tonewise_test_allocation_hook) and runs
 // no readout: the readouts are the host worker's, stepped between the
-// blocks, and run() changes no output port but through their replies.
+// blocks, and run() changes no output port but through their replies. The
+// precise tuner's instrument ports are connected too, and the host changes
+// the instrument at every block: run() hands the choice on, the worker
+// builds the instrument.
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -11,12 +14,25 @@
 
 #include "Lv2Bundle.hpp"
 #include "tests/support/AllocationHook.hpp"
+#include "tuner/analysis/display/InstrumentChoice.hpp"
+#include "tuner/lv2/TunerPorts.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 
 namespace {
 
+using namespace tuner::lv2port;
 using testsupport::AllocationCounter;
 using testsupport::runWithoutSystemCalls;
+
+constexpr uint32_t kPortCount = kPreciseTunerPortCount;
+
+// The output control ports of either tuner hold the same values in both.
+bool sameOutputs(const float* controls, const float* other)
+{
+    return std::equal(controls + kFrequency, controls + kReference, other + kFrequency) &&
+           std::equal(controls + kFirstInstrumentOutput, controls + kPortCount,
+                      other + kFirstInstrumentOutput);
+}
 
 class TunerLv2RealTime : public ::testing::TestWithParam<const char*> {
 protected:
@@ -32,7 +48,8 @@ protected:
         ASSERT_TRUE(worker.attach(descriptor, handle));
         descriptor->connect_port(handle, 0, tone.data());
         descriptor->connect_port(handle, 1, output.data());
-        for (uint32_t port = 2; port < 11; ++port)
+        controls[kReference] = 440.0f;
+        for (uint32_t port = kFrequency; port < kPortCount; ++port)
             descriptor->connect_port(handle, port, &controls[port]);
     }
 
@@ -51,20 +68,25 @@ protected:
 
     // Half a second of a tone and of silence, the worker stepped after each
     // block (outside what is counted): readouts of a reading and of a
-    // status, and every state of the analysis between them.
+    // status, and every state of the analysis between them. Every block
+    // comes with another tuning and capo.
     InsideRun runHalfSeconds()
     {
         InsideRun inside;
+        int blocks = 0;
         auto runCounted = [&](uint32_t frames) {
-            float before[11];
-            std::copy(controls, controls + 11, before);
+            controls[kTuning] = float(blocks % tuner::kTuningChoiceCount);
+            controls[kCapo] = float(blocks % tuner::kCapoChoiceCount);
+            ++blocks;
+            float before[kPortCount];
+            std::copy(controls, controls + kPortCount, before);
             {
                 AllocationCounter counter;
                 descriptor->run(handle, frames);
                 inside.allocated += counter.allocated();
                 inside.released += counter.released();
             }
-            if (!std::equal(controls + 2, controls + 10, before + 2))
+            if (!sameOutputs(controls, before))
                 ++inside.portChanges;
             worker.step();
         };
@@ -85,7 +107,7 @@ protected:
     std::vector<float> tone = lv2test::sine(440.0, 0.5f, 48000.0, kFrames);
     std::vector<float> silence = std::vector<float>(kFrames, 0.0f);
     std::vector<float> output = std::vector<float>(kFrames);
-    float controls[11] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 440.0f};  // the last: a reference
+    float controls[kPortCount] = {};
 };
 
 TEST_P(TunerLv2RealTime, RunAllocatesNothingAfterActivation)
@@ -98,7 +120,7 @@ TEST_P(TunerLv2RealTime, RunAllocatesNothingAfterActivation)
     const InsideRun inside = runHalfSeconds();
     EXPECT_EQ(inside.allocated, 0);
     EXPECT_EQ(inside.released, 0);
-    EXPECT_EQ(controls[9], 1.0f) << "the last readout said No Signal";
+    EXPECT_EQ(controls[kStatus], 1.0f) << "the last readout said No Signal";
     descriptor->deactivate(handle);
 }
 
@@ -109,13 +131,13 @@ TEST_P(TunerLv2RealTime, RunRunsNoReadoutButAsksTheWorker)
 {
     descriptor->activate(handle);
     descriptor->run(handle, 0);  // the ports take the instance's values
-    float start[11];
-    std::copy(controls, controls + 11, start);
+    float start[kPortCount];
+    std::copy(controls, controls + kPortCount, start);
     const InsideRun inside = runHalfSeconds();
     EXPECT_EQ(inside.portChanges, 0);
     EXPECT_EQ(worker.scheduledCount(), 10u);
     EXPECT_EQ(worker.responseCount(), 10u);
-    EXPECT_FALSE(std::equal(controls + 2, controls + 10, start + 2)) << "the readouts came";
+    EXPECT_FALSE(sameOutputs(controls, start)) << "the readouts came";
     descriptor->deactivate(handle);
 }
 

@@ -1,8 +1,8 @@
 // The UI as lilv, the library most LV2 hosts read bundles with, finds it in
 // the build tree's bundle: an X11 UI of both tuners that requires a parent
 // window and the host's idle calls (its only time to read ports and draw),
-// takes the host's resizing when offered, and asks to be told the output
-// ports it shows the plug-in's reading from, and no others.
+// takes the host's resizing when offered, and asks to be told the ports it
+// shows the plug-in's reading and settings from, and no others.
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
 #include <lv2/core/lv2.h>
@@ -105,14 +105,19 @@ TEST_F(TunerLv2UiTurtle, RequiresTheParentAndTheIdleInterfaceAndMayResize)
     EXPECT_FALSE(uiStates(requiredFeature, LV2_UI__resize));
 }
 
-// The reading's ports and the level; not the reference, which the UI has
-// no use for: the note comes named.
+// The reading's ports and the level; not the standard tuner's reference,
+// which its UI has no use for: the note comes named. The precise tuner's
+// UI also asks for the settings its editor shows (the reference and the
+// instrument) and for the instrument's reading.
 TEST_F(TunerLv2UiTurtle, AsksForThePortsOfTheReadingOfEachTuner)
 {
-    const std::set<std::string> expected{"status", "frequency", "note_name",
-                                         "octave", "deviation", "level"};
-    EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kStandardTuner), expected);
-    EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kPreciseTuner), expected);
+    const std::set<std::string> reading{"status", "frequency", "note_name",
+                                        "octave", "deviation", "level"};
+    EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kStandardTuner), reading);
+    std::set<std::string> precise = reading;
+    precise.insert({"reference", "tuning", "capo", "temperament", "key", "display", "string",
+                    "target_note", "target_frequency", "target_deviation"});
+    EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kPreciseTuner), precise);
 }
 
 }  // namespace

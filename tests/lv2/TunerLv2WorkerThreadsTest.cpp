@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "Lv2Bundle.hpp"
 #include "TunerLv2PluginWorker.hpp"
 #include "tuner/analysis/AnalysisChoice.hpp"
+#include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 
@@ -49,11 +51,15 @@ protected:
     // block that ends 100 ms of audio, waits until the worker has answered,
     // as a worker keeping up in real time would have, so that every 100 ms
     // brings a readout (which runs while the next blocks are fed).
-    void runTone(TunerInstance& instance, uint32_t frames, bool keepingUp)
+    // beforeBlock: what the host does before each block.
+    void runTone(
+        TunerInstance& instance, uint32_t frames, bool keepingUp,
+        const std::function<void()>& beforeBlock = [] {})
     {
         const std::vector<float> tone = lv2test::sine(440.0, 0.5f, kRate, frames, played);
         for (uint32_t done = 0; done < frames; done += kBlock) {
             const uint32_t block = std::min(kBlock, frames - done);
+            beforeBlock();
             if (keepingUp && (sinceActivation + block) / kPeriod > sinceActivation / kPeriod) {
                 instance.worker().waitUntilIdle();
                 instance.worker().deliverResponses();
@@ -115,6 +121,43 @@ INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2WorkerThread,
                          ::testing::Values(tuner::lv2uri::kStandardTuner,
                                            tuner::lv2uri::kPreciseTuner),
                          [](const auto& info) { return info.index == 0 ? "Standard" : "Precise"; });
+
+// The precise tuner's instrument, which run() hands to the core and the
+// worker builds to name its readouts with.
+using PreciseTunerWorkerThread = TunerLv2WorkerThread;
+
+// The host changes the instrument before every block while the worker
+// reads out on its thread; the readouts after the last change name the
+// tone with the instrument it chose.
+TEST_P(PreciseTunerWorkerThread, TakesAnotherInstrumentAtEveryBlockWhileItsWorkerReadsOut)
+{
+    TunerInstance instance(descriptor, kRate, kPreciseTunerPortCount);
+    ASSERT_TRUE(instance.isValid());
+    instance.setControl(kReference, 440.0f);
+    for (uint32_t port = kFirstInstrumentInput; port < kFirstInstrumentOutput; ++port)
+        instance.setControl(port, 0.0f);
+    instance.worker().startThread();
+    activate(instance);
+    int block = 0;
+    runTone(instance, uint32_t(kRate), true, [&] {
+        instance.setControl(kTuning, float(block % tuner::kTuningChoiceCount));
+        instance.setControl(kCapo, float(block % tuner::kCapoChoiceCount));
+        ++block;
+    });
+    instance.setControl(kTuning, float(tuner::tuningChoiceIndex("ukulele")));
+    instance.setControl(kCapo, 0.0f);
+    runTone(instance, uint32_t(kRate / 2), true);
+    instance.worker().waitUntilIdle();
+    instance.worker().deliverResponses();
+    EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
+    EXPECT_EQ(instance.control(kString), 1.0f) << "the ukulele's A string";
+    EXPECT_EQ(instance.control(kTargetNote), 69.0f);
+    instance.deactivate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuners, PreciseTunerWorkerThread,
+                         ::testing::Values(tuner::lv2uri::kPreciseTuner),
+                         [](const auto&) { return "Precise"; });
 
 // What GatedAnalysis saw, kept by the test (it outlives the analysis).
 struct Gate {

@@ -2,12 +2,15 @@
 // the ports is what the plug-in's readout was, line for line and to the
 // needle's value, and the note ports name the note as a host expects. The
 // UI reads the note from the note ports, never from the frequency: it knows
-// no reference pitch.
+// no reference pitch. So too the precise tuner's instrument reading, from
+// the string and target ports; and its instrument's input ports make a
+// choice from whatever a host sends.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 
+#include "tuner/analysis/display/Instrument.hpp"
 #include "tuner/analysis/display/LevelMeter.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 
@@ -260,6 +263,164 @@ TEST(TunerPorts, TheNoteShownIsTheOneThePortsNameNotOneOfTheFrequency)
     }
     ReadoutPorts ports = portsOfReading(440.0f, 415.0f);
     EXPECT_STREQ(readoutFromPorts(ports).secondLine, "A# (4) +1%");
+}
+
+// The instrument's input ports make a choice from any float a host sends:
+// whole numbers as they are, others rounded, out-of-range values at the
+// nearest end, not-a-number at the port's default (0).
+TEST(TunerPorts, TheInstrumentsPortsMakeAChoiceFromAnyValue)
+{
+    const struct {
+        const char* what;
+        InstrumentPorts ports;
+        InstrumentChoice choice;
+    } rows[] = {
+        {"the defaults", {0, 0, 0, 0, 0}, {0, 0, 0, 0, TunerDisplayMode::NeedleAndStrobe}},
+        {"the last of each", {23, 7, 7, 11, 2}, {23, 7, 7, 11, TunerDisplayMode::Strobe}},
+        {"values to be rounded",
+         {1.4f, 2.5f, 0.6f, 10.49f, 0.51f},
+         {1, 3, 1, 10, TunerDisplayMode::Needle}},
+        {"values past the ends", {24, 8, -1, 12, 3}, {23, 7, 0, 11, TunerDisplayMode::Strobe}},
+        {"infinities",
+         {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY},
+         {23, 0, 7, 0, TunerDisplayMode::Strobe}},
+        {"huge values",
+         {1e30f, -1e30f, 3e38f, -3e38f, 1e20f},
+         {23, 0, 7, 0, TunerDisplayMode::Strobe}},
+        {"not numbers", {NAN, NAN, NAN, NAN, NAN}, {0, 0, 0, 0, TunerDisplayMode::NeedleAndStrobe}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const InstrumentChoice choice = choiceOfPorts(row.ports);
+        EXPECT_EQ(choice.tuningIndex, row.choice.tuningIndex);
+        EXPECT_EQ(choice.capoFrets, row.choice.capoFrets);
+        EXPECT_EQ(choice.temperamentIndex, row.choice.temperamentIndex);
+        EXPECT_EQ(choice.keyPitchClass, row.choice.keyPitchClass);
+        EXPECT_EQ(choice.display, row.choice.display);
+        EXPECT_EQ(choiceOfPorts(portsOfChoice(choice)), choice) << "the ports of a choice make it";
+    }
+}
+
+// A reading of frequencyHz, named by the instrument tuner of choice too.
+ReadoutResult instrumentReadingOf(double frequencyHz, const InstrumentChoice& choice)
+{
+    ReadoutResult result;
+    EXPECT_TRUE(setReading(result, float(frequencyHz)));
+    const ValueOrMessage<Instrument> instrument =
+        Instrument::build(InstrumentDefinition::fromChoice(choice));
+    EXPECT_TRUE(instrument);
+    result.hasInstrumentReading = instrument.value->name(frequencyHz, result.instrument);
+    return result;
+}
+
+// A reading named by the instrument tuner travels through the string and
+// target ports as it was named; the UI counts the string back from the
+// strings of the tuning it knows.
+TEST(TunerPorts, TheInstrumentsReadingComesBackFromThePorts)
+{
+    InstrumentChoice guitar;
+    guitar.tuningIndex = tuningChoiceIndex("guitar-standard");
+    InstrumentChoice justOnA;
+    justOnA.temperamentIndex = temperamentChoiceIndex("just");
+    justOnA.keyPitchClass = 9;
+    const struct {
+        const char* what;
+        double frequencyHz;
+        InstrumentChoice choice;
+        int stringCount;  // of the tuning the UI knows
+        const char* noteText;
+        int stringNumber;
+        int stringIndex;
+    } rows[] = {
+        {"chromatic A4", 440.0, InstrumentChoice{}, 0, "A4", 0, -1},
+        {"chromatic E5 in just intonation on A", 659.0, justOnA, 0, "E5", 0, -1},
+        {"a guitar's low E 70 cents flat", 79.16, guitar, 6, "E2", 6, 0},
+        {"a guitar's high E", 330.0, guitar, 6, "E4", 1, 5},
+        {"a chromatic reading while the UI knows a tuning", 440.0, InstrumentChoice{}, 6, "A4", 0,
+         -1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ReadoutResult sent = instrumentReadingOf(row.frequencyHz, row.choice);
+        ASSERT_TRUE(sent.hasInstrumentReading);
+        ReadoutPorts ports;
+        storeReadout(sent, float(row.frequencyHz), 0.5f, ports);
+        EXPECT_EQ(ports.stringNumber, float(sent.instrument.stringNumber));
+        EXPECT_EQ(ports.targetNote, float(sent.instrument.noteNumber));
+        EXPECT_EQ(ports.targetFrequency, float(sent.instrument.targetHz));
+        EXPECT_EQ(ports.targetDeviation, sent.instrument.deviationCents);
+        const ReadoutResult shown = readoutFromPorts(ports, row.stringCount);
+        ASSERT_TRUE(shown.hasInstrumentReading);
+        const InstrumentReading& reading = shown.instrument;
+        EXPECT_STREQ(reading.noteText, row.noteText);
+        EXPECT_EQ(reading.noteNumber, sent.instrument.noteNumber);
+        EXPECT_EQ(reading.targetHz, float(sent.instrument.targetHz));
+        EXPECT_EQ(reading.deviationCents, sent.instrument.deviationCents);
+        EXPECT_EQ(reading.stringNumber, row.stringNumber);
+        EXPECT_EQ(reading.stringIndex, row.stringIndex);
+        EXPECT_EQ(reading.stringCount, row.stringNumber > 0 ? row.stringCount : 0);
+    }
+}
+
+// Ports that name no target, or a string the tuning the UI knows does not
+// have (a reading of a tuning since changed), give no instrument reading;
+// the note's reading stays.
+TEST(TunerPorts, PortsThatNameNoTargetGiveNoInstrumentReading)
+{
+    InstrumentChoice guitar;
+    guitar.tuningIndex = tuningChoiceIndex("guitar-standard");
+    const struct {
+        const char* what;
+        float ReadoutPorts::*port;
+        float value;
+        int stringCount;
+    } rows[] = {
+        {"no target frequency", &ReadoutPorts::targetFrequency, 0.0f, 6},
+        {"a target frequency not a number", &ReadoutPorts::targetFrequency, NAN, 6},
+        {"an infinite target frequency", &ReadoutPorts::targetFrequency, INFINITY, 6},
+        {"a target note past 127", &ReadoutPorts::targetNote, 128.0f, 6},
+        {"a target note not a number", &ReadoutPorts::targetNote, NAN, 6},
+        {"a deviation past the range", &ReadoutPorts::targetDeviation, 6001.0f, 6},
+        {"a deviation not a number", &ReadoutPorts::targetDeviation, NAN, 6},
+        {"string 5 of a tuning of 4", &ReadoutPorts::stringNumber, 5.0f, 4},
+        {"a string while the UI knows no tuning", &ReadoutPorts::stringNumber, 1.0f, 0},
+        {"a string not a number", &ReadoutPorts::stringNumber, NAN, 6},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ReadoutPorts ports;
+        storeReadout(instrumentReadingOf(330.0, guitar), 330.0f, 0.5f, ports);
+        ASSERT_TRUE(readoutFromPorts(ports, 6).hasInstrumentReading);
+        ports.*row.port = row.value;
+        const ReadoutResult shown = readoutFromPorts(ports, row.stringCount);
+        EXPECT_EQ(shown.kind, ReadoutKind::Reading);
+        EXPECT_FALSE(shown.hasInstrumentReading);
+    }
+}
+
+// The deviation port keeps to its range; a status clears the reading, and
+// a readout of nothing new leaves it.
+TEST(TunerPorts, TheInstrumentsPortsKeepToTheirRangeAndClearWithAStatus)
+{
+    ReadoutResult far = instrumentReadingOf(440.0, InstrumentChoice{});
+    far.instrument.deviationCents = 7000.0f;
+    ReadoutPorts ports;
+    storeReadout(far, 440.0f, 0.5f, ports);
+    EXPECT_EQ(ports.targetDeviation, kFurthestTargetCents);
+    far.instrument.deviationCents = -7000.0f;
+    storeReadout(far, 440.0f, 0.5f, ports);
+    EXPECT_EQ(ports.targetDeviation, -kFurthestTargetCents);
+
+    storeReadout(ReadoutResult{}, 440.0f, 0.5f, ports);
+    EXPECT_EQ(ports.targetNote, 69.0f) << "nothing new keeps the reading";
+    ReadoutResult noSignal;
+    setStatus(noSignal, ReadoutStatus::NoSignal);
+    storeReadout(noSignal, 0.0f, 0.0f, ports);
+    EXPECT_EQ(ports.stringNumber, 0.0f);
+    EXPECT_EQ(ports.targetNote, 0.0f);
+    EXPECT_EQ(ports.targetFrequency, 0.0f);
+    EXPECT_EQ(ports.targetDeviation, 0.0f);
+    EXPECT_FALSE(readoutFromPorts(ports).hasInstrumentReading);
 }
 
 }  // namespace

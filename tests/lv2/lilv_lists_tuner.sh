@@ -2,7 +2,9 @@
 # lilv's tools find the tuners in the build tree's bundle (LV2_PATH) and
 # read their ports and UI from the Turtle files: lv2ls lists both URIs,
 # lv2info the ten ports in order with their symbols, the two enumerations
-# and the X11 UI, and the precise tuner's reference input.
+# and the X11 UI, and the precise tuner's reference input and its
+# instrument's ports (choices with their scale points in, the string and
+# its target out).
 #
 #   lilv_lists_tuner.sh BUNDLE_DIR
 #
@@ -49,13 +51,56 @@ grep -qxF "$precise" <<<"$listed" || fail "lv2ls does not list $precise"
 info=$(lv2info "$precise")
 echo "$info"
 grep -qE '^\s+Name:\s+Tuner Precise$' <<<"$info" || fail "no name Tuner Precise"
-reference=$(awk '/^\tPort 10:/ { on = 1 } on && /^\t\t(Symbol|Minimum|Maximum|Default):/ { print $1, $2 }' <<<"$info")
-expected_reference="Symbol: reference
+# The lines lv2info prints for one port of $info, its number $1.
+port_block() {
+    awk -v header="	Port $1:" '$0 == header { on = 1; next } /^\tPort [0-9]+:/ { on = 0 } on' <<<"$info"
+}
+# A port's symbol, range and default, and whether it is an input or an output.
+port_summary() {
+    local block
+    block=$(port_block "$1")
+    grep -qF 'lv2core#InputPort' <<<"$block" && echo input || echo output
+    awk '/^\t\t(Symbol|Minimum|Maximum|Default):/ { print $1, $2 }' <<<"$block"
+}
+expect_port() {
+    local summary
+    summary=$(port_summary "$1")
+    [[ $summary == "$2" ]] || fail "port $1 is not as expected:
+$summary"
+}
+expect_port 10 "input
+Symbol: reference
 Minimum: 400.000000
 Maximum: 480.000000
 Default: 440.000000"
-[[ $reference == "$expected_reference" ]] || fail "the reference port is not as expected:
-$reference"
-awk '/^\tPort 10:/ { on = 1 } on && /lv2core#InputPort/ { found = 1 } END { exit !found }' <<<"$info" ||
-    fail "the reference port is no input"
+# The instrument: choices in, the reading of a string or note out.
+expected_ports=(
+    "11 input tuning 0 23" "12 input capo 0 7" "13 input temperament 0 7" "14 input key 0 11"
+    "15 input display 0 2" "16 output string 0 16" "17 output target_note 0 127"
+    "18 output target_frequency 0 20000" "19 output target_deviation -6000 6000"
+)
+for row in "${expected_ports[@]}"; do
+    read -r index direction symbol minimum maximum <<<"$row"
+    expect_port "$index" "$direction
+Symbol: $symbol
+Minimum: $minimum.000000
+Maximum: $maximum.000000
+Default: 0.000000"
+done
+[[ -z $(port_block 20) ]] || fail "the precise tuner has more than 20 ports"
+scale_points=(
+    '11 0 = "Chromatic"' '11 1 = "guitar-standard"' '11 15 = "ukulele"' '11 23 = "banjo-open-g"'
+    '13 0 = "equal"' '13 1 = "just"' '13 7 = "young"' '14 0 = "C"' '14 1 = "C#"' '14 11 = "B"'
+    '15 0 = "Needle and strobe"' '15 1 = "Needle"' '15 2 = "Strobe"'
+)
+for row in "${scale_points[@]}"; do
+    port=${row%% *}
+    point=${row#* }
+    grep -qxF "			$point" <<<"$(port_block "$port")" || fail "port $port has no scale point $point"
+done
+for row in "11 24" "13 8" "14 12" "15 3"; do
+    read -r port count <<<"$row"
+    points=$(port_block "$port" | grep -cP '^\t\t\t\d+ = ')
+    [[ $points == "$count" ]] || fail "port $port has $points scale points, not $count"
+done
 echo "lv2ls and lv2info read the bundle"

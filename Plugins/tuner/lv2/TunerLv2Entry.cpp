@@ -23,8 +23,8 @@ struct TunerKind {
     const char* analysisName;
 };
 
-// The precise tuner's reference port is known by its URI
-// (lv2uri::hasReferencePort).
+// The precise tuner's ports are known by its URI
+// (lv2uri::hasPreciseTunerPorts).
 constexpr TunerKind kTunerKinds[] = {
     {lv2uri::kStandardTuner, kStandardAnalysisName},
     {lv2uri::kPreciseTuner, kPreciseAnalysisName},
@@ -66,7 +66,7 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRateHz, co
     const auto* schedule = static_cast<const LV2_Worker_Schedule*>(
         lv2::findFeatureWithCare(features, LV2_WORKER__schedule));
     auto* plugin = new (std::nothrow) TunerLv2Plugin(
-        makeAnalysis(*kind), sampleRateHz, lv2uri::hasReferencePort(descriptor->URI), schedule);
+        makeAnalysis(*kind), sampleRateHz, lv2uri::hasPreciseTunerPorts(descriptor->URI), schedule);
     if (plugin != nullptr && !plugin->isUsable()) {
         delete plugin;
         plugin = nullptr;

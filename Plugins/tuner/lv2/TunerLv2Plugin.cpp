@@ -29,8 +29,11 @@ static_assert(std::is_trivially_copyable_v<ReadoutReply>, "the host copies repli
 }  // namespace
 
 TunerLv2Plugin::TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysisToRun, double sampleRateHz,
-                               bool hasReference, const LV2_Worker_Schedule* schedule)
-    : hasReference(hasReference), schedule(schedule), readout(sampleRateHz)
+                               bool hasPreciseTunerPorts, const LV2_Worker_Schedule* schedule)
+    : hasPreciseTunerPorts(hasPreciseTunerPorts),
+      schedule(schedule),
+      readout(sampleRateHz),
+      packedChoiceInCore(packInstrumentChoice(InstrumentChoice{}))
 {
     if (analysisToRun == nullptr)
         return;
@@ -54,12 +57,18 @@ void TunerLv2Plugin::connectPort(uint32_t port, void* data)
         output = static_cast<float*>(data);
         break;
     case lv2port::kReference:
-        if (hasReference)
+        if (hasPreciseTunerPorts)
             reference = static_cast<const float*>(data);
         break;
     default:
-        if (port < lv2port::kStandardPortCount)
+        if (port < lv2port::kStandardPortCount ||
+            (hasPreciseTunerPorts && port >= lv2port::kFirstInstrumentOutput &&
+             port < lv2port::kPreciseTunerPortCount))
             controls[port] = static_cast<float*>(data);
+        else if (hasPreciseTunerPorts && port >= lv2port::kFirstInstrumentInput &&
+                 port < lv2port::kFirstInstrumentOutput)
+            instrumentInputs[port - lv2port::kFirstInstrumentInput] =
+                static_cast<const float*>(data);
         break;
     }
 }
@@ -90,6 +99,8 @@ void TunerLv2Plugin::run(uint32_t frames)
 {
     if (reference != nullptr)
         core->setReferencePitch(*reference);
+    if (hasPreciseTunerPorts)
+        takeInstrumentChoice();
     const bool hasAudio = input != nullptr && output != nullptr;
     // In chunks that end where a readout falls due, so that each request
     // carries the peak of exactly its own stretch of audio.
@@ -105,6 +116,24 @@ void TunerLv2Plugin::run(uint32_t frames)
             periodEnded();
     }
     writeOutputs();
+}
+
+// Audio thread: the instrument's ports, an unconnected one at its default,
+// handed to the core when they make another choice than the last.
+void TunerLv2Plugin::takeInstrumentChoice()
+{
+    auto valueOf = [this](uint32_t port) {
+        const float* value = instrumentInputs[port - lv2port::kFirstInstrumentInput];
+        return value != nullptr ? *value : 0.0f;
+    };
+    const InstrumentChoice choice = lv2port::choiceOfPorts(
+        {valueOf(lv2port::kTuning), valueOf(lv2port::kCapo), valueOf(lv2port::kTemperament),
+         valueOf(lv2port::kKey), valueOf(lv2port::kDisplay)});
+    const uint32_t packed = packInstrumentChoice(choice);
+    if (packed == packedChoiceInCore)
+        return;
+    core->setInstrumentChoice(choice);
+    packedChoiceInCore = packed;
 }
 
 // Audio thread, every 100 ms of audio: asks the worker for a readout, or,
@@ -168,10 +197,18 @@ LV2_Worker_Status TunerLv2Plugin::workResponse(uint32_t size, const void* body)
 void TunerLv2Plugin::writeOutputs()
 {
     const std::pair<uint32_t, float> outputs[] = {
-        {lv2port::kFrequency, values.frequency}, {lv2port::kNote, values.note},
-        {lv2port::kNoteName, values.noteName},   {lv2port::kOctave, values.octave},
-        {lv2port::kDeviation, values.deviation}, {lv2port::kLevel, values.level},
-        {lv2port::kLevelDbfs, values.levelDbfs}, {lv2port::kStatus, values.status},
+        {lv2port::kFrequency, values.frequency},
+        {lv2port::kNote, values.note},
+        {lv2port::kNoteName, values.noteName},
+        {lv2port::kOctave, values.octave},
+        {lv2port::kDeviation, values.deviation},
+        {lv2port::kLevel, values.level},
+        {lv2port::kLevelDbfs, values.levelDbfs},
+        {lv2port::kStatus, values.status},
+        {lv2port::kString, values.stringNumber},
+        {lv2port::kTargetNote, values.targetNote},
+        {lv2port::kTargetFrequency, values.targetFrequency},
+        {lv2port::kTargetDeviation, values.targetDeviation},
     };
     for (const auto& [port, value] : outputs) {
         if (controls[port] != nullptr)

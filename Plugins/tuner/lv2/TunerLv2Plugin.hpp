@@ -37,10 +37,11 @@ namespace tuner {
 class TunerLv2Plugin {
 public:
     // analysis: the tuner's analysis, or null (the instance is then not
-    // usable). hasReference: the instance has the reference input port.
+    // usable). hasPreciseTunerPorts: the instance has the precise tuner's
+    // ports (the reference, the instrument's inputs and outputs).
     // schedule: the host's worker (work:schedule), or null without one.
-    TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysis, double sampleRateHz, bool hasReference,
-                   const LV2_Worker_Schedule* schedule = nullptr);
+    TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysis, double sampleRateHz,
+                   bool hasPreciseTunerPorts, const LV2_Worker_Schedule* schedule = nullptr);
     // Waits for a work() call in progress; a host calls no work() after.
     ~TunerLv2Plugin();
     TunerLv2Plugin(const TunerLv2Plugin&) = delete;
@@ -84,11 +85,12 @@ private:
         uint32_t activation = 0;
     };
 
+    void takeInstrumentChoice();
     void periodEnded();
     void writeOutputs();
 
     std::unique_ptr<TunerCore> core;
-    const bool hasReference;
+    const bool hasPreciseTunerPorts;
     const LV2_Worker_Schedule* const schedule;
     std::mutex workerMutex;  // work() against activate, deactivate, the destructor
     ReadoutState readout;
@@ -97,7 +99,13 @@ private:
     const float* input = nullptr;
     float* output = nullptr;
     const float* reference = nullptr;
-    float* controls[lv2port::kStandardPortCount] = {};  // output controls by index
+    // The instrument's input ports, from kFirstInstrumentInput on.
+    const float*
+        instrumentInputs[lv2port::kFirstInstrumentOutput - lv2port::kFirstInstrumentInput] = {};
+    // Audio side: the choice last handed to the core, packed; the core
+    // rebuilds its instrument only when handed another one.
+    uint32_t packedChoiceInCore;
+    float* controls[lv2port::kPreciseTunerPortCount] = {};  // output controls by index
 };
 
 }  // namespace tuner

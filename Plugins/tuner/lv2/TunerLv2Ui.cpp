@@ -12,9 +12,28 @@ namespace {
 
 constexpr std::chrono::milliseconds kReadoutInterval{kReadoutIntervalMs};
 
+// The output ports the readout is rebuilt from (the note number and the
+// peak in dBFS are for hosts), and where each is kept.
+constexpr std::pair<uint32_t, float lv2port::ReadoutPorts::*> kShownPorts[] = {
+    {lv2port::kStatus, &lv2port::ReadoutPorts::status},
+    {lv2port::kFrequency, &lv2port::ReadoutPorts::frequency},
+    {lv2port::kNoteName, &lv2port::ReadoutPorts::noteName},
+    {lv2port::kOctave, &lv2port::ReadoutPorts::octave},
+    {lv2port::kDeviation, &lv2port::ReadoutPorts::deviation},
+    {lv2port::kLevel, &lv2port::ReadoutPorts::level},
+    {lv2port::kString, &lv2port::ReadoutPorts::stringNumber},
+    {lv2port::kTargetNote, &lv2port::ReadoutPorts::targetNote},
+    {lv2port::kTargetFrequency, &lv2port::ReadoutPorts::targetFrequency},
+    {lv2port::kTargetDeviation, &lv2port::ReadoutPorts::targetDeviation},
+};
+
 }  // namespace
 
 TunerLv2Ui::TunerLv2Ui(Clock clock) : clock(std::move(clock)) {}
+
+TunerLv2Ui::TunerLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller, Clock clock)
+    : settings(std::in_place, write, controller), clock(std::move(clock))
+{}
 
 TunerLv2Ui::~TunerLv2Ui()
 {
@@ -55,28 +74,13 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
     if (format != 0 || bufferSize != sizeof(float) || buffer == nullptr)
         return;
     const float value = *static_cast<const float*>(buffer);
-    switch (port) {
-    case lv2port::kStatus:
-        ports.status = value;
+    if (settings && settings->portEvent(port, value))
+        return;
+    if (port == lv2port::kStatus)
         statusKnown = true;
-        break;
-    case lv2port::kFrequency:
-        ports.frequency = value;
-        break;
-    case lv2port::kNoteName:
-        ports.noteName = value;
-        break;
-    case lv2port::kOctave:
-        ports.octave = value;
-        break;
-    case lv2port::kDeviation:
-        ports.deviation = value;
-        break;
-    case lv2port::kLevel:
-        ports.level = value;
-        break;
-    default:
-        break;
+    for (const auto& [shownPort, field] : kShownPorts) {
+        if (port == shownPort)
+            ports.*field = value;
     }
 }
 
@@ -93,9 +97,14 @@ int TunerLv2Ui::idle()
     return 0;
 }
 
+ReadoutResult TunerLv2Ui::readoutOfPorts() const
+{
+    return lv2port::readoutFromPorts(ports, settings ? settings->stringCount() : 0);
+}
+
 void TunerLv2Ui::showPorts()
 {
-    ReadoutResult result = lv2port::readoutFromPorts(ports);
+    ReadoutResult result = readoutOfPorts();
     // Until the host has told the status, the lines stay as the editor
     // opened them, as in the VST editor before its first reading.
     if (!statusKnown)

@@ -7,14 +7,25 @@
 // (its note, octave and deviation ports), never named again here, so the UI
 // needs no reference pitch.
 //
+// The precise tuner's UI also keeps the plug-in's settings
+// (TunerLv2InstrumentSettings: the reference and instrument input ports,
+// written through the host), for an editor's controls, and rebuilds each
+// reading with the instrument's reading from the string and target ports:
+// the target's note, frequency and deviation as the plug-in named them, the
+// string counted in the tuning the tuning port names.
+//
 // Threads: everything on the host's UI thread.
 #pragma once
+
+#include <lv2/ui/ui.h>
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
+#include "tuner/lv2/TunerLv2InstrumentSettings.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 
 namespace tuner {
@@ -27,7 +38,12 @@ public:
     // steps it.
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
+    // The standard tuner's UI: output ports only.
     explicit TunerLv2Ui(Clock clock = std::chrono::steady_clock::now);
+    // The precise tuner's UI, which writes the plug-in's settings through
+    // the host's write function (TunerLv2InstrumentSettings).
+    TunerLv2Ui(LV2UI_Write_Function write, LV2UI_Controller controller,
+               Clock clock = std::chrono::steady_clock::now);
     ~TunerLv2Ui();
     TunerLv2Ui(const TunerLv2Ui&) = delete;
     TunerLv2Ui& operator=(const TunerLv2Ui&) = delete;
@@ -43,6 +59,10 @@ public:
 
     // A control port's new value; anything but a float control is ignored.
     void portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, const void* buffer);
+    // The settings an editor's controls change; null for the standard tuner.
+    InstrumentSettings* instrumentSettings() { return settings ? &*settings : nullptr; }
+    // The readout the ports describe now: what the next readout shows.
+    ReadoutResult readoutOfPorts() const;
     // Events and repaints; also the readout, at the first call and then
     // every 100 ms of the clock. Answers 0 (the window stays open until the
     // host ends the UI).
@@ -52,6 +72,7 @@ private:
     void showPorts();
 
     std::unique_ptr<TunerEditor> editor;
+    std::optional<TunerLv2InstrumentSettings> settings;  // precise tuner only
     const Clock clock;
     bool statusKnown = false;  // the host has sent the status port
     lv2port::ReadoutPorts ports;

@@ -21,13 +21,23 @@ TunerLv2Ui* uiOf(LV2UI_Handle handle)
     return static_cast<TunerLv2Ui*>(handle);
 }
 
-LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char*, const char*, LV2UI_Write_Function,
-                         LV2UI_Controller, LV2UI_Widget* widget, const LV2_Feature* const* features)
+// The precise tuner's UI writes its settings through the host's write
+// function; the standard tuner's has none to write.
+TunerLv2Ui* makeUi(const char* pluginUri, LV2UI_Write_Function write, LV2UI_Controller controller)
+{
+    if (lv2uri::hasPreciseTunerPorts(pluginUri))
+        return new (std::nothrow) TunerLv2Ui(write, controller);
+    return new (std::nothrow) TunerLv2Ui;
+}
+
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
+                         LV2UI_Write_Function write, LV2UI_Controller controller,
+                         LV2UI_Widget* widget, const LV2_Feature* const* features)
 {
     void* parent = lv2::findFeature(features, LV2_UI__parent);
     if (parent == nullptr || widget == nullptr || !lv2::hasFeature(features, LV2_UI__idleInterface))
         return nullptr;
-    auto* ui = new (std::nothrow) TunerLv2Ui;
+    TunerLv2Ui* ui = makeUi(pluginUri, write, controller);
     if (ui == nullptr || !ui->open(parent)) {
         delete ui;
         return nullptr;

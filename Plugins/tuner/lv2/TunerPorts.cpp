@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tuner/analysis/display/LevelMeter.hpp"
+#include "tuner/analysis/display/PitchNotation.hpp"
 
 namespace tuner::lv2port {
 namespace {
@@ -27,6 +28,37 @@ long wholeNumberOf(float value, long count)
     return number >= 0 && number < count ? number : -1;
 }
 
+// The index a choice port's value stands for: rounded, taken into
+// 0..count-1; 0 for a value that is not a number.
+int indexOfPortValue(float value, int count) noexcept
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::lround(std::fmin(std::fmax(value, 0.0f), float(count - 1))));
+}
+
+// The instrument reading the instrument's ports name, false when they name
+// none (see readoutFromPorts).
+bool instrumentReadingOfPorts(const ReadoutPorts& ports, int stringCount,
+                              InstrumentReading& reading)
+{
+    const long note = wholeNumberOf(ports.targetNote, kHighestMidiNote + 1);
+    const long number = wholeNumberOf(ports.stringNumber, long(stringCount) + 1);
+    const bool named = ports.targetFrequency > 0.0f && std::isfinite(ports.targetFrequency) &&
+                       note >= 0 && number >= 0 &&
+                       std::fabs(ports.targetDeviation) <= kFurthestTargetCents;
+    if (!named)
+        return false;
+    reading.noteNumber = int(note);
+    writePitchNotation(reading.noteNumber, reading.noteText, sizeof reading.noteText);
+    reading.targetHz = ports.targetFrequency;
+    reading.deviationCents = ports.targetDeviation;
+    reading.stringNumber = int(number);
+    reading.stringCount = number > 0 ? stringCount : 0;
+    reading.stringIndex = number > 0 ? stringCount - int(number) : -1;
+    return true;
+}
+
 // The note the note ports name, false when they name none. Octaves as
 // nameNote counts them for any positive finite float lie within
 // +-kFurthestOctave.
@@ -47,7 +79,38 @@ bool noteOfPorts(const ReadoutPorts& ports, NoteReading& note)
     return true;
 }
 
+// Zeros but for a reading with the instrument's reading.
+void storeInstrumentReading(const ReadoutResult& result, ReadoutPorts& ports)
+{
+    const bool named = result.kind == ReadoutKind::Reading && result.hasInstrumentReading;
+    const InstrumentReading& reading = result.instrument;
+    const float deviation =
+        std::fmin(std::fmax(reading.deviationCents, -kFurthestTargetCents), kFurthestTargetCents);
+    ports.stringNumber = named ? float(reading.stringNumber) : 0.0f;
+    ports.targetNote = named ? float(reading.noteNumber) : 0.0f;
+    ports.targetFrequency = named ? float(reading.targetHz) : 0.0f;
+    ports.targetDeviation = named ? deviation : 0.0f;
+}
+
 }  // namespace
+
+InstrumentChoice choiceOfPorts(const InstrumentPorts& ports) noexcept
+{
+    InstrumentChoice choice;
+    choice.tuningIndex = indexOfPortValue(ports.tuning, kTuningChoiceCount);
+    choice.capoFrets = indexOfPortValue(ports.capo, kCapoChoiceCount);
+    choice.temperamentIndex = indexOfPortValue(ports.temperament, kTemperamentChoiceCount);
+    choice.keyPitchClass = indexOfPortValue(ports.key, kKeyChoiceCount);
+    choice.display = TunerDisplayMode(indexOfPortValue(ports.display, kTunerDisplayModeCount));
+    return choice;
+}
+
+InstrumentPorts portsOfChoice(const InstrumentChoice& choice)
+{
+    const InstrumentChoice c = clampedChoice(choice);
+    return {float(c.tuningIndex), float(c.capoFrets), float(c.temperamentIndex),
+            float(c.keyPitchClass), float(c.display)};
+}
 
 void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float peak,
                   ReadoutPorts& ports)
@@ -57,6 +120,7 @@ void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float pea
     if (result.kind == ReadoutKind::Nothing)
         return;
     ports.status = float(result.status);
+    storeInstrumentReading(result, ports);
     if (result.kind != ReadoutKind::Reading) {
         ports.frequency = 0.0f;
         ports.note = 0.0f;
@@ -79,7 +143,7 @@ void storeLevel(float peak, ReadoutPorts& ports)
     ports.levelDbfs = levelInDbfs(peak);
 }
 
-ReadoutResult readoutFromPorts(const ReadoutPorts& ports)
+ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount)
 {
     ReadoutResult result;
     result.meterValue =
@@ -87,10 +151,13 @@ ReadoutResult readoutFromPorts(const ReadoutPorts& ports)
     const long code = wholeNumberOf(ports.status, kReadoutStatusCount);
     if (code == long(ReadoutStatus::Reading)) {
         NoteReading note{};
-        if (noteOfPorts(ports, note))
+        if (noteOfPorts(ports, note)) {
             setNamedReading(result, ports.frequency, note);
-        else
+            result.hasInstrumentReading =
+                instrumentReadingOfPorts(ports, stringCount, result.instrument);
+        } else {
             setStatus(result, ReadoutStatus::NotDetected);
+        }
         return result;
     }
     setStatus(result, code >= 0 ? ReadoutStatus(code) : ReadoutStatus::NotActive);

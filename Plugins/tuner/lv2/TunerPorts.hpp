@@ -6,11 +6,20 @@
 // frequency give the same lines and needle as the readout that produced
 // them, whatever reference the plug-in named the note against.
 //
-// The indices and symbols must match tonewise.ttl.in.
+// The precise tuner has more: the reference and the instrument (tuning,
+// capo, temperament, key, display) as input ports, which hosts save with
+// the session as they save every input control, and the reading as the
+// instrument tuner names it (string, target, deviation from the target) as
+// output ports. New ports only ever come after the existing ones, so that
+// saved sessions keep their values.
+//
+// The indices and symbols must match tonewise.ttl.in and the Turtle
+// TunerLv2Turtle writes.
 #pragma once
 
 #include <cstdint>
 
+#include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/analysis/display/ReadoutResult.hpp"
 
 namespace tuner::lv2port {
@@ -27,12 +36,31 @@ enum Port : uint32_t {
     kLevelDbfs = 8,   // the peak behind it in dBFS, kLowestLevelDbfs at silence
     kStatus = 9,      // a ReadoutStatus: 0 NotActive ... 4 Reading
     kReference = 10,  // input, precise tuner only: A4 in Hz, 400..480
+    // Inputs, precise tuner only: an InstrumentChoice, field by field.
+    kTuning = 11,       // 0 chromatic, 1.. the built-in tunings
+    kCapo = 12,         // frets, 0..kHighestCapoFret
+    kTemperament = 13,  // 0 (equal) .. the built-in temperaments
+    kKey = 14,          // the temperament's key, a pitch class 0 (C) .. 11 (B)
+    kDisplay = 15,      // a TunerDisplayMode
+    // Outputs, precise tuner only: the reading's InstrumentReading; all 0
+    // unless status is Reading.
+    kString = 16,           // as players count, 1 the last string listed; 0 chromatic
+    kTargetNote = 17,       // the target's MIDI note number (A4 = 69)
+    kTargetFrequency = 18,  // the target in Hz, temperament and offsets included
+    kTargetDeviation = 19,  // cents from the target, within +-kFurthestTargetCents
 };
 constexpr uint32_t kStandardPortCount = 10;
 constexpr uint32_t kPortCountWithReference = 11;
+constexpr uint32_t kPreciseTunerPortCount = 20;
+constexpr uint32_t kFirstInstrumentInput = kTuning;
+constexpr uint32_t kFirstInstrumentOutput = kString;
 
 constexpr float kLowestLevelDbfs = -90.0f;
 constexpr float kHighestLevelDbfs = 6.0f;
+// Five octaves: more than lies between any string of a built-in tuning (a
+// capo included) and any pitch the precise analysis reads (27.5..1700 Hz).
+constexpr float kFurthestTargetCents = 6000.0f;
+constexpr int kHighestMidiNote = 127;
 
 // The output control values of one readout, in port order.
 struct ReadoutPorts {
@@ -44,13 +72,35 @@ struct ReadoutPorts {
     float level = 0.0f;
     float levelDbfs = kLowestLevelDbfs;
     float status = float(ReadoutStatus::NotActive);
+    // The precise tuner's.
+    float stringNumber = 0.0f;
+    float targetNote = 0.0f;
+    float targetFrequency = 0.0f;
+    float targetDeviation = 0.0f;
 };
 
-// Takes one readout into ports: the level always; status, frequency and note
-// only for a status or a reading (ReadoutKind::Nothing leaves them as they
-// were). shownFrequencyHz is the analysis's frequency on display after the
-// readout, peak the linear input level the readout was given. No allocation,
-// no system call: the audio thread calls it.
+// The instrument's input control values, in port order.
+struct InstrumentPorts {
+    float tuning = 0.0f;
+    float capo = 0.0f;
+    float temperament = 0.0f;
+    float key = 0.0f;
+    float display = 0.0f;
+};
+
+// The choice the ports make: each value rounded to the nearest whole number
+// and taken into its range (the nearest end); a value that is not a number
+// gives the port's default, 0. No allocation, no system call: run() calls it.
+InstrumentChoice choiceOfPorts(const InstrumentPorts& ports) noexcept;
+// The port values of a choice, taken into its ranges first.
+InstrumentPorts portsOfChoice(const InstrumentChoice& choice);
+
+// Takes one readout into ports: the level always; status, frequency, note
+// and the instrument's reading only for a status or a reading
+// (ReadoutKind::Nothing leaves them as they were). shownFrequencyHz is the
+// analysis's frequency on display after the readout, peak the linear input
+// level the readout was given. No allocation, no system call: the audio
+// thread calls it.
 void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float peak,
                   ReadoutPorts& ports);
 
@@ -66,6 +116,14 @@ void storeLevel(float peak, ReadoutPorts& ports);
 // range reads as NotActive; a reading whose ports name no note (a
 // frequency not positive, a note index outside 0..11, an octave or a
 // deviation out of range, values that are not numbers) as NotDetected.
-ReadoutResult readoutFromPorts(const ReadoutPorts& ports);
+//
+// A reading also has its instrument reading when the instrument's ports
+// name a target (a positive frequency, a note 0..127, a deviation within
+// range) on a string of the tuning it was named in, which has stringCount
+// strings (0: chromatic), as the UI knows from the tuning port: string 0
+// reads as chromatic, strings 1..stringCount as that string (stringIndex
+// counted back from the last one), any other (a reading of a tuning since
+// changed) as no instrument reading.
+ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount = 0);
 
 }  // namespace tuner::lv2port
