@@ -89,8 +89,8 @@ Default: 0.000000"
 done
 [[ -z $(port_block 20) ]] || fail "the precise tuner has more than 20 ports"
 scale_points=(
-    '11 0 = "Chromatic"' '11 1 = "guitar-standard"' '11 15 = "ukulele"' '11 23 = "banjo-open-g"'
-    '13 0 = "equal"' '13 1 = "just"' '13 7 = "young"' '14 0 = "C"' '14 1 = "C#"' '14 11 = "B"'
+    '11 0 = "Chromatic"' '11 1 = "Guitar standard"' '11 15 = "Ukulele"' '11 23 = "Banjo open G"'
+    '13 0 = "Equal"' '13 1 = "Just intonation"' '13 7 = "Young"' '14 0 = "C"' '14 1 = "C#"' '14 11 = "B"'
     '15 0 = "Needle and strobe"' '15 1 = "Needle"' '15 2 = "Strobe"'
 )
 for row in "${scale_points[@]}"; do

@@ -17,8 +17,11 @@ void TunerCore::setInstrumentDefinition(InstrumentDefinition newDefinition)
 
 void TunerCore::setInstrumentChoice(const InstrumentChoice& choice)
 {
-    packedChoice.store(packInstrumentChoice(choice), std::memory_order_release);
-    instrumentChanges.fetch_add(1, std::memory_order_release);
+    // The same choice again changes nothing, so a front end may hand over
+    // its ports' values at every block without the readout rebuilding.
+    const uint32_t packed = packInstrumentChoice(choice);
+    if (packedChoice.exchange(packed, std::memory_order_acq_rel) != packed)
+        instrumentChanges.fetch_add(1, std::memory_order_release);
 }
 
 InstrumentChoice TunerCore::getInstrumentChoice() const

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tuner/analysis/display/InstrumentChoice.hpp"
+#include "tuner/analysis/display/InstrumentChoiceTitles.hpp"
 #include "tuner/analysis/display/PitchNotation.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 
@@ -64,12 +65,6 @@ std::string number(const ControlPort& port, double value)
     return out.str();
 }
 
-std::string tuningLabel(int tuningIndex)
-{
-    return tuningIndex == kChromaticTuningIndex ? "Chromatic"
-                                                : std::string(tuningChoiceName(tuningIndex));
-}
-
 template <typename LabelOf>
 std::vector<std::string> labels(int count, LabelOf labelOf)
 {
@@ -86,7 +81,7 @@ std::vector<ControlPort> instrumentPorts()
         {true, kTuning, "tuning", "Tuning",
          "Chromatic names the nearest note of the temperament; a tuning names the nearest of its "
          "strings.",
-         true, 0, kTuningChoiceCount - 1, "", labels(kTuningChoiceCount, tuningLabel)},
+         true, 0, kTuningChoiceCount - 1, "", labels(kTuningChoiceCount, tuningChoiceTitle)},
         {true,
          kCapo,
          "capo",
@@ -99,16 +94,11 @@ std::vector<ControlPort> instrumentPorts()
          {}},
         {true, kTemperament, "temperament", "Temperament",
          "The temperament the notes and the strings' targets are tuned in.", true, 0,
-         kTemperamentChoiceCount - 1, "",
-         labels(kTemperamentChoiceCount,
-                [](int index) { return std::string(temperamentChoiceName(index)); })},
+         kTemperamentChoiceCount - 1, "", labels(kTemperamentChoiceCount, temperamentChoiceTitle)},
         {true, kKey, "key", "Key", "The key the temperament is laid on; its note keeps 0 cents.",
-         true, 0, kKeyChoiceCount - 1, "",
-         labels(kKeyChoiceCount, [](int pitchClass) { return formatPitchClass(pitchClass); })},
+         true, 0, kKeyChoiceCount - 1, "", labels(kKeyChoiceCount, keyChoiceTitle)},
         {true, kDisplay, "display", "Display", "What the editor shows of a reading.", true, 0,
-         kTunerDisplayModeCount - 1, "",
-         labels(kTunerDisplayModeCount,
-                [](int mode) { return std::string(displayModeName(TunerDisplayMode(mode))); })},
+         kTunerDisplayModeCount - 1, "", labels(kTunerDisplayModeCount, displayModeChoiceTitle)},
         {false,
          kString,
          "string",
