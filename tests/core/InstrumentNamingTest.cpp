@@ -103,7 +103,9 @@ TEST(InstrumentNaming, ReadsEveryStringOfEveryBuiltInTuning)
             core.setInstrumentChoice(choice);
             const double targetHz = equalTemperedHz(noteNumber);
             const ReadoutResult reading = lastReading(core, raisedByCents(targetHz, 12.0));
-            expectNamed(reading, {formatPitchNotation(noteNumber), count - i, targetHz, 12.0},
+            const std::string written =
+                formatPitchNotation(noteNumber, tuning.strings()[size_t(i)].spelling);
+            expectNamed(reading, {written, count - i, targetHz, 12.0},
                         std::string(name) + " string " + std::to_string(count - i));
         }
     }

@@ -74,7 +74,10 @@ bool Instrument::name(double frequencyHz, InstrumentReading& reading) const noex
         reading.stringNumber = 0;
         reading.stringCount = 0;
     }
-    writePitchNotation(reading.noteNumber, reading.noteText, sizeof reading.noteText);
+    const Accidentals spelling =
+        targets_ ? targets_->tuning().strings()[std::size_t(reading.stringIndex)].spelling
+                 : Accidentals::Sharps;
+    writePitchNotation(reading.noteNumber, reading.noteText, sizeof reading.noteText, spelling);
     return true;
 }
 

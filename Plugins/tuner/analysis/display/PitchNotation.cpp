@@ -124,11 +124,12 @@ std::string formatPitchNotation(int noteNumber, Accidentals accidentals)
            std::to_string(octaveOfNoteNumber(noteNumber));
 }
 
-void writePitchNotation(int noteNumber, char* text, std::size_t textSize) noexcept
+void writePitchNotation(int noteNumber, char* text, std::size_t textSize,
+                        Accidentals accidentals) noexcept
 {
     if (textSize == 0)
         return;
-    std::snprintf(text, textSize, "%s%d", kSharpNames[wrapPitchClass(noteNumber)],
+    std::snprintf(text, textSize, "%s%d", pitchClassText(noteNumber, accidentals),
                   octaveOfNoteNumber(noteNumber));
 }
 

@@ -49,8 +49,9 @@ std::string formatPitchClass(int pitchClass, Accidentals accidentals = Accidenta
 // formatPitchClass's text as a constant ("C#", "Bb"), without allocating:
 // for any thread.
 const char* pitchClassText(int pitchClass, Accidentals accidentals = Accidentals::Sharps) noexcept;
-// formatPitchNotation's text with sharps into text, always terminated,
-// without allocating: for readout threads.
-void writePitchNotation(int noteNumber, char* text, std::size_t textSize) noexcept;
+// formatPitchNotation's text into text, always terminated, without
+// allocating: for readout threads.
+void writePitchNotation(int noteNumber, char* text, std::size_t textSize,
+                        Accidentals accidentals = Accidentals::Sharps) noexcept;
 
 }  // namespace tuner

@@ -95,13 +95,15 @@ ValueOrMessage<TuningString> parseStringWord(std::string_view word)
     ValueOrMessage<NotatedNote> note = parsePitchNotationPrefix(word);
     if (!note)
         return refusedValue<TuningString>(note.message);
+    const Accidentals spelling =
+        word.size() > 1 && word[1] == 'b' ? Accidentals::Flats : Accidentals::Sharps;
     const std::string_view rest = word.substr(note.value->length);
     if (rest.empty())
-        return acceptedValue(TuningString{note.value->noteNumber, 0.0});
+        return acceptedValue(TuningString{note.value->noteNumber, 0.0, spelling});
     ValueOrMessage<double> offset = parseSignedCents(rest, word);
     if (!offset)
         return refusedValue<TuningString>(offset.message);
-    return acceptedValue(TuningString{note.value->noteNumber, *offset.value});
+    return acceptedValue(TuningString{note.value->noteNumber, *offset.value, spelling});
 }
 
 }  // namespace

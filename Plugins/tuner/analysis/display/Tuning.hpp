@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tuner/analysis/display/PitchNotation.hpp"
 #include "tuner/analysis/display/ValueOrMessage.hpp"
 
 namespace tuner {
@@ -19,6 +20,8 @@ namespace tuner {
 struct TuningString {
     int noteNumber;      // as written, without the capo (A4 = 69)
     double offsetCents;  // added to the note's frequency; negative is flat
+    // How the note was written ("Eb2" with a flat), so that it is named so.
+    Accidentals spelling = Accidentals::Sharps;
 };
 
 inline constexpr int kHighestCapoFret = 7;
