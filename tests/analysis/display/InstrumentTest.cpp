@@ -27,14 +27,16 @@ TEST(InstrumentChoice, NamesAndIndicesAgreeBothWays)
 
 TEST(InstrumentChoice, PacksEveryFieldIntoOneWordAndClampsWhatIsOutOfRange)
 {
-    const InstrumentChoice last{kTuningChoiceCount - 1, kHighestCapoFret,
-                                kTemperamentChoiceCount - 1, 11, TunerDisplayMode::Strobe};
+    const InstrumentChoice last{kTuningChoiceCount - 1,      kHighestCapoFret,
+                                kTemperamentChoiceCount - 1, 11,
+                                TunerDisplayMode::Strobe,    StrumMode::On};
     EXPECT_EQ(unpackInstrumentChoice(packInstrumentChoice(last)), last);
     EXPECT_EQ(unpackInstrumentChoice(packInstrumentChoice(InstrumentChoice{})), InstrumentChoice{});
 
-    const InstrumentChoice wild{99, -3, 40, 12, TunerDisplayMode(7)};
-    const InstrumentChoice clamped{kTuningChoiceCount - 1, 0, kTemperamentChoiceCount - 1, 11,
-                                   TunerDisplayMode::Strobe};
+    const InstrumentChoice wild{99, -3, 40, 12, TunerDisplayMode(7), StrumMode(-1)};
+    const InstrumentChoice clamped{kTuningChoiceCount - 1,      0,
+                                   kTemperamentChoiceCount - 1, 11,
+                                   TunerDisplayMode::Strobe,    StrumMode::Off};
     EXPECT_EQ(clampedChoice(wild), clamped);
     EXPECT_EQ(unpackInstrumentChoice(packInstrumentChoice(wild)), clamped);
     EXPECT_EQ(unpackInstrumentChoice(0xffffffffu), last) << "any word unpacks into range";

@@ -6,7 +6,7 @@ namespace tuner {
 namespace {
 
 constexpr std::string_view kChromaticName = "chromatic";
-constexpr int kFieldBits = 6;  // five fields of up to 64 values
+constexpr int kFieldBits = 5;  // six fields of up to 32 values, the top bits left free
 constexpr uint32_t kFieldMask = (1u << kFieldBits) - 1;
 
 int clampIndex(int value, int count)
@@ -22,6 +22,11 @@ uint32_t field(uint32_t packed, int position)
 }
 
 }  // namespace
+
+const char* strumModeName(StrumMode mode)
+{
+    return mode == StrumMode::On ? "On" : "Off";
+}
 
 const char* displayModeName(TunerDisplayMode mode)
 {
@@ -72,7 +77,7 @@ bool InstrumentChoice::operator==(const InstrumentChoice& other) const
 {
     return tuningIndex == other.tuningIndex && capoFrets == other.capoFrets &&
            temperamentIndex == other.temperamentIndex && keyPitchClass == other.keyPitchClass &&
-           display == other.display;
+           display == other.display && strum == other.strum;
 }
 
 InstrumentChoice clampedChoice(const InstrumentChoice& choice)
@@ -83,6 +88,7 @@ InstrumentChoice clampedChoice(const InstrumentChoice& choice)
     clamped.temperamentIndex = clampIndex(choice.temperamentIndex, kTemperamentChoiceCount);
     clamped.keyPitchClass = clampIndex(choice.keyPitchClass, kKeyChoiceCount);
     clamped.display = TunerDisplayMode(clampIndex(int(choice.display), kTunerDisplayModeCount));
+    clamped.strum = StrumMode(clampIndex(int(choice.strum), kStrumModeCount));
     return clamped;
 }
 
@@ -91,7 +97,8 @@ uint32_t packInstrumentChoice(const InstrumentChoice& choice)
     const InstrumentChoice c = clampedChoice(choice);
     return uint32_t(c.tuningIndex) | uint32_t(c.capoFrets) << kFieldBits |
            uint32_t(c.temperamentIndex) << (2 * kFieldBits) |
-           uint32_t(c.keyPitchClass) << (3 * kFieldBits) | uint32_t(c.display) << (4 * kFieldBits);
+           uint32_t(c.keyPitchClass) << (3 * kFieldBits) | uint32_t(c.display) << (4 * kFieldBits) |
+           uint32_t(c.strum) << (5 * kFieldBits);
 }
 
 InstrumentChoice unpackInstrumentChoice(uint32_t packed)
@@ -102,6 +109,7 @@ InstrumentChoice unpackInstrumentChoice(uint32_t packed)
     choice.temperamentIndex = int(field(packed, 2));
     choice.keyPitchClass = int(field(packed, 3));
     choice.display = TunerDisplayMode(int(field(packed, 4)));
+    choice.strum = StrumMode(int(field(packed, 5)));
     return clampedChoice(choice);
 }
 

@@ -2,7 +2,8 @@
 // parameter, an LV2 port or a saved session can carry: the tuning (0 is
 // chromatic, 1 onwards the built-in tunings in Tuning::builtInTuningNames'
 // order), the capo, the temperament (Temperament::builtInTemperamentNames'
-// order), its key and how the editor shows a reading. Tunings and
+// order), its key, how the editor shows a reading and whether a strum's
+// strings are read together. Tunings and
 // temperaments that are not built in (custom text, Scala files) are no
 // choice: a front end hands them over as an InstrumentDefinition.
 //
@@ -28,6 +29,16 @@ inline constexpr int kTunerDisplayModeCount = 3;
 // "Needle and strobe", "Needle", "Strobe".
 const char* displayModeName(TunerDisplayMode mode);
 
+// Whether a tuning's strings are read one at a time (the note played) or
+// all at once (a strum).
+enum class StrumMode : int {
+    Off = 0,
+    On = 1,
+};
+inline constexpr int kStrumModeCount = 2;
+// "Off", "On".
+const char* strumModeName(StrumMode mode);
+
 inline constexpr int kChromaticTuningIndex = 0;
 inline constexpr int kTuningChoiceCount = int(kBuiltInTuningCount) + 1;
 inline constexpr int kTemperamentChoiceCount = int(kBuiltInTemperamentCount);
@@ -49,6 +60,7 @@ struct InstrumentChoice {
     int temperamentIndex = 0;                 // 0 .. kTemperamentChoiceCount - 1 (0: equal)
     int keyPitchClass = 0;                    // 0 (C) .. 11 (B)
     TunerDisplayMode display = TunerDisplayMode::NeedleAndStrobe;
+    StrumMode strum = StrumMode::Off;  // On reads every string at once
 
     bool operator==(const InstrumentChoice& other) const;
     bool operator!=(const InstrumentChoice& other) const { return !(*this == other); }
