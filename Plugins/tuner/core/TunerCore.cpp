@@ -4,9 +4,33 @@
 
 namespace tuner {
 
-TunerCore::TunerCore(std::unique_ptr<TunerAnalysis> analysisToRun)
-    : analysis(std::move(analysisToRun)), packedChoice(packInstrumentChoice(InstrumentChoice{}))
+TunerCore::TunerCore(std::unique_ptr<TunerAnalysis> analysisToRun,
+                     std::unique_ptr<StrumAnalyzer> strumToRun)
+    : analysis(std::move(analysisToRun)),
+      strum(std::move(strumToRun)),
+      packedChoice(packInstrumentChoice(InstrumentChoice{}))
 {}
+
+void TunerCore::setSampleRate(float sampleRateHz)
+{
+    analysis->setSampleRate(sampleRateHz);
+    if (strum)
+        strum->setSampleRate(sampleRateHz);
+}
+
+void TunerCore::start()
+{
+    analysis->start();
+    if (strum)
+        strum->start();
+}
+
+void TunerCore::stop()
+{
+    analysis->stop();
+    if (strum)
+        strum->stop();
+}
 
 void TunerCore::setInstrumentDefinition(InstrumentDefinition newDefinition)
 {
@@ -32,6 +56,10 @@ InstrumentChoice TunerCore::getInstrumentChoice() const
 float TunerCore::processBlock(const float* input, float* passThrough, int32_t frames)
 {
     const float peak = analysis->feedBlock(input, frames, passThrough);
+    // Fed whether or not strums are read, so that turning them on finds
+    // the recent input and no gap in it.
+    if (strum)
+        strum->feedBlock(input, frames);
     inputLevel.report(peak);
     return peak;
 }
@@ -44,11 +72,37 @@ ReadoutResult TunerCore::readout()
 ReadoutResult TunerCore::readout(float inputLevelTaken)
 {
     ReadoutResult result = analysis->runReadout(inputLevelTaken, shownFrequency);
-    if (result.kind == ReadoutKind::Reading) {
+    const bool readsStrum = strum && strumIsOn();
+    if (result.kind == ReadoutKind::Reading || readsStrum)
         updateInstrument();
+    if (result.kind == ReadoutKind::Reading)
         nameAsInstrument(result);
-    }
+    if (readsStrum)
+        readStrum(result);
     return result;
+}
+
+bool TunerCore::strumIsOn() const
+{
+    const uint32_t packed = packedChoice.load(std::memory_order_relaxed);
+    return unpackInstrumentChoice(packed & ~kDefinitionInUse).strum == StrumMode::On;
+}
+
+void TunerCore::readStrum(ReadoutResult& result)
+{
+    const TuningTargets* targets = instrument ? instrument->targets() : nullptr;
+    if (!targets || targets->targets().size() > std::size_t(kMostStrumStrings))
+        return;
+    // The strum analysis's strings change on this thread only, while the
+    // audio thread goes on feeding it.
+    if (instrumentRebuilt || !strumConfigured) {
+        strumConfigured = strum->configure(*targets);
+        instrumentRebuilt = false;
+    }
+    if (!strumConfigured)
+        return;
+    strum->runReadout(result.strum);
+    result.hasStrumReading = true;
 }
 
 void TunerCore::updateInstrument()
@@ -65,8 +119,10 @@ void TunerCore::updateInstrument()
     ValueOrMessage<Instrument> built = Instrument::build(chosen, referenceHz);
     // The reference is always in range here, so a refusal cannot happen;
     // the instrument shown before then stays.
-    if (built)
+    if (built) {
         instrument = std::move(built.value);
+        instrumentRebuilt = true;
+    }
     instrumentBuiltAtChange = changes;
     instrumentReferenceHz = referenceHz;
 }

@@ -11,6 +11,10 @@
 // ReadoutResult::instrument. The instrument is rebuilt on the readout thread
 // when the choice, the definition or the reference changed.
 //
+// A core given a strum analysis also reads every string of the tuning at
+// once while the choice's strum mode is on and the tuning has at most
+// kMostStrumStrings strings: ReadoutResult::strum, beside the single note.
+//
 // Threads:
 //   control thread   the constructor, setSampleRate, start, stop; never
 //                    while processBlock or readout runs;
@@ -32,27 +36,31 @@
 #include "tuner/analysis/display/Instrument.hpp"
 #include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/analysis/display/PeakHold.hpp"
+#include "tuner/analysis/display/StrumAnalyzer.hpp"
 #include "tuner/analysis/display/TunerAnalysis.hpp"
 
 namespace tuner {
 
 class TunerCore {
 public:
-    // analysis: not null, idle (as the factory makes it).
-    explicit TunerCore(std::unique_ptr<TunerAnalysis> analysis);
+    // analysis: not null, idle (as the factory makes it). strum: null, or
+    // an idle strum analysis for a core that reads strums.
+    explicit TunerCore(std::unique_ptr<TunerAnalysis> analysis,
+                       std::unique_ptr<StrumAnalyzer> strum = nullptr);
     TunerCore(const TunerCore&) = delete;
     TunerCore& operator=(const TunerCore&) = delete;
 
     // --- Control thread ---
     // Restarts the analysis only when the rate differs from its own.
-    void setSampleRate(float sampleRateHz) { analysis->setSampleRate(sampleRateHz); }
+    void setSampleRate(float sampleRateHz);
     // A tuning or temperament no choice names (custom text, a Scala file):
-    // readouts name against it until the next setInstrumentChoice.
+    // readouts name against it until the next setInstrumentChoice. The
+    // strum mode stays the choice's.
     void setInstrumentDefinition(InstrumentDefinition definition);
     // (Re)allocates the analysis for its rate and collects afresh; may allocate.
-    void start() { analysis->start(); }
+    void start();
     // Releases the analysis's buffers; readouts then say "Not" / "Active".
-    void stop() { analysis->stop(); }
+    void stop();
 
     // --- Audio thread ---
     // Hands frames samples to the analysis, copies them to passThrough when
@@ -89,6 +97,7 @@ public:
     void setInstrumentChoice(const InstrumentChoice& choice);
     InstrumentChoice getInstrumentChoice() const;
 
+    bool readsStrums() const { return strum != nullptr; }
     TunerAnalysis& getAnalysis() { return *analysis; }
     const TunerAnalysis& getAnalysis() const { return *analysis; }
 
@@ -97,8 +106,12 @@ private:
     // changed, and names a reading with it.
     void updateInstrument();
     void nameAsInstrument(ReadoutResult& result) const;
+    void readStrum(ReadoutResult& result);
+    // Any thread: the choice's strum mode is on.
+    bool strumIsOn() const;
 
     const std::unique_ptr<TunerAnalysis> analysis;
+    const std::unique_ptr<StrumAnalyzer> strum;
     PeakHold inputLevel;
     float shownFrequency = 0.0f;  // readout thread
 
@@ -113,6 +126,8 @@ private:
     std::optional<Instrument> instrument;
     uint32_t instrumentBuiltAtChange = 0;
     float instrumentReferenceHz = 0.0f;
+    bool instrumentRebuilt = false;  // since the strum analysis was configured
+    bool strumConfigured = false;
 };
 
 }  // namespace tuner

@@ -15,6 +15,7 @@
 
 #include "tuner/analysis/display/InstrumentReading.hpp"
 #include "tuner/analysis/display/NoteNaming.hpp"
+#include "tuner/analysis/display/StrumReading.hpp"
 
 namespace tuner {
 
@@ -49,6 +50,10 @@ struct ReadoutResult {
     // the chosen temperament and tuning.
     bool hasInstrumentReading = false;
     InstrumentReading instrument{};
+    // Every readout while a core reads strums (see TunerCore): each
+    // string's reading, in the tuning's order.
+    bool hasStrumReading = false;
+    StrumReading strum{};
 };
 
 // A status; kind Status, its two words in the lines, needle and note cleared.
