@@ -5,6 +5,7 @@
 #include <new>
 
 #include "tuner/analysis/display/Cents.hpp"
+#include "tuner/analysis/precise/HarmonicFit.hpp"
 
 namespace tuner {
 namespace {
@@ -19,8 +20,13 @@ constexpr int32_t kCancelledPartials = 40;
 // The candidates' spacing, and how sharp of n f0 a stiff string's partial
 // n may lie: (1 + B n^2 / 2) with B up to this (a guitar's wound strings
 // are near 1e-4, a bass's up to a few times that).
-constexpr double kCandidateStepCents = 2.0;
+constexpr double kCandidateStepCents = 4.0;
 constexpr double kLargestInharmonicity = 4e-4;
+// The refinement of a found string's fundamental: steps of a tenth of a
+// candidate step, over its first six partials, taken as a guitar string's.
+constexpr int32_t kRefineSteps = 10;
+constexpr int32_t kRefinedPartials = 6;
+constexpr double kTypicalInharmonicity = 1e-4;
 // A string sounds when its salience is at least this share of the first
 // string found, and when at least kFewestOwnPartials of its partials, its
 // first or second among them (or all of them, for a string with fewer
@@ -32,9 +38,17 @@ constexpr int32_t kFewestOwnPartials = 3;
 constexpr double kNoiseFactor = 6.0;
 constexpr double kOwnShare = 0.35;
 constexpr double kHeldShare = 0.5;
+// On a partial of a string found before, the string must own more of the
+// peak: what is left there after the smoothness cap is often the found
+// string's own excess, or two found strings' partials merged.
+constexpr double kOwnSharedShare = 0.7;
+constexpr double kAllSharedShare = 0.75;
 // The lowest frequency whose bins count for the noise floor.
 constexpr double kNoiseBandLowestHz = 40.0;
 constexpr double kFloorUnderLoudest = 1e-3;  // -60 dB
+// A partial where a string still to be decided may have one counts as
+// shared when it stands this much over its neighbours' line.
+constexpr double kStandsOut = 1.25;
 
 double sinc(double x)
 {
@@ -80,7 +94,8 @@ void StringSearch::release()
 }
 
 void StringSearch::search(const SpectrumView& spectrum, const StringRange* ranges,
-                          const bool* wasSounding, int32_t count, FoundString* found)
+                          const bool* wasSounding, const double* inharmonicity, int32_t count,
+                          FoundString* found)
 {
     view = spectrum;
     view.binCount = std::min(view.binCount, capacity);
@@ -94,8 +109,6 @@ void StringSearch::search(const SpectrumView& spectrum, const StringRange* range
     std::copy(view.magnitudes, view.magnitudes + view.binCount, residual.get());
     noise = noiseFloor();
     bool decided[kMostSearchedStrings] = {};
-    // Where each string is, or is most salient so far.
-    double placeHz[kMostSearchedStrings] = {};
     double firstSalience = 0.0;
     for (int32_t round = 0; round < count; ++round) {
         int32_t best = -1;
@@ -105,7 +118,6 @@ void StringSearch::search(const SpectrumView& spectrum, const StringRange* range
                 continue;
             }
             const Candidate candidate = mostSalient(ranges[i]);
-            placeHz[i] = candidate.f0;
             if (best < 0 || candidate.salience > bestCandidate.salience) {
                 best = i;
                 bestCandidate = candidate;
@@ -116,8 +128,7 @@ void StringSearch::search(const SpectrumView& spectrum, const StringRange* range
         }
         decided[best] = true;
         if (!(bestCandidate.salience > 0.0) ||
-            !judge(bestCandidate, firstSalience, wasSounding[best], found[best])) {
-            placeHz[best] = 0.0;
+            !judge(bestCandidate, firstSalience, wasSounding[best], found, count, found[best])) {
             continue;
         }
         if (firstSalience == 0.0) {
@@ -127,15 +138,17 @@ void StringSearch::search(const SpectrumView& spectrum, const StringRange* range
         found[best].sounding = true;
         found[best].coarseHz = f0;
         found[best].salience = bestCandidate.salience;
-        placeHz[best] = f0;
-        double others[kMostSearchedStrings];
-        int32_t otherCount = 0;
+        found[best].inharmonicity = inharmonicity[best];
+        Neighbours neighbours;
         for (int32_t i = 0; i < count; ++i) {
-            if (i != best && placeHz[i] > 0.0) {
-                others[otherCount++] = placeHz[i];
+            if (i != best && found[i].sounding) {
+                neighbours.foundHz[neighbours.foundCount] = found[i].coarseHz;
+                neighbours.foundB[neighbours.foundCount++] = found[i].inharmonicity;
+            } else if (i != best && !decided[i]) {
+                neighbours.undecided[neighbours.undecidedCount++] = ranges[i];
             }
         }
-        cancel(f0, others, otherCount);
+        cancel(f0, neighbours);
     }
 }
 
@@ -173,9 +186,19 @@ double StringSearch::salienceAt(double f0) const
 }
 
 bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool held,
-                         FoundString& found) const
+                         const FoundString* strings, int32_t count, FoundString& found) const
 {
-    const double ownShare = held ? kHeldShare * kOwnShare : kOwnShare;
+    const double scale = held ? kHeldShare : 1.0;
+    double foundHz[kMostSearchedStrings];
+    double foundB[kMostSearchedStrings];
+    int32_t foundCount = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (strings[i].sounding) {
+            foundHz[foundCount] = strings[i].coarseHz;
+            foundB[foundCount++] = strings[i].inharmonicity;
+        }
+    }
+    const double mergedHz = 1.5 * view.stretchBinHz;
     if (candidate.salience < kRelativeSalience * firstSalience) {
         return false;
     }
@@ -183,6 +206,8 @@ bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool 
     int32_t own = 0;
     int32_t counted = 0;
     int32_t lowOwn = 0;
+    int32_t apart = 0;        // partials near no found string's
+    int32_t lowDominant = 0;  // of the first two, those it owns kAllSharedShare of
     for (int32_t n = 1; n <= kSaliencePartials; ++n) {
         const double nominal = n * candidate.f0;
         if (nominal > view.highestPartialHz) {
@@ -196,63 +221,80 @@ bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool 
         if (n <= kSharedPartials) {
             found.ownShare[n - 1] = shown > 0.0 ? left / shown : 0.0;
         }
+        const bool near = nearOtherPartial(nominal * (1.0 + 0.5 * kTypicalInharmonicity * n * n),
+                                           foundHz, foundB, foundCount, mergedHz);
+        const double ownShare = scale * (near ? kOwnSharedShare : kOwnShare);
+        apart += near ? 0 : 1;
+        lowDominant += n <= 2 && left >= kAllSharedShare * shown ? 1 : 0;
         if (left >= kNoiseFactor * noise && left >= ownShare * shown) {
             ++own;
             lowOwn += n <= 2 ? 1 : 0;
         }
         ++counted;
     }
+    // A string whose partials all lie on those of strings found before (an
+    // octave or a twelfth over one of them) is told apart by its first two
+    // partials only, each mostly its own.
+    if (apart == 0 && lowDominant < std::min(2, counted)) {
+        return false;
+    }
     return own >= std::min(held ? kFewestOwnPartials - 1 : kFewestOwnPartials, counted) &&
            lowOwn >= 1;
 }
 
-// The fundamental from the loudest of the first three partials' peaks in
-// the spectrum, its top placed by a parabola through the log magnitudes of
-// its bin and their neighbours.
+// The fundamental to a fraction of a candidate step: the most salient
+// within a step either side, in the residual (so that a partial of a
+// string found before, merged with this string's, does not draw it), the
+// partials read at their places as a guitar string's stiffness puts them
+// (B of kTypicalInharmonicity), their magnitudes interpolated between bins.
 double StringSearch::refine(double f0) const
 {
-    const double* values = view.magnitudes;
-    double loudest = 0.0;
-    double refined = f0;
-    for (int32_t n = 1; n <= 3; ++n) {
-        const double nominal = n * f0;
-        if (nominal > view.highestPartialHz) {
-            break;
-        }
-        const auto low = static_cast<int32_t>(std::floor(nominal / view.binHz - 2.0));
-        const auto high = static_cast<int32_t>(std::ceil(nominal / view.binHz + 2.0));
-        int32_t top = -1;
-        for (int32_t k = std::max(low, 1); k <= high && k + 1 < view.binCount; ++k) {
-            if (top < 0 || values[k] > values[top]) {
-                top = k;
+    double best = f0;
+    double bestSalience = -1.0;
+    for (int32_t step = -kRefineSteps; step <= kRefineSteps; ++step) {
+        const double candidate =
+            f0 * ratioOfCents(kCandidateStepCents * step / static_cast<double>(kRefineSteps));
+        double salience = 0.0;
+        for (int32_t n = 1; n <= kRefinedPartials; ++n) {
+            const double at = n * candidate * (1.0 + 0.5 * kTypicalInharmonicity * n * n);
+            if (at > view.highestPartialHz) {
+                break;
             }
+            const double bin = at / view.binHz;
+            const auto below = static_cast<int32_t>(bin);
+            if (below + 1 >= view.binCount) {
+                break;
+            }
+            const double t = bin - below;
+            const double magnitude = (1.0 - t) * residual[below] + t * residual[below + 1];
+            salience += (candidate + kWeightAlphaHz) / (n * candidate + kWeightBetaHz) * magnitude;
         }
-        if (top < 1 || !(values[top] > loudest)) {
-            continue;
+        if (salience > bestSalience) {
+            bestSalience = salience;
+            best = candidate;
         }
-        loudest = values[top];
-        const double a = std::log(values[top - 1] + 1e-30);
-        const double b = std::log(values[top] + 1e-30);
-        const double c = std::log(values[top + 1] + 1e-30);
-        const double curve = a - 2.0 * b + c;
-        const double shift = curve < 0.0 ? 0.5 * (a - c) / curve : 0.0;
-        refined = (top + std::clamp(shift, -0.5, 0.5)) * view.binHz / n;
     }
-    return refined;
+    return best;
 }
 
 // Takes the string's partials out of the residual: each found at its peak
 // near where the partials below it put it (so that a stiff string's
 // sharpening upper partials are followed) and taken out as the window's
-// main lobe at that peak; a partial near one of another string's no
-// higher than the line (in decibels) through the nearest unshared partials
-// either side.
-void StringSearch::cancel(double f0, const double* othersHz, int32_t otherCount)
+// main lobe at that peak. A partial that another string may share is taken
+// out no higher than the line (in decibels) through the nearest unshared
+// partials either side: one near a partial of a string found before, and
+// one where a string still to be decided may have a partial and which
+// stands out over that line (what another string adds). A partial of
+// another string far enough off to show as a peak of its own is not
+// touched by the lobe, so it is not spared either.
+void StringSearch::cancel(double f0, const Neighbours& neighbours)
 {
     double place[kCancelledPartials + 1] = {};
     double height[kCancelledPartials + 1] = {};
+    bool nearFound[kCancelledPartials + 1] = {};
     bool shared[kCancelledPartials + 1] = {};
     const double lobeHz = 3.0 * view.stretchBinHz;
+    const double mergedHz = 1.5 * view.stretchBinHz;
     int32_t partials = 0;
     double previous = 0.0;
     double spacing = f0;
@@ -277,7 +319,8 @@ void StringSearch::cancel(double f0, const double* othersHz, int32_t otherCount)
         const double at = clear ? top * view.binHz : predicted;
         place[n] = at;
         height[n] = clear ? residual[top] : 0.0;
-        shared[n] = nearOtherPartial(at, othersHz, otherCount, 1.5 * lobeHz);
+        nearFound[n] = nearOtherPartial(at, neighbours.foundHz, neighbours.foundB,
+                                        neighbours.foundCount, mergedHz);
         if (clear && n > 1) {
             spacing = std::fmax(0.5 * f0, std::fmin(1.5 * f0, at - previous));
         }
@@ -285,31 +328,13 @@ void StringSearch::cancel(double f0, const double* othersHz, int32_t otherCount)
         partials = n;
     }
     for (int32_t n = 1; n <= partials; ++n) {
-        double amount = height[n];
-        if (shared[n]) {
-            int32_t below = n - 1;
-            while (below >= 1 && shared[below]) {
-                --below;
-            }
-            int32_t above = n + 1;
-            while (above <= partials && shared[above]) {
-                ++above;
-            }
-            // With no unshared partial on either side, the nearer ones.
-            double line = std::fmin(height[n - 1], n < partials ? height[n + 1] : height[n - 1]);
-            if (n == 1) {
-                line = partials > 1 ? height[2] : height[1];
-            }
-            if (below >= 1 && above <= partials && height[below] > 0.0 && height[above] > 0.0) {
-                const double t = static_cast<double>(n - below) / (above - below);
-                line = height[below] * std::pow(height[above] / height[below], t);
-            } else if (below >= 1) {
-                line = height[below];
-            } else if (above <= partials) {
-                line = height[above];
-            }
-            amount = std::fmin(amount, line);
-        }
+        shared[n] =
+            nearFound[n] || (mayBeAnothers(place[n], neighbours, mergedHz) &&
+                             height[n] > kStandsOut * envelopeAt(n, height, nearFound, partials));
+    }
+    for (int32_t n = 1; n <= partials; ++n) {
+        const double amount =
+            shared[n] ? std::fmin(height[n], envelopeAt(n, height, shared, partials)) : height[n];
         if (!(amount > 0.0)) {
             continue;
         }
@@ -322,19 +347,69 @@ void StringSearch::cancel(double f0, const double* othersHz, int32_t otherCount)
     }
 }
 
-// Whether a partial of a string whose fundamental lies at one of othersHz
-// comes within withinHz of frequencyHz (that string's partials taken as
-// a guitar string's, up to a little sharp of n f0).
-bool StringSearch::nearOtherPartial(double frequencyHz, const double* othersHz, int32_t otherCount,
-                                    double withinHz)
+// The line in decibels through the nearest partials either side of n that
+// are not excluded; with none on one side, the nearest on the other; with
+// none at all, the nearer of n's own neighbours.
+double StringSearch::envelopeAt(int32_t n, const double* height, const bool* excluded,
+                                int32_t partials)
+{
+    int32_t below = n - 1;
+    while (below >= 1 && (excluded[below] || !(height[below] > 0.0))) {
+        --below;
+    }
+    int32_t above = n + 1;
+    while (above <= partials && (excluded[above] || !(height[above] > 0.0))) {
+        ++above;
+    }
+    if (below >= 1 && above <= partials) {
+        const double t = static_cast<double>(n - below) / (above - below);
+        return height[below] * std::pow(height[above] / height[below], t);
+    }
+    if (below >= 1) {
+        return height[below];
+    }
+    if (above <= partials) {
+        return height[above];
+    }
+    if (n == 1) {
+        return partials > 1 ? height[2] : height[1];
+    }
+    return std::fmin(height[n - 1], n < partials ? height[n + 1] : height[n - 1]);
+}
+
+// Whether a partial of a string whose first partial lies at one of othersHz
+// (with B of othersB) comes within withinHz of frequencyHz.
+bool StringSearch::nearOtherPartial(double frequencyHz, const double* othersHz,
+                                    const double* othersB, int32_t otherCount, double withinHz)
 {
     for (int32_t j = 0; j < otherCount; ++j) {
         const double f0 = othersHz[j];
         const auto nearest = static_cast<int32_t>(std::lround(frequencyHz / f0));
-        for (int32_t m = std::max(1, nearest - 1); m <= nearest + 1; ++m) {
-            const double lowest = m * f0;
-            const double highest = lowest * (1.0 + 0.5 * kLargestInharmonicity * m * m);
-            if (frequencyHz > lowest - withinHz && frequencyHz < highest + withinHz) {
+        for (int32_t m = std::max(1, nearest - 2); m <= nearest + 1; ++m) {
+            if (std::fabs(partialFrequency(f0, othersB[j], m) - frequencyHz) < withinHz) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Whether a string still to be decided may have a partial within withinHz
+// of frequencyHz: some m times its range, widened by a stiff string's
+// sharpening and by withinHz.
+bool StringSearch::mayBeAnothers(double frequencyHz, const Neighbours& neighbours, double withinHz)
+{
+    for (int32_t j = 0; j < neighbours.undecidedCount; ++j) {
+        const StringRange& range = neighbours.undecided[j];
+        const auto lowest =
+            static_cast<int32_t>(std::ceil((frequencyHz - withinHz) / (range.highestHz * 1.05)));
+        const auto highest =
+            static_cast<int32_t>(std::floor((frequencyHz + withinHz) / range.lowestHz));
+        for (int32_t m = std::max(1, lowest); m <= highest; ++m) {
+            const double low = m * range.lowestHz - withinHz;
+            const double high =
+                m * range.highestHz * (1.0 + 0.5 * kLargestInharmonicity * m * m) + withinHz;
+            if (frequencyHz >= low && frequencyHz <= high) {
                 return true;
             }
         }
@@ -349,7 +424,7 @@ double StringSearch::peakBetween(const double* values, double lowHz, double high
         std::min<int32_t>(view.binCount - 1, static_cast<int32_t>(std::floor(highHz / view.binHz)));
     double peak = 0.0;
     for (int32_t k = low; k <= high; ++k) {
-        peak = std::fmax(peak, values[k]);
+        peak = values[k] > peak ? values[k] : peak;
     }
     return peak;
 }

@@ -16,11 +16,11 @@
 // the noise floor (the spectrum's median) and are mostly its own (the
 // residual still holds most of what the spectrum shows there). Then its
 // partials are cancelled from the residual: those that no other string's
-// partial (where that string was found, or is most salient so far) comes
-// near are taken out whole; a partial that another string's may share is
-// taken out no higher than the line, in decibels, through the nearest
-// unshared partials on either side (the spectral smoothness of a string's
-// partials), so that
+// partial comes near (a string found, or a string still to be decided
+// whose partial may lie there and which then stands out over its
+// neighbours) are taken out whole; a shared partial is taken out no higher
+// than the line, in decibels, through the nearest unshared partials on
+// either side (the spectral smoothness of a string's partials), so that
 // what the other string adds there stays for it: a single E2 leaves too
 // little at 247 Hz to read a B3, and a strummed B3 still shows above the
 // E2's third partial. A string judged
@@ -47,7 +47,8 @@ inline constexpr int32_t kSharedPartials = 8;
 
 struct FoundString {
     bool sounding = false;
-    double coarseHz = 0.0;  // the fundamental, to a fraction of a spectrum bin
+    double coarseHz = 0.0;       // the fundamental, to a fraction of a candidate step
+    double inharmonicity = 0.0;  // B as the search took it (the caller's hint)
     double salience = 0.0;
     // Of partials 1 to kSharedPartials, the share of the spectrum's peak
     // that was left for this string when it was found (1 where no string
@@ -75,9 +76,11 @@ public:
     // Readout thread: decides each of count strings (count at most
     // kMostSearchedStrings). A string that sounded at the readout before
     // (wasSounding) keeps sounding on weaker evidence: half the share of
-    // its partials, and one partial fewer.
+    // its partials, and one partial fewer. inharmonicity holds each
+    // string's B as far as it is known (0 when not), which places the
+    // partials of the strings found.
     void search(const SpectrumView& spectrum, const StringRange* ranges, const bool* wasSounding,
-                int32_t count, FoundString* found);
+                const double* inharmonicity, int32_t count, FoundString* found);
 
     static constexpr int32_t kMostSearchedStrings = 8;
 
@@ -87,14 +90,27 @@ private:
         double salience = 0.0;
     };
 
+    // The strings a cancellation must spare: those found (by fundamental)
+    // and those still to be decided (by range).
+    struct Neighbours {
+        double foundHz[kMostSearchedStrings] = {};
+        double foundB[kMostSearchedStrings] = {};
+        int32_t foundCount = 0;
+        StringRange undecided[kMostSearchedStrings];
+        int32_t undecidedCount = 0;
+    };
+
     Candidate mostSalient(const StringRange& range) const;
     double salienceAt(double f0) const;
     bool judge(const Candidate& candidate, double firstSalience, bool held,
-               FoundString& found) const;
+               const FoundString* strings, int32_t count, FoundString& found) const;
     double refine(double f0) const;
-    void cancel(double f0, const double* othersHz, int32_t otherCount);
-    static bool nearOtherPartial(double frequencyHz, const double* othersHz, int32_t otherCount,
-                                 double withinHz);
+    void cancel(double f0, const Neighbours& neighbours);
+    static double envelopeAt(int32_t n, const double* height, const bool* excluded,
+                             int32_t partials);
+    static bool mayBeAnothers(double frequencyHz, const Neighbours& neighbours, double withinHz);
+    static bool nearOtherPartial(double frequencyHz, const double* othersHz, const double* othersB,
+                                 int32_t otherCount, double withinHz);
     double peakBetween(const double* values, double lowHz, double highHz) const;
     double noiseFloor();
 

@@ -33,6 +33,9 @@ constexpr double kHistorySeconds = 0.7;
 constexpr double kOnsetFrameSeconds = 0.02;
 // The level gate looks at the latest stretch this long.
 constexpr double kLevelSeconds = 0.05;
+// The strings count as let go when the latest kLevelSeconds hold less than
+// this share of the span's mean power (-15 dB).
+constexpr double kFadedShare = 0.03;
 constexpr double kNewInputSeconds = 0.01;
 // How far from its target a string is looked for: at most this, and no
 // further than halfway to the next string's target.
@@ -226,12 +229,15 @@ void StrumAnalysis::analyse(int32_t available)
         return;
     }
     const float* segment = history.get() + (available - span);
+    if (hasFaded(segment, span)) {
+        return;
+    }
     spectrum.compute(segment, span);
     const SpectrumView view{spectrum.magnitudes(), spectrum.getBinCount(),
                             sampleRate / static_cast<double>(spectrum.getTransformSize()),
                             sampleRate / static_cast<double>(span), highestPartialHz};
     FoundString found[kMostStrumStrings];
-    search.search(view, ranges.data(), wasSounding, stringCount, found);
+    search.search(view, ranges.data(), wasSounding, inharmonicity.data(), stringCount, found);
     const int32_t stretch = (2 * span) / 3;
     partials.prepare(segment, stretch, span - stretch);
     for (int32_t i = 0; i < stringCount; ++i) {
@@ -247,6 +253,23 @@ void StrumAnalysis::analyse(int32_t available)
         latest[i] = StringReading{true, static_cast<float>(firstHz),
                                   static_cast<float>(centsOfRatio(firstHz / range.targetHz))};
     }
+}
+
+// Whether the strings were let go (or damped) within the span: the latest
+// kLevelSeconds hold less than kFadedShare of the span's mean power. A
+// plucked string's own decay (some 10 dB a second) never falls that fast,
+// but a span that still holds the chord before its release would read it
+// for as long as the span lasts.
+bool StrumAnalysis::hasFaded(const float* segment, int32_t span) const
+{
+    double total = 0.0;
+    double latest = 0.0;
+    for (int32_t i = 0; i < span; ++i) {
+        const double power = static_cast<double>(segment[i]) * segment[i];
+        total += power;
+        latest += i >= span - levelSpan ? power : 0.0;
+    }
+    return latest / levelSpan < kFadedShare * (total / span);
 }
 
 // Partials 1 to 4 where the coarse fundamental and the string's B put them,

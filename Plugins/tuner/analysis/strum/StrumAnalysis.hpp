@@ -68,6 +68,7 @@ private:
     bool allocateForRate();
     void analyse(int32_t available);
     int32_t spanSinceStrum(int32_t available) const;
+    bool hasFaded(const float* segment, int32_t span) const;
     bool measureString(int32_t index, const FoundString* found, int32_t stretch, double& firstHz);
     bool sharesPartial(int32_t index, const FoundString* found, double frequencyHz,
                        double lobeHz) const;
