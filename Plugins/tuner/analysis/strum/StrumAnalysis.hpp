@@ -1,7 +1,7 @@
 // Reads every string of a strummed chord at once, in a known tuning.
 //
 // The audio thread only appends the input to a ring (SampleRing), its rate
-// halved on the way (HalfbandDecimator) down to some 11 to 24 kHz: the
+// halved on the way (HalfbandDecimator) down to 11 to 22 kHz: the
 // partials that tell the strings apart lie below 0.3 of that. Each readout
 // analyses the latest stretch of the input: since the latest strum
 // (NoteOnset) less its glide, from 0.2 s up to 0.45 s of it.
