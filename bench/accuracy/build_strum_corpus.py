@@ -16,7 +16,6 @@ DIR/strum-manifest.json holds every string's truth, onset, steady part
 (0.35 s after its onset to its release) and the chords' kinds.
 """
 import argparse
-import hashlib
 import json
 import os
 import subprocess
@@ -29,6 +28,7 @@ from concurrent.futures import ProcessPoolExecutor
 import numpy as np
 import scipy.io.wavfile
 
+import build_corpus
 import midi_file
 import sources
 import strum_plan
@@ -40,25 +40,9 @@ STEADY_AFTER_ONSET_S = 0.35
 LEAD_S = 0.49  # of a string's solo clip before its onset
 CLIP_S = 3.0  # of a string's solo clip after its onset
 SUM_TOLERANCE = 2e-3  # of the chord's peak: the solo renders' sum against the chord's
-HERE = os.path.dirname(os.path.abspath(__file__))
+MANIFEST = "strum-manifest.json"
 CORPUS_SOURCES = ("build_strum_corpus.py", "strum_plan.py", "sources.py", "takes.py", "truth.py",
                   "midi_file.py")
-
-
-def source_hash():
-    digest = hashlib.sha256()
-    for name in CORPUS_SOURCES:
-        with open(os.path.join(HERE, name), "rb") as f:
-            digest.update(f.read())
-    return digest.hexdigest()[:16]
-
-
-def is_current(out):
-    try:
-        with open(os.path.join(out, "strum-manifest.json")) as f:
-            return json.load(f).get("sourceHash") == source_hash()
-    except (OSError, ValueError):
-        return False
 
 
 class ChannelTrack(midi_file.Track):
@@ -180,9 +164,9 @@ def main():
                         help="exit 0 if OUT holds a strum corpus made by the current code")
     args = parser.parse_args()
     if args.check:
-        sys.exit(0 if is_current(args.out) else 1)
+        sys.exit(0 if build_corpus.is_current(args.out, MANIFEST, CORPUS_SOURCES) else 1)
     started = time.time()
-    manifest_path = os.path.join(args.out, "strum-manifest.json")
+    manifest_path = os.path.join(args.out, MANIFEST)
     if os.path.exists(manifest_path):
         os.remove(manifest_path)
     os.makedirs(os.path.join(args.out, str(strum_plan.RATE)), exist_ok=True)
@@ -193,7 +177,7 @@ def main():
         for plan, job in jobs:
             entries += job.result()
             print("  %s: %d chords" % (plan.name, len(plan.chords)), flush=True)
-    manifest = {"sourceHash": source_hash(), "seed": strum_plan.SEED,
+    manifest = {"sourceHash": build_corpus.source_hash(CORPUS_SOURCES), "seed": strum_plan.SEED,
                 "truthMethod": "each string's first partial from its solo render "
                                "(bench/accuracy/truth.py)",
                 "takes": entries}
