@@ -13,18 +13,28 @@
 // 320 Hz), Klapuri 2006). The most salient string is judged: it sounds when
 // it is salient enough against the first string found, and when at least
 // three of its partials, its first or second among them, stand well above
-// the noise floor (the spectrum's median) and are mostly its own (the
-// residual still holds most of what the spectrum shows there). Then its
-// partials are cancelled from the residual: those that no other string's
-// partial comes near (a string found, or a string still to be decided
-// whose partial may lie there and which then stands out over its
+// the noise floor (the spectrum's median) and keep a good share of what
+// the spectrum shows there in the residual: a third, or seven tenths where
+// a string found before has a partial, and a string all of whose partials
+// lie on found strings' partials (an octave or a twelfth over one) must
+// own three quarters of its first two. A string that sounded at the
+// readout before keeps sounding on half those shares and a partial fewer.
+// Then its partials are cancelled from the residual: those that no other
+// string's partial comes near (a string found, or a string still to be
+// decided whose partial may lie there and which then stands out over its
 // neighbours) are taken out whole; a shared partial is taken out no higher
 // than the line, in decibels, through the nearest unshared partials on
 // either side (the spectral smoothness of a string's partials), so that
 // what the other string adds there stays for it: a single E2 leaves too
 // little at 247 Hz to read a B3, and a strummed B3 still shows above the
-// E2's third partial. A string judged
-// not to sound is decided too; the rounds end when every string is.
+// E2's third partial. A string judged not to sound is decided too; the
+// rounds end when every string is.
+//
+// Two strings whose partials lie closer than the stretch resolves (an
+// octave pair tuned within some tens of cents, at 0.45 s) cannot be told
+// apart by where their partials lie, only by how much the upper one adds:
+// the upper string may then be missed, or read where only the lower one
+// sounds.
 //
 // Readout thread: no allocation once configured.
 #pragma once

@@ -17,11 +17,17 @@
 //     partial that lies within the window's main lobe of a partial of
 //     another sounding string (E2's third and B3's first, E2's fourth, A2's
 //     third and E4's first in standard tuning) measures the two together,
-//     and is left out while the string has partials of its own; a string
-//     all of whose partials coincide with a lower string's (B3 and E4 over
-//     E2) is measured on them, where it mostly dominates.
+//     and is left out while the string has partials of its own (and B is
+//     fitted on its own partials only); a string with none but high ones
+//     (B3 and E4 over E2) is taken at its lowest shared partial, each
+//     shared partial counting by the share of it the string was found to
+//     own.
 // Nothing locks on the targets: a string re-tuned while it rings, or
-// between strums, is followed anywhere in its search range.
+// between strums, is followed anywhere in its search range. Once the
+// latest 50 ms hold less than a thirtieth of the stretch's mean power (the
+// strings let go or damped), no string reads, rather than read the chord
+// that the stretch still holds. The strings are read 0.2 s after the
+// strum at the earliest, within 5 cents some 0.3 s after it.
 //
 // Sample rates from 8000 to 384000 Hz; at any other rate, unconfigured or
 // stopped, readouts are inactive. Up to kMostStrumStrings strings.
