@@ -33,19 +33,19 @@ CORPUS_SOURCES = ("build_corpus.py", "corpus_plan.py", "sources.py", "takes.py",
                   "plucks.py", "midi_file.py")
 
 
-def source_hash():
-    """A digest of the code that makes the corpus: a different one means a stale corpus."""
+def source_hash(sources=CORPUS_SOURCES):
+    """A digest of the code that makes a corpus: a different one means a stale corpus."""
     digest = hashlib.sha256()
-    for name in CORPUS_SOURCES:
+    for name in sources:
         with open(os.path.join(HERE, name), "rb") as f:
             digest.update(f.read())
     return digest.hexdigest()[:16]
 
 
-def is_current(out):
+def is_current(out, manifest="manifest.json", sources=CORPUS_SOURCES):
     try:
-        with open(os.path.join(out, "manifest.json")) as f:
-            return json.load(f).get("sourceHash") == source_hash()
+        with open(os.path.join(out, manifest)) as f:
+            return json.load(f).get("sourceHash") == source_hash(sources)
     except (OSError, ValueError):
         return False
 

@@ -4,8 +4,10 @@
 #   display/   includes only display/ and the standard library;
 #   standard/  includes only display/, standard/ and the standard library;
 #   precise/   includes only display/, precise/ and the standard library;
-#   the plug-ins' other code, cli/ and host/ include neither analysis: they
-#   reach both through the factory (tuner/analysis/AnalysisChoice.hpp).
+#   strum/     includes only display/, precise/, strum/ and the standard
+#              library;
+#   the plug-ins' other code, cli/ and host/ include no analysis: they
+#   reach them through the factory (tuner/analysis/AnalysisChoice.hpp).
 # Tests and benchmarks may look inside.
 #
 #   check_include_arrows.sh SOURCE_DIR
@@ -37,10 +39,13 @@ check "The display part" $analysis/display "\"tuner/analysis/display/|$std_heade
 check "The standard analysis" $analysis/standard \
     "\"tuner/analysis/(display|standard)/|$std_header"
 check "The precise analysis" $analysis/precise "\"tuner/analysis/(display|precise)/|$std_header"
+check "The strum analysis" $analysis/strum \
+    "\"tuner/analysis/(display|precise|strum)/|$std_header"
 
 for folder in Plugins/tuner/core Plugins/tuner/effect Plugins/tuner/editor Plugins/tuner/lv2 cli host; do
     [[ -d $folder ]] || continue
-    found=$(grep -rnE '#[[:space:]]*include "tuner/analysis/(standard|precise)/' "$folder" || true)
+    found=$(grep -rnE '#[[:space:]]*include "tuner/analysis/(standard|precise|strum)/' "$folder" ||
+        true)
     if [[ -n $found ]]; then
         echo "$folder includes an analysis instead of the factory:" >&2
         echo "$found" >&2

@@ -2,6 +2,7 @@
 
 #include "tuner/analysis/precise/PreciseAnalysis.hpp"
 #include "tuner/analysis/standard/StandardAnalysis.hpp"
+#include "tuner/analysis/strum/StrumAnalysis.hpp"
 
 namespace tuner {
 
@@ -17,6 +18,11 @@ std::unique_ptr<TunerAnalysis> createTunerAnalysis(const std::string& name)
     if (name == kPreciseAnalysisName)
         return std::make_unique<PreciseAnalysis>(kTunerLevelThreshold);
     return nullptr;
+}
+
+std::unique_ptr<StrumAnalyzer> createStrumAnalysis()
+{
+    return std::make_unique<StrumAnalysis>(kTunerLevelThreshold);
 }
 
 }  // namespace tuner

@@ -10,7 +10,8 @@
 //                    input collected), but never during runReadout;
 //   audio thread     feedBlock: no allocation, no lock, no system call;
 //   readout thread   runReadout.
-// All memory is allocated by start and configure.
+// All memory is allocated by start and configure; feedBlock touches only
+// what start made.
 #pragma once
 
 #include <cstdint>
