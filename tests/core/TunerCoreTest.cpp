@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "strum/StrumSignals.hpp"
 #include "tuner/analysis/AnalysisChoice.hpp"
 #include "tuner/core/ReadoutSchedule.hpp"
 #include "tuner/core/TunerCore.hpp"
@@ -133,6 +134,50 @@ TEST_P(TunerCoreTest, NamesReadingsAsTheInstrumentChosenLast)
 
     core.stop();
     EXPECT_FALSE(core.readout().hasInstrumentReading) << "a status names nothing";
+}
+
+// A core given a strum analysis reads every string of the tuning while the
+// choice's strum mode is on, and only then; a chromatic choice reads none.
+TEST(TunerCoreStrums, ReadsThePlayedStringsWhileStrumsAreOn)
+{
+    TunerCore core{createTunerAnalysis(kPreciseAnalysisName), createStrumAnalysis()};
+    ASSERT_TRUE(core.readsStrums());
+    core.setSampleRate(kRateHz);
+    core.start();
+    const std::vector<double> targetsHz = {82.41, 110.0, 146.83, 196.0, 246.94, 329.63};
+    const std::vector<float> chord =
+        testing::strum({{0, 4.0, 0.0}, {1, -6.0, 0.01}, {2, 2.0, 0.02}}, targetsHz, 1.5, kRateHz);
+
+    InstrumentChoice choice;
+    choice.tuningIndex = tuningChoiceIndex("guitar-standard");
+    auto lastReadout = [&](const std::vector<float>& input) {
+        ReadoutResult last;
+        ReadoutSchedule schedule{int64_t(kRateHz)};
+        for (size_t done = 0; done + 64 <= input.size(); done += 64) {
+            core.processBlock(input.data() + done, nullptr, 64);
+            if (schedule.advancePast(int64_t(done + 64)) > 0)
+                last = core.readout();
+        }
+        return last;
+    };
+    EXPECT_FALSE(lastReadout(chord).hasStrumReading) << "strums are off";
+
+    choice.strum = StrumMode::On;
+    core.setInstrumentChoice(choice);
+    const ReadoutResult read = lastReadout(chord);
+    ASSERT_TRUE(read.hasStrumReading);
+    ASSERT_EQ(read.strum.stringCount, 6);
+    const double playedCents[] = {4.0, -6.0, 2.0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(read.strum.strings[size_t(i)].sounding) << "string " << i;
+        EXPECT_NEAR(read.strum.strings[size_t(i)].deviationCents, playedCents[i], 1.5) << i;
+    }
+    for (int i = 3; i < 6; ++i)
+        EXPECT_FALSE(read.strum.strings[size_t(i)].sounding) << "not played: " << i;
+
+    choice.tuningIndex = kChromaticTuningIndex;
+    core.setInstrumentChoice(choice);
+    EXPECT_FALSE(lastReadout(chord).hasStrumReading) << "chromatic has no strings";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothAnalyses, TunerCoreTest,
