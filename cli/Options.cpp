@@ -9,6 +9,7 @@
 #include "ExitStatus.hpp"
 #include "audio/CaptureFormat.hpp"
 #include "tuner/analysis/display/PitchNotation.hpp"
+#include "tuner/analysis/display/StrumReading.hpp"
 
 namespace cli {
 namespace {
@@ -28,7 +29,8 @@ enum class OptionKind {
     Temperament,
     Key,
     ListTunings,
-    ListTemperaments
+    ListTemperaments,
+    Strum
 };
 
 struct OptionRule {
@@ -52,6 +54,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--capo", nullptr, OptionKind::Capo, true},
     {"--temperament", nullptr, OptionKind::Temperament, true},
     {"--key", nullptr, OptionKind::Key, true},
+    {"--strum", nullptr, OptionKind::Strum, false},
     {"--list-tunings", nullptr, OptionKind::ListTunings, false},
     {"--list-temperaments", nullptr, OptionKind::ListTemperaments, false},
 };
@@ -183,6 +186,9 @@ void takeFlag(OptionKind kind, Arguments& arguments)
     if (kind == OptionKind::Json) {
         arguments.options.json = true;
         arguments.otherOptionGiven = true;
+    } else if (kind == OptionKind::Strum) {
+        arguments.options.strum = true;
+        arguments.otherOptionGiven = true;
     } else {
         arguments.lists.push_back(kind);
     }
@@ -254,6 +260,35 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
     }
 }
 
+// --strum with the rest: a usage error unless the analysis is the precise
+// one and the tuning has strings, at most as many as a strum is read on.
+std::optional<std::string> strumRefusal(const Arguments& arguments)
+{
+    const Options& options = arguments.options;
+    if (arguments.analysisGiven && !options.namesAsInstrument()) {
+        return "Option '--strum' is for the precise analysis: leave out --analysis " +
+               options.analysis;
+    }
+    if (!options.instrumentOptions.tuning) {
+        return std::string("Option '--strum' needs a --tuning: the chromatic tuner has no strings");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> strumTuningRefusal(const tuner::InstrumentDefinition& instrument)
+{
+    if (!instrument.tuning) {
+        return std::string(
+            "Option '--strum' needs a tuning with strings: the chromatic tuner has none");
+    }
+    const size_t strings = instrument.tuning->strings().size();
+    if (strings > static_cast<size_t>(tuner::kMostStrumStrings)) {
+        return "Option '--strum' reads at most " + std::to_string(tuner::kMostStrumStrings) +
+               " strings: the tuning has " + std::to_string(strings);
+    }
+    return std::nullopt;
+}
+
 // The validation step: what the options and arguments mean together.
 ParseResult checkArguments(const Arguments& arguments)
 {
@@ -270,6 +305,11 @@ ParseResult checkArguments(const Arguments& arguments)
                         arguments.options);
     }
     Options options = arguments.options;
+    if (options.strum) {
+        if (const std::optional<std::string> refusal = strumRefusal(arguments)) {
+            return usageError(*refusal);
+        }
+    }
     if (options.instrumentOptions.anyGiven()) {
         if (arguments.analysisGiven && !options.namesAsInstrument()) {
             return usageError("Option '" + std::string(options.instrumentOptions.firstGivenName()) +
@@ -283,6 +323,11 @@ ParseResult checkArguments(const Arguments& arguments)
             return usageError(instrument.message);
         }
         options.instrument = std::move(*instrument.value);
+    }
+    if (options.strum) {
+        if (const std::optional<std::string> refusal = strumTuningRefusal(options.instrument)) {
+            return usageError(*refusal);
+        }
     }
     if (options.device) {
         if (!files.empty()) {
