@@ -91,6 +91,38 @@ TEST(TerminalLine, ShowsAnInstrumentReadingAsStringDeviationAndFrequency)
               "\rNo          Signal        [----------|----------]  level [..........]\x1b[K\n");
 }
 
+// Reading strums, the line is every string of the tuning and the meter,
+// whether the single note is a reading or a status.
+TEST(TerminalLine, ShowsEveryStringOfAStrumAndTheMeter)
+{
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    cli::TerminalLineOutput output(out, true,
+                                   cli::StrumStrings(*tuner::Tuning::builtIn("bass-4").value));
+    cli::SessionOutcome outcome;
+    tuner::ReadoutResult& reading = outcome.readout;
+    ASSERT_TRUE(tuner::setReading(reading, 41.2f));
+    reading.meterValue = 0.7f;
+    reading.hasStrumReading = true;
+    reading.strum.active = true;
+    reading.strum.stringCount = 4;
+    reading.strum.strings[0] = {true, 41.19f, -0.44f};
+    reading.strum.strings[2] = {true, 73.6f, 12.06f};
+    output.write(outcome);
+    tuner::ReadoutResult status;
+    tuner::setStatus(status, tuner::ReadoutStatus::NoSignal);
+    outcome.readout = status;
+    output.write(outcome);
+    output.finish();
+    std::rewind(out);
+    char text[512] = {};
+    text[std::fread(text, 1, sizeof text - 1, out)] = '\0';
+    std::fclose(out);
+    EXPECT_EQ(std::string(text),
+              "\rE1  -0.4  A1    --  D2 +12.1  G2    --  level [#######...]\x1b[K"
+              "\rE1    --  A1    --  D2    --  G2    --  level [..........]\x1b[K\n");
+}
+
 TEST(DeviceChoice, FindsAListedDeviceByItsPcmNameOrItsOnlyDescription)
 {
     const std::vector<audio::CaptureDevice> listed = {
