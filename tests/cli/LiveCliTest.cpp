@@ -128,6 +128,9 @@ protected:
         return finish(*child);
     }
 
+    std::string shownOnATerminal(const std::vector<std::string>& arguments,
+                                 const std::string& played, const std::string& line);
+
     testsupport::TempDir m_dir;
     int m_runs = 0;
 };
@@ -453,27 +456,38 @@ private:
     std::string m_output;
 };
 
-TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt)
+// Runs tuner-cli on a terminal with arguments, reading from a device that
+// plays the recording, until it has drawn line three times; then Ctrl-C,
+// which ends it cleanly. What the terminal showed.
+std::string LiveCli::shownOnATerminal(const std::vector<std::string>& arguments,
+                                      const std::string& played, const std::string& line)
 {
-    FifoFeeder feeder(m_dir, "fifo", recording(), false);
+    FifoFeeder feeder(m_dir, "fifo", played, false);
     AlsaConfig config(m_dir);
     config.FileDevice("alpha", "Alpha input", feeder.fifo());
     ++m_runs;
-    TerminalRun terminal({"--device", "alpha"}, config.Write(), errPath());
-    ASSERT_GT(terminal.pid(), 0);
-    const std::string reading =
-        "\rF=439.9Hz   A  (4) -0%    [----------*----------]  level [#########.]\x1b[K";
-    ASSERT_TRUE(terminal.ReadUntil([&](const std::string& shown) {
-        return countOf(shown, reading) >= 3;
+    std::vector<std::string> withDevice = arguments;
+    withDevice.insert(withDevice.end(), {"--device", "alpha"});
+    TerminalRun terminal(withDevice, config.Write(), errPath());
+    EXPECT_GT(terminal.pid(), 0);
+    EXPECT_TRUE(terminal.ReadUntil([&](const std::string& shown) {
+        return countOf(shown, line) >= 3;
     })) << terminal.output()
         << err();
     kill(terminal.pid(), SIGINT);
     int exitStatus = -1;
-    ASSERT_TRUE(terminal.Finish(exitStatus)) << "tuner-cli did not end";
+    EXPECT_TRUE(terminal.Finish(exitStatus)) << "tuner-cli did not end";
     EXPECT_EQ(exitStatus, 0) << err();
     EXPECT_EQ(err(), "");
+    return terminal.output();
+}
+
+TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt)
+{
+    const std::string shown = shownOnATerminal(
+        {}, recording(),
+        "\rF=439.9Hz   A  (4) -0%    [----------*----------]  level [#########.]\x1b[K");
     // One line, redrawn in place, ended once (the terminal turns "\n" into "\r\n").
-    const std::string& shown = terminal.output();
     EXPECT_EQ(countOf(shown, "\n"), 1u) << shown;
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n");
@@ -483,25 +497,9 @@ TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt)
 // Reading strums on a terminal, the one line shows every string and the meter.
 TEST_F(LiveCli, OnATerminalRedrawsEveryStringOfAStrum)
 {
-    FifoFeeder feeder(m_dir, "fifo", stringRecording(), false);
-    AlsaConfig config(m_dir);
-    config.FileDevice("alpha", "Alpha input", feeder.fifo());
-    ++m_runs;
-    TerminalRun terminal({"--strum", "--tuning", "guitar-standard", "--device", "alpha"},
-                         config.Write(), errPath());
-    ASSERT_GT(terminal.pid(), 0);
-    const std::string reading =
-        "\rE2    --  A2  +0.0  D3    --  G3    --  B3    --  E4    --  level [";
-    ASSERT_TRUE(terminal.ReadUntil([&](const std::string& shown) {
-        return countOf(shown, reading) >= 3;
-    })) << terminal.output()
-        << err();
-    kill(terminal.pid(), SIGINT);
-    int exitStatus = -1;
-    ASSERT_TRUE(terminal.Finish(exitStatus)) << "tuner-cli did not end";
-    EXPECT_EQ(exitStatus, 0) << err();
-    EXPECT_EQ(err(), "");
-    const std::string& shown = terminal.output();
+    const std::string shown =
+        shownOnATerminal({"--strum", "--tuning", "guitar-standard"}, stringRecording(),
+                         "\rE2    --  A2  +0.0  D3    --  G3    --  B3    --  E4    --  level [");
     EXPECT_EQ(countOf(shown, "\n"), 1u) << shown;
     EXPECT_EQ(shown.find("\t"), std::string::npos) << "no plain lines on a terminal";
     EXPECT_EQ(shown.find("[----------"), std::string::npos) << "no single note's needle";
