@@ -77,7 +77,8 @@ std::string chooseDevice(const std::string& given)
 std::unique_ptr<OutputFormat> liveOutput(const Options& options)
 {
     if (!options.json && isatty(STDOUT_FILENO) == 1) {
-        return std::make_unique<TerminalLineOutput>(stdout, options.namesAsInstrument());
+        return std::make_unique<TerminalLineOutput>(stdout, options.namesAsInstrument(),
+                                                    strumStringsOf(options));
     }
     return resultFormat(options, stdout);
 }

@@ -9,6 +9,7 @@
 #include "ExitStatus.hpp"
 #include "audio/CaptureFormat.hpp"
 #include "tuner/analysis/display/PitchNotation.hpp"
+#include "tuner/analysis/display/StrumReading.hpp"
 
 namespace cli {
 namespace {
@@ -28,7 +29,8 @@ enum class OptionKind {
     Temperament,
     Key,
     ListTunings,
-    ListTemperaments
+    ListTemperaments,
+    Strum
 };
 
 struct OptionRule {
@@ -52,6 +54,7 @@ constexpr OptionRule kOptionRules[] = {
     {"--capo", nullptr, OptionKind::Capo, true},
     {"--temperament", nullptr, OptionKind::Temperament, true},
     {"--key", nullptr, OptionKind::Key, true},
+    {"--strum", nullptr, OptionKind::Strum, false},
     {"--list-tunings", nullptr, OptionKind::ListTunings, false},
     {"--list-temperaments", nullptr, OptionKind::ListTemperaments, false},
 };
@@ -183,6 +186,9 @@ void takeFlag(OptionKind kind, Arguments& arguments)
     if (kind == OptionKind::Json) {
         arguments.options.json = true;
         arguments.otherOptionGiven = true;
+    } else if (kind == OptionKind::Strum) {
+        arguments.options.strum = true;
+        arguments.otherOptionGiven = true;
     } else {
         arguments.lists.push_back(kind);
     }
@@ -254,6 +260,35 @@ std::optional<std::string> takeValue(OptionKind kind, const std::string& value,
     }
 }
 
+// --strum with the rest: a usage error unless the analysis is the precise
+// one and the tuning has strings, at most as many as a strum is read on.
+std::optional<std::string> strumRefusal(const Arguments& arguments)
+{
+    const Options& options = arguments.options;
+    if (arguments.analysisGiven && !options.namesAsInstrument()) {
+        return "Option '--strum' is for the precise analysis: leave out --analysis " +
+               options.analysis;
+    }
+    if (!options.instrumentOptions.tuning) {
+        return std::string("Option '--strum' needs a --tuning: the chromatic tuner has no strings");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> strumTuningRefusal(const tuner::InstrumentDefinition& instrument)
+{
+    if (!instrument.tuning) {
+        return std::string(
+            "Option '--strum' needs a tuning with strings: the chromatic tuner has none");
+    }
+    const size_t strings = instrument.tuning->strings().size();
+    if (strings > static_cast<size_t>(tuner::kMostStrumStrings)) {
+        return "Option '--strum' reads at most " + std::to_string(tuner::kMostStrumStrings) +
+               " strings: the tuning has " + std::to_string(strings);
+    }
+    return std::nullopt;
+}
+
 // The validation step: what the options and arguments mean together.
 ParseResult checkArguments(const Arguments& arguments)
 {
@@ -270,6 +305,11 @@ ParseResult checkArguments(const Arguments& arguments)
                         arguments.options);
     }
     Options options = arguments.options;
+    if (options.strum) {
+        if (const std::optional<std::string> refusal = strumRefusal(arguments)) {
+            return usageError(*refusal);
+        }
+    }
     if (options.instrumentOptions.anyGiven()) {
         if (arguments.analysisGiven && !options.namesAsInstrument()) {
             return usageError("Option '" + std::string(options.instrumentOptions.firstGivenName()) +
@@ -283,6 +323,11 @@ ParseResult checkArguments(const Arguments& arguments)
             return usageError(instrument.message);
         }
         options.instrument = std::move(*instrument.value);
+    }
+    if (options.strum) {
+        if (const std::optional<std::string> refusal = strumTuningRefusal(options.instrument)) {
+            return usageError(*refusal);
+        }
     }
     if (options.device) {
         if (!files.empty()) {
@@ -338,7 +383,7 @@ std::string liveParagraph()
 const char kLiveUsage[] =
     "\n"
     "       tuner-cli [--json] [--analysis NAME] [--reference HZ] [--idle-ms MS]\n"
-    "                 [the instrument options] --device NAME\n"
+    "                 [the instrument options] [--strum] --device NAME\n"
     "       tuner-cli --list-devices";
 const char kWhatItShows[] =
     "Shows what the Tonewise tuner would display for an audio file or for live\n"
@@ -352,7 +397,8 @@ const char kLiveOutput[] =
     "Live from a device with stdout on a terminal, one line is redrawn instead:\n"
     "the two lines (with the precise analysis: note, deviation and frequency), a\n"
     "needle from -50 to +50 cents with '*' at the deviation, and the input level\n"
-    "meter.\n";
+    "meter; with --strum, every string as the text lines below give them, and\n"
+    "the meter.\n";
 const char kExitStatus[] =
     "Exit status: 0 success (also a live run ended by Ctrl-C or SIGTERM), 1 an\n"
     "unreadable or unsupported file (one at a sample rate outside 1000 to\n"
@@ -389,7 +435,7 @@ std::string liveParagraph()
 std::string usageLine()
 {
     return "Usage: tuner-cli [--json] [--analysis NAME] [--reference HZ] [--channel N]\n"
-           "                 [--idle-ms MS] [--tuning NAME|NOTES [--capo N]]\n"
+           "                 [--idle-ms MS] [--tuning NAME|NOTES [--capo N] [--strum]]\n"
            "                 [--temperament NAME|FILE] [--key NOTE] FILE" +
            std::string(kLiveUsage) +
            "\n"
@@ -406,7 +452,8 @@ std::string helpText()
            "                  (time, analysis, reference, kind, firstLine, secondLine,\n"
            "                  meter; readings add frequencyHz, note, octave, deviation\n"
            "                  and needle; the precise analysis adds tuning, and to\n"
-           "                  readings string, target and targetHz)\n"
+           "                  readings string, target and targetHz; --strum adds\n"
+           "                  strings to every line)\n"
            "  --analysis NAME standard (the plug-in's, the default) or precise (the\n"
            "                  right octave and cent on low strings, B0 and up, no\n"
            "                  reading on noise; files of 8000 to 384000 Hz)\n"
@@ -432,6 +479,9 @@ std::string helpText()
            "                  Scala file (.scl) of a 12-note scale, degree 0 on the key\n"
            "  --key NOTE      the temperament's key, C (the default) to B, such as F#\n"
            "                  or Bb\n"
+           "  --strum         read every string of the tuning at once, as a strummed\n"
+           "                  chord sounds them: a tuning of at most 7 strings, not\n"
+           "                  with --analysis standard\n"
            "  --list-tunings  list the built-in tunings, one per line: name<TAB>strings\n"
            "  --list-temperaments\n"
            "                  list the built-in temperaments, one per line:\n"
@@ -477,6 +527,16 @@ std::string helpText()
            "notation) and targetHz (in the temperament, the string's offset and the\n"
            "capo included); its deviation is then from the target, with one decimal.\n"
            "note and octave stay the display's (octaves counted from A).\n"
+           "\n"
+           "With --strum, the text line after the time gives every string of the\n"
+           "tuning in the order it lists them (a guitar's low E first): its target and\n"
+           "its deviation in cents to a tenth, or -- when the string is not read:\n"
+           "  e.g. 1.200\tE2  +1.3  A2  -0.4  D3    --  G3  +0.0  B3    --  E4  +2.1\n"
+           "and every JSON line, status or reading, ends with strings: an array in\n"
+           "that order, null for a string not read, else its target, frequencyHz (two\n"
+           "decimals) and deviation from the target (one decimal), e.g.\n"
+           "  \"strings\":[{\"target\":\"E2\",\"frequencyHz\":82.47,\"deviation\":1.3},null,...]\n"
+           "The single note's fields stay as without --strum.\n"
            "Results go to stdout, messages to stderr; on a terminal, long files show\n"
            "their progress on stderr.\n"
            "\n" +

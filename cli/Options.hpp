@@ -30,6 +30,9 @@ struct Options {
     // temperament on C when none is given.
     InstrumentOptions instrumentOptions;
     tuner::InstrumentDefinition instrument;
+    // --strum: every string of the tuning read at once, beside the single
+    // note; only with a tuning of at most tuner::kMostStrumStrings strings.
+    bool strum = false;
 
     // Whether results name readings as the instrument tuner does (the
     // precise analysis's: note, string, target, deviation to a tenth); the

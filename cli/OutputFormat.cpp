@@ -79,14 +79,16 @@ float instrumentDeviationCents(const tuner::ReadoutResult& reading)
                                         : reading.note.deviationCents;
 }
 
+double shownTenthsOfCent(float deviationCents)
+{
+    return std::round(10.0 * double(deviationCents)) / 10.0 + 0.0;
+}
+
 namespace {
 
-// The deviation as shown, to a tenth of a cent; a deviation that rounds to
-// nothing is +0.0, whichever side it lies on, so that the shown value does
-// not flip between -0.0 and +0.0 on a note in tune.
 double shownDeviationCents(const tuner::ReadoutResult& reading)
 {
-    return std::round(10.0 * double(instrumentDeviationCents(reading))) / 10.0 + 0.0;
+    return shownTenthsOfCent(instrumentDeviationCents(reading));
 }
 
 }  // namespace
@@ -116,7 +118,9 @@ bool TextOutput::write(const SessionOutcome& outcome)
         return false;
     }
     std::string line = std::string(readout.firstLine) + "\t" + readout.secondLine;
-    if (namesAsInstrument && readout.kind == tuner::ReadoutKind::Reading) {
+    if (strumStrings) {
+        line = strumStrings->text(readout.strum);
+    } else if (namesAsInstrument && readout.kind == tuner::ReadoutKind::Reading) {
         const InstrumentReadingText text = instrumentReadingText(readout);
         line = text.note + "\t" + text.deviation + "\t" + text.frequency;
     }
@@ -158,9 +162,11 @@ std::string instrumentFields(const tuner::ReadoutResult& readout)
 }  // namespace
 
 JsonOutput::JsonOutput(std::FILE* out, std::string analysis, float referenceHz,
-                       std::optional<std::string> instrumentTuning)
+                       std::optional<std::string> instrumentTuning,
+                       std::optional<StrumStrings> strumStrings)
     : out(out),
       namesAsInstrument(instrumentTuning.has_value()),
+      strumStrings(std::move(strumStrings)),
       sessionFields(",\"analysis\":" + jsonString(analysis) +
                     ",\"reference\":" + jsonFloat(referenceHz) +
                     (instrumentTuning ? ",\"tuning\":" + jsonString(*instrumentTuning) : ""))
@@ -191,9 +197,20 @@ bool JsonOutput::write(const SessionOutcome& outcome)
             line += instrumentFields(readout);
         }
     }
+    if (strumStrings) {
+        line += ",\"strings\":" + strumStrings->json(readout.strum);
+    }
     line += "}\n";
     std::fputs(line.c_str(), out);
     return true;
+}
+
+std::optional<StrumStrings> strumStringsOf(const Options& options)
+{
+    if (!options.strum || !options.instrument.tuning) {
+        return std::nullopt;
+    }
+    return StrumStrings(*options.instrument.tuning);
 }
 
 std::unique_ptr<OutputFormat> resultFormat(const Options& options, std::FILE* out)
@@ -203,9 +220,10 @@ std::unique_ptr<OutputFormat> resultFormat(const Options& options, std::FILE* ou
             out, options.analysis, options.referenceHz,
             options.namesAsInstrument()
                 ? std::optional<std::string>(tuningNameOf(options.instrument))
-                : std::nullopt);
+                : std::nullopt,
+            strumStringsOf(options));
     }
-    return std::make_unique<TextOutput>(out, options.namesAsInstrument());
+    return std::make_unique<TextOutput>(out, options.namesAsInstrument(), strumStringsOf(options));
 }
 
 }  // namespace cli

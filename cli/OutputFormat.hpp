@@ -27,14 +27,21 @@
 // (0.0, never -0.0, when it rounds to nothing):
 //     ...,"reference":440.0,"tuning":"guitar-standard",...,"deviation":1.3,
 //     "needle":1.300,"string":6,"target":"E2","targetHz":82.407}
+// Reading strums (--strum), every line, status or reading, ends with
+// "strings", every string of the tuning as StrumStrings writes it; the
+// single-note fields stay as they are. The text output's line, after the
+// time, is then every string instead of the status or reading:
+//     1.200	E2  +1.3  A2  -0.4  D3    --  G3  +0.0  B3    --  E4  +2.1
 #pragma once
 
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Options.hpp"
+#include "StrumStrings.hpp"
 #include "TunerSession.hpp"
 
 namespace cli {
@@ -51,14 +58,17 @@ public:
 class TextOutput : public OutputFormat {
 public:
     // namesAsInstrument: readings as note, deviation and frequency.
-    explicit TextOutput(std::FILE* out, bool namesAsInstrument = false)
-        : out(out), namesAsInstrument(namesAsInstrument)
+    // strumStrings: every line the strings of the strum instead.
+    explicit TextOutput(std::FILE* out, bool namesAsInstrument = false,
+                        std::optional<StrumStrings> strumStrings = std::nullopt)
+        : out(out), namesAsInstrument(namesAsInstrument), strumStrings(std::move(strumStrings))
     {}
     bool write(const SessionOutcome& outcome) override;
 
 private:
     std::FILE* out;
     const bool namesAsInstrument;
+    const std::optional<StrumStrings> strumStrings;
     bool anythingShown = false;
     std::string shownLine;  // what follows the time
 };
@@ -68,18 +78,23 @@ public:
     // analysis and referenceHz: what every line says the session runs.
     // instrumentTuning: the tuning's name when readings are named as the
     // instrument tuner names them; none for the described tuner's lines.
+    // strumStrings: every line adds the strings of the strum.
     JsonOutput(std::FILE* out, std::string analysis, float referenceHz,
-               std::optional<std::string> instrumentTuning = std::nullopt);
+               std::optional<std::string> instrumentTuning = std::nullopt,
+               std::optional<StrumStrings> strumStrings = std::nullopt);
     bool write(const SessionOutcome& outcome) override;
 
 private:
     std::FILE* out;
     const bool namesAsInstrument;
+    const std::optional<StrumStrings> strumStrings;
     std::string sessionFields;  // ,"analysis":...,"reference":...[,"tuning":...]
 };
 
 // The text or JSON format options ask for, writing to out.
 std::unique_ptr<OutputFormat> resultFormat(const Options& options, std::FILE* out);
+// The strings a session of options writes: those of its tuning with --strum.
+std::optional<StrumStrings> strumStringsOf(const Options& options);
 
 // A reading as the instrument tuner shows it, in three parts.
 struct InstrumentReadingText {
@@ -91,6 +106,10 @@ InstrumentReadingText instrumentReadingText(const tuner::ReadoutResult& reading)
 // The deviation the instrument tuner shows: from the string's target or
 // the note in its temperament (the note's, when the reading was not named).
 float instrumentDeviationCents(const tuner::ReadoutResult& reading);
+// A deviation as shown, to a tenth of a cent; one that rounds to nothing
+// is +0.0 whichever side it lies on, so that the shown value does not
+// flip between -0.0 and +0.0 on a note in tune.
+double shownTenthsOfCent(float deviationCents);
 
 // "2.300" for 2300 ms.
 std::string formatSeconds(int64_t timeMs);

@@ -16,8 +16,9 @@ bool runSession(SessionInput& input, const Options& options, OutputFormat& outpu
         input.beforeOutcome();
         output.write(outcome);
     };
-    TunerSession session(std::move(analysis), input.sampleRateHz(), options.idleMs, write);
-    session.setInstrument(options.instrument);
+    TunerSession session(std::move(analysis), input.sampleRateHz(), options.idleMs, write,
+                         options.strum ? tuner::createStrumAnalysis() : nullptr);
+    session.setInstrument(options.instrument, options.strum);
     const BlockConsumer take = [&](const float* frames, int32_t frameCount) {
         session.processBlock(frames, frameCount);
         input.blockTaken(session.getFramesDelivered());

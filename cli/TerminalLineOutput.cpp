@@ -65,7 +65,9 @@ bool TerminalLineOutput::write(const SessionOutcome& outcome)
         view.secondLine = text.deviation + "  " + text.frequency;
         view.deviationCents = instrumentDeviationCents(readout);
     }
-    std::string line = renderTerminalLine(view);
+    std::string line =
+        strumStrings ? strumStrings->text(readout.strum) + "  level " + renderMeter(view.meterValue)
+                     : renderTerminalLine(view);
     const int columns = terminalColumns();
     // A line as wide as the terminal would wrap, and '\r' would then go back
     // to the wrapped part only.

@@ -5,12 +5,18 @@
 // semitone with '*' at the deviation over the centre mark '|', and the input
 // level meter. Where readings are named as the instrument tuner names them,
 // a reading's lines are its note (or string), deviation and frequency:
-//     E2 string 6  +1.3 cents  82.47 Hz  [----------*----------]  level [#######...] Each redraw is '\r', the line cut to the terminal's width, and
+//     E2 string 6  +1.3 cents  82.47 Hz  [----------*----------]  level [#######...]
+// Reading strums, the line is every string (as StrumStrings writes them)
+// and the level meter:
+//     E2  +1.3  A2  -0.4  D3    --  G3  +0.0  B3    --  E4  +2.1  level [#######...]
+// Each redraw is '\r', the line cut to the terminal's width, and
 // clear-to-end-of-line; finish ends the line with a newline.
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "OutputFormat.hpp"
 
@@ -39,9 +45,11 @@ std::string renderTerminalLine(const TerminalView& view);
 class TerminalLineOutput : public OutputFormat {
 public:
     // out must be a terminal (its width is asked at every redraw);
-    // namesAsInstrument: readings as note, deviation and frequency.
-    explicit TerminalLineOutput(std::FILE* out, bool namesAsInstrument = false)
-        : out(out), namesAsInstrument(namesAsInstrument)
+    // namesAsInstrument: readings as note, deviation and frequency;
+    // strumStrings: the strings of the strum instead of the note.
+    explicit TerminalLineOutput(std::FILE* out, bool namesAsInstrument = false,
+                                std::optional<StrumStrings> strumStrings = std::nullopt)
+        : out(out), namesAsInstrument(namesAsInstrument), strumStrings(std::move(strumStrings))
     {}
     bool write(const SessionOutcome& outcome) override;
     void finish() override;
@@ -51,6 +59,7 @@ private:
 
     std::FILE* out;
     const bool namesAsInstrument;
+    const std::optional<StrumStrings> strumStrings;
     TerminalView view;
     bool drawn = false;
 };

@@ -5,10 +5,22 @@
 namespace cli {
 
 TunerSession::TunerSession(std::unique_ptr<tuner::TunerAnalysis> analysis, int rateHz,
-                           int idleMilliseconds, OutcomeSink outcomeSink)
-    : core(std::move(analysis)), schedule(rateHz, idleMilliseconds), sink(std::move(outcomeSink))
+                           int idleMilliseconds, OutcomeSink outcomeSink,
+                           std::unique_ptr<tuner::StrumAnalyzer> strum)
+    : core(std::move(analysis), std::move(strum)),
+      schedule(rateHz, idleMilliseconds),
+      sink(std::move(outcomeSink))
 {
     core.setSampleRate(static_cast<float>(rateHz));
+}
+
+void TunerSession::setInstrument(tuner::InstrumentDefinition definition, bool readStrums)
+{
+    // The core keeps the strum mode of the choice set before a definition.
+    tuner::InstrumentChoice choice;
+    choice.strum = readStrums ? tuner::StrumMode::On : tuner::StrumMode::Off;
+    core.setInstrumentChoice(choice);
+    core.setInstrumentDefinition(std::move(definition));
 }
 
 void TunerSession::runIdle()

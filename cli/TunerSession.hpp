@@ -30,16 +30,16 @@ public:
 
     // analysis: not null, idle. sampleRateHz: the input's rate (an unusable
     // rate leaves the analysis inactive: the readouts then say "Not" /
-    // "Active"). idleMs >= 1.
+    // "Active"). idleMs >= 1. strum: null, or an idle strum analysis for a
+    // session that may read strums (see setInstrument).
     TunerSession(std::unique_ptr<tuner::TunerAnalysis> analysis, int sampleRateHz, int idleMs,
-                 OutcomeSink sink);
+                 OutcomeSink sink, std::unique_ptr<tuner::StrumAnalyzer> strum = nullptr);
 
     // The instrument readings are named against (ReadoutResult::instrument);
-    // before the first block.
-    void setInstrument(tuner::InstrumentDefinition definition)
-    {
-        core.setInstrumentDefinition(std::move(definition));
-    }
+    // before the first block. readStrums, in a session given a strum
+    // analysis: every readout also reads every string of the definition's
+    // tuning (ReadoutResult::strum).
+    void setInstrument(tuner::InstrumentDefinition definition, bool readStrums = false);
 
     // One block of frames, any length (0 does nothing). The readouts due
     // before the block ends run first, then the block is delivered.

@@ -2,9 +2,9 @@
 
     strum_score.py --corpus DIR --reader PATH --out DIR [--jobs N]
 
-Runs the reader (strum_readings, or tuner-cli --strum --json once it has
-that mode: both print one JSON line per readout with "time" and
-"strings") over every take with the take's tuning, and scores each played
+Runs the reader (strum_readings, or tuner-cli, as tuner-cli --strum
+--json: both print one JSON line per readout with "time" and "strings")
+over every take with the take's tuning, and scores each played
 string over its steady part (readouts from 0.35 s after its onset to its
 release), against its truth track at T - 50 ms (the middle of the last
 100 ms, which the readout has just heard):

@@ -1,8 +1,8 @@
 // tuner-cli.exe as a user runs it on Windows: the bundled example, turned
 // into a WAV file by the build, reads as the six open strings, exactly as
-// tuner-cli reads the FLAC on Linux; files with no audio or an impossible
-// sample rate fail as on Linux; live input is refused as a usage error, and
-// the help speaks of WAV files only.
+// tuner-cli reads the FLAC on Linux, with --strum too; files with no audio
+// or an impossible sample rate fail as on Linux; live input is refused as a
+// usage error, and the help speaks of WAV files only.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -78,6 +78,26 @@ TEST(CliExe, ReadsTheBundledExampleAsTheSixOpenStrings)
     EXPECT_EQ(readings, expected) << result.out;
     // Lines end as text lines do on Windows.
     EXPECT_EQ(result.out.substr(0, 27), "0.100\tF=82.4Hz\tE  (1) +0%\r\n");
+}
+
+// --strum on the example: every line gives the six strings, and the strings
+// struck one by one read as on Linux (D 20 cents flat, B 12 sharp, high E
+// 6 flat).
+TEST(CliExe, ReadsEveryStringOfTheTuningWithStrum)
+{
+    const ProgramRun result = runCli("--strum --tuning guitar-standard open-strings.wav");
+    EXPECT_EQ(result.exitCode, 0);
+    std::istringstream lines(result.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        const size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        EXPECT_EQ(line.compare(tab + 1, 3, "E2 "), 0) << line;
+        EXPECT_NE(line.find("  E4 "), std::string::npos) << line;
+    }
+    EXPECT_GE(count, 6) << result.out;
+    for (const char* reading : {"D3 -20.0", "B3 +12.0", "E4  -6.0"})
+        EXPECT_NE(result.out.find(reading), std::string::npos) << reading << "\n" << result.out;
 }
 
 TEST(CliExe, FailsOnAFileWithNoAudioOrAnImpossibleSampleRate)

@@ -3,6 +3,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "WavFileBytes.hpp"
+#include "strum/StrumSignals.hpp"
+#include "tuner/analysis/display/TuningTargets.hpp"
 
 namespace {
 
@@ -941,6 +944,15 @@ TEST_F(Cli, RefusesBadInstrumentOptionsSayingWhy)
         {{"--key", "D", "--analysis=standard"}, {"'--key' is for the precise analysis"}},
         {{"--list-tunings", "--json"}, {"'--list-tunings' takes no other"}},
         {{"--list-temperaments", "--list-tunings"}, {"'--list-temperaments' takes no other"}},
+        {{"--strum"}, {"'--strum' needs a --tuning", "chromatic"}},
+        {{"--strum", "--temperament", "just"}, {"'--strum' needs a --tuning"}},
+        {{"--strum", "--tuning", "chromatic"}, {"'--strum' needs a tuning with strings"}},
+        {{"--tuning", "E1 A1 D2 G2 C3 F3 A3 D4", "--strum"},
+         {"'--strum' reads at most 7 strings", "has 8"}},
+        {{"--strum", "--analysis", "standard", "--tuning", "guitar-standard"},
+         {"'--strum' is for the precise analysis", "--analysis standard"}},
+        {{"--analysis=standard", "--strum"}, {"'--strum' is for the precise analysis"}},
+        {{"--list-tunings", "--strum"}, {"'--list-tunings' takes no other"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;
@@ -959,6 +971,257 @@ TEST_F(Cli, RefusesBadInstrumentOptionsSayingWhy)
         for (const std::string& mention : c.mentions)
             EXPECT_NE(first.find(mention), std::string::npos) << shown << "-> " << first;
         EXPECT_EQ(lines[1].rfind("Usage: tuner-cli", 0), 0u) << shown << result.err;
+    }
+}
+
+// One string of a strum as a --strum --json line gives it: null (absent)
+// or its fields as text.
+struct StrumEntry {
+    bool read = false;
+    std::string target;
+    std::string frequencyHz;
+    std::string deviation;
+};
+
+// The "strings" array of a --strum --json line, entry by entry; the line
+// without it must be a flat object and every entry one too. Empty (and a
+// failure) when the line has no such array.
+std::vector<StrumEntry> strumEntriesOf(const std::string& line)
+{
+    const std::string marker = ",\"strings\":[";
+    const size_t start = line.find(marker);
+    const size_t end = line.rfind("]}");
+    if (start == std::string::npos || end == std::string::npos || end < start) {
+        ADD_FAILURE() << "no strings: " << line;
+        return {};
+    }
+    EXPECT_TRUE(isFlatJsonObject(line.substr(0, start) + "}")) << line;
+    EXPECT_EQ(end + 2, line.size()) << "strings ends the line: " << line;
+    std::vector<StrumEntry> entries;
+    for (size_t at = start + marker.size(); at < end;) {
+        StrumEntry entry;
+        size_t next = 0;
+        if (line.compare(at, 4, "null") == 0) {
+            next = at + 4;
+        } else {
+            next = line.find('}', at) + 1;
+            const std::string object = line.substr(at, next - at);
+            EXPECT_TRUE(isFlatJsonObject(object)) << object;
+            entry = {true, jsonField(object, "target"), jsonField(object, "frequencyHz"),
+                     jsonField(object, "deviation")};
+        }
+        entries.push_back(entry);
+        if (next < end && line[next] != ',') {
+            ADD_FAILURE() << "malformed strings at " << next << ": " << line;
+            return entries;
+        }
+        at = next + 1;
+    }
+    return entries;
+}
+
+// A number printed with exactly two decimals.
+bool hasTwoDecimals(const std::string& number)
+{
+    const size_t point = number.find('.');
+    return point != std::string::npos && point + 3 == number.size() && point > 0;
+}
+
+struct StrumFileCase {
+    const char* name;
+    std::vector<std::string> instrument;  // --tuning ... [--capo ...]
+    std::vector<const char*> targets;     // every string's, as the tuning writes it
+    std::vector<tuner::testing::StrummedString> played;
+};
+
+// Strings struck one after another, apartSeconds apart, each centsOff its
+// target; the wound low strings stiffer than the plain ones above them.
+std::vector<tuner::testing::StrummedString>
+strummed(const std::vector<int>& order, double apartSeconds, const std::vector<double>& centsOff)
+{
+    std::vector<tuner::testing::StrummedString> strings;
+    for (size_t k = 0; k < order.size(); ++k) {
+        tuner::testing::StrummedString string{order[k], centsOff[k],
+                                              apartSeconds * static_cast<double>(k)};
+        string.inharmonicity = order[k] < 3 ? 1.5e-4 : 0.6e-4;
+        strings.push_back(string);
+    }
+    return strings;
+}
+
+const StrumFileCase kStrumFileCases[] = {
+    {"downstroke",
+     {"--tuning", "guitar-standard"},
+     {"E2", "A2", "D3", "G3", "B3", "E4"},
+     strummed({0, 1, 2, 3, 4, 5}, 0.03, {4.0, -3.0, 2.0, -5.0, 3.0, -2.0})},
+    {"partial strum",
+     {"--tuning", "guitar-standard"},
+     {"E2", "A2", "D3", "G3", "B3", "E4"},
+     strummed({0, 1, 2}, 0.02, {-6.0, 0.0, 7.0})},
+    {"single string",
+     {"--tuning", "guitar-drop-d"},
+     {"D2", "A2", "D3", "G3", "B3", "E4"},
+     strummed({0}, 0.0, {-12.0})},
+    {"flats under a capo",
+     {"--tuning", "guitar-half-step-down", "--capo", "2"},
+     {"F2", "Bb2", "Eb3", "Ab3", "C4", "F4"},
+     strummed({1, 3}, 0.02, {5.0, -4.0})},
+    {"seven strings",
+     {"--tuning", "B1 E2 A2 D3 G3 B3 E4"},
+     {"B1", "E2", "A2", "D3", "G3", "B3", "E4"},
+     strummed({0, 1, 2, 3, 4, 5, 6}, 0.02, {3.0, -2.0, 0.0, 4.0, -3.0, 1.0, -1.0})},
+};
+
+// The targets of a case's tuning, capo included, in equal temperament at
+// A4 = 440 Hz.
+std::vector<double> strumTargetsHz(const std::vector<std::string>& instrument)
+{
+    auto tuning = tuner::Tuning::builtIn(instrument[1]);
+    if (!tuning) {
+        tuning = tuner::Tuning::fromText("custom", instrument[1]);
+    }
+    if (instrument.size() > 3) {
+        tuning = tuning.value->withCapo(std::stoi(instrument[3]));
+    }
+    const auto targets = tuner::TuningTargets::build(*tuning.value, tuner::Temperament());
+    std::vector<double> hz;
+    for (const tuner::StringTarget& target : targets.value->targets()) {
+        hz.push_back(target.frequencyHz);
+    }
+    return hz;
+}
+
+// --strum --json: every line, status or reading, ends with every string of
+// the tuning in its order: the played strings read near their truth once
+// the strum has rung for half a second, every other string null
+// throughout; the single note's fields stay.
+TEST_F(Cli, ReadsEveryStringOfAStrumInJson)
+{
+    constexpr double kSeconds = 2.0;
+    constexpr int kRate = 44100;
+    for (const StrumFileCase& c : kStrumFileCases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> targetsHz = strumTargetsHz(c.instrument);
+        ASSERT_EQ(targetsHz.size(), c.targets.size());
+        const std::string file =
+            writeSound("strum.wav", tuner::testing::strum(c.played, targetsHz, kSeconds, kRate), 1,
+                       kFloatWav, kRate);
+        std::vector<std::string> arguments = {"--strum", "--json"};
+        arguments.insert(arguments.end(), c.instrument.begin(), c.instrument.end());
+        arguments.push_back(file);
+        const ProgramRun result = run(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        std::vector<bool> played(c.targets.size(), false);
+        double lastOnset = 0.0;
+        for (const tuner::testing::StrummedString& string : c.played) {
+            played[static_cast<size_t>(string.index)] = true;
+            lastOnset = std::max(lastOnset, string.onsetSeconds);
+        }
+        int steadyReadouts = 0;
+        std::vector<int> goodReadings(c.targets.size(), 0);
+        const std::vector<std::string> lines = linesOf(result.out);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(kSeconds * 10)) << "one line per readout";
+        for (const std::string& line : lines) {
+            EXPECT_EQ(jsonField(line, "analysis"), "\"precise\"") << line;
+            EXPECT_NE(jsonField(line, "kind"), "") << line;
+            EXPECT_NE(jsonField(line, "tuning"), "") << line;
+            const std::vector<StrumEntry> entries = strumEntriesOf(line);
+            ASSERT_EQ(entries.size(), c.targets.size()) << line;
+            const bool steady = std::stod(jsonField(line, "time")) >= lastOnset + 0.5;
+            steadyReadouts += steady ? 1 : 0;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                const StrumEntry& entry = entries[i];
+                if (!entry.read) {
+                    continue;
+                }
+                EXPECT_TRUE(played[i]) << "string " << i << " was not played: " << line;
+                EXPECT_EQ(entry.target, "\"" + std::string(c.targets[i]) + "\"") << line;
+                ASSERT_TRUE(hasTwoDecimals(entry.frequencyHz)) << line;
+                ASSERT_TRUE(hasOneDecimal(entry.deviation)) << line;
+                EXPECT_NE(entry.deviation, "-0.0") << line;
+                // The two numbers say the same: the deviation is the
+                // frequency's from the target.
+                const double deviation = std::stod(entry.deviation);
+                EXPECT_NEAR(1200.0 * std::log2(std::stod(entry.frequencyHz) / targetsHz[i]),
+                            deviation, 0.2)
+                    << line;
+                if (!steady) {
+                    continue;
+                }
+                for (const tuner::testing::StrummedString& string : c.played) {
+                    if (static_cast<size_t>(string.index) == i &&
+                        std::fabs(deviation - string.centsOffTarget) <= 1.5) {
+                        ++goodReadings[i];
+                    }
+                }
+            }
+        }
+        ASSERT_GE(steadyReadouts, 10);
+        for (const tuner::testing::StrummedString& string : c.played) {
+            EXPECT_GE(goodReadings[static_cast<size_t>(string.index)], 0.85 * steadyReadouts)
+                << "string " << string.index << " read within 1.5 cents at too few of "
+                << steadyReadouts << " steady readouts:\n"
+                << result.out;
+        }
+
+        // Without --strum, the same lines carry no strings.
+        arguments.erase(arguments.begin());
+        const ProgramRun single = run(arguments);
+        ASSERT_EQ(single.exitCode, 0) << single.err;
+        for (const std::string& line : linesOf(single.out)) {
+            EXPECT_TRUE(isFlatJsonObject(line)) << line;
+            EXPECT_EQ(line.find("\"strings\""), std::string::npos) << line;
+        }
+    }
+}
+
+// --strum text: after the time, every string's target and deviation to a
+// tenth (or "--"), in the tuning's order, the names padded to the longest
+// and the deviations aligned: the same readings as the JSON lines of the
+// same readouts, printed when the line changes.
+TEST_F(Cli, PrintsEveryStringOfAStrumOnOneAlignedLine)
+{
+    for (const StrumFileCase& c : kStrumFileCases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = writeSound(
+            "strum.wav", tuner::testing::strum(c.played, strumTargetsHz(c.instrument), 2.0, 44100),
+            1, kFloatWav);
+        std::vector<std::string> arguments = {"--strum"};
+        arguments.insert(arguments.end(), c.instrument.begin(), c.instrument.end());
+        arguments.push_back(file);
+        const ProgramRun text = run(arguments);
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        arguments.insert(arguments.begin(), "--json");
+        const ProgramRun json = run(arguments);
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        std::vector<std::string> expectedLines;
+        size_t nameWidth = 0;
+        for (const char* target : c.targets) {
+            nameWidth = std::max(nameWidth, std::string(target).size());
+        }
+        for (const std::string& line : linesOf(json.out)) {
+            std::string expected = jsonField(line, "time") + "\t";
+            const std::vector<StrumEntry> entries = strumEntriesOf(line);
+            ASSERT_EQ(entries.size(), c.targets.size());
+            for (size_t i = 0; i < entries.size(); ++i) {
+                std::string name = c.targets[i];
+                name.resize(nameWidth, ' ');
+                std::string deviation = "--";
+                if (entries[i].read) {
+                    const bool sharp = entries[i].deviation[0] != '-';
+                    deviation = (sharp ? "+" : "") + entries[i].deviation;
+                }
+                deviation.insert(0, deviation.size() < 5 ? 5 - deviation.size() : 0, ' ');
+                expected += (i > 0 ? "  " : "") + name + " " + deviation;
+            }
+            const size_t tab = expected.find('\t');
+            if (expectedLines.empty() || expectedLines.back().substr(expectedLines.back().find(
+                                             '\t')) != expected.substr(tab)) {
+                expectedLines.push_back(expected);
+            }
+        }
+        EXPECT_EQ(linesOf(text.out), expectedLines);
+        EXPECT_GE(expectedLines.size(), 2u) << "the strings came to be read";
     }
 }
 

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -75,6 +76,22 @@ protected:
 
     std::string recording() const { return m_dir.file("a440.raw"); }
 
+    // Ten seconds of a steady A 110 Hz with four overtones, as a string
+    // sounds (a strum is read by the strings' partials): its path.
+    std::string stringRecording() const
+    {
+        std::vector<int16_t> a110 = testsupport::SineFrames(110.0, 0.1, 10 * 44100);
+        for (int partial = 2; partial <= 5; ++partial) {
+            const std::vector<int16_t> overtone =
+                testsupport::SineFrames(110.0 * partial, 0.1 / partial, 10 * 44100);
+            for (size_t i = 0; i < a110.size(); ++i) {
+                a110[i] = static_cast<int16_t>(a110[i] + overtone[i]);
+            }
+        }
+        testsupport::WriteRaw(m_dir.file("a110.raw"), a110);
+        return m_dir.file("a110.raw");
+    }
+
     // Starts tuner-cli with the configuration, its output into files of its
     // own: the child opens them after ChildProcess has returned, so a reused
     // file could still show an earlier run's output.
@@ -110,6 +127,9 @@ protected:
         const std::unique_ptr<ChildProcess> child = start(arguments, config, env);
         return finish(*child);
     }
+
+    std::string shownOnATerminal(const std::vector<std::string>& arguments,
+                                 const std::string& played, const std::string& line);
 
     testsupport::TempDir m_dir;
     int m_runs = 0;
@@ -209,6 +229,35 @@ TEST_F(LiveCli, PrintsReadingsOfADeviceNamedByItsPcmNameOrItsDescription)
         for (const std::string& line : lines) {
             EXPECT_NE(line.find("\tF=439.9Hz\tA  (4) -0%"), std::string::npos) << line;
         }
+    }
+}
+
+// --strum live: every JSON line carries every string of the tuning; the
+// recording is the guitar's A string, in tune, and no other string.
+TEST_F(LiveCli, ReadsEveryStringOfTheTuningLive)
+{
+    FifoFeeder feeder(m_dir, "fifo", stringRecording(), false);
+    AlsaConfig config(m_dir);
+    config.FileDevice("alpha", "Alpha input", feeder.fifo());
+    const std::unique_ptr<ChildProcess> child =
+        start({"--strum", "--json", "--tuning", "guitar-standard", "--device", "alpha"}, config);
+    const std::string readsA = ",\"strings\":[null,{\"target\":\"A2\",\"frequencyHz\":110.0";
+    ASSERT_TRUE(
+        WaitUntil([&] { return countOf(out(), readsA) >= 3 || !child->running(); }, kHangGuard))
+        << out() << err();
+    child->Kill(SIGINT);
+    const Finished result = finish(*child);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    const std::string othersNull = "},null,null,null,null]}";
+    for (const std::string& line : linesOf(result.out)) {
+        const size_t strings = line.find(",\"strings\":[");
+        ASSERT_NE(strings, std::string::npos) << line;
+        const std::string entries = line.substr(strings);
+        const bool onlyA =
+            entries.rfind(readsA, 0) == 0 && entries.size() > othersNull.size() &&
+            entries.compare(entries.size() - othersNull.size(), othersNull.size(), othersNull) == 0;
+        EXPECT_TRUE(entries == ",\"strings\":[null,null,null,null,null,null]}" || onlyA) << line;
     }
 }
 
@@ -407,31 +456,53 @@ private:
     std::string m_output;
 };
 
-TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt)
+// Runs tuner-cli on a terminal with arguments, reading from a device that
+// plays the recording, until it has drawn line three times; then Ctrl-C,
+// which ends it cleanly. What the terminal showed.
+std::string LiveCli::shownOnATerminal(const std::vector<std::string>& arguments,
+                                      const std::string& played, const std::string& line)
 {
-    FifoFeeder feeder(m_dir, "fifo", recording(), false);
+    FifoFeeder feeder(m_dir, "fifo", played, false);
     AlsaConfig config(m_dir);
     config.FileDevice("alpha", "Alpha input", feeder.fifo());
     ++m_runs;
-    TerminalRun terminal({"--device", "alpha"}, config.Write(), errPath());
-    ASSERT_GT(terminal.pid(), 0);
-    const std::string reading =
-        "\rF=439.9Hz   A  (4) -0%    [----------*----------]  level [#########.]\x1b[K";
-    ASSERT_TRUE(terminal.ReadUntil([&](const std::string& shown) {
-        return countOf(shown, reading) >= 3;
+    std::vector<std::string> withDevice = arguments;
+    withDevice.insert(withDevice.end(), {"--device", "alpha"});
+    TerminalRun terminal(withDevice, config.Write(), errPath());
+    EXPECT_GT(terminal.pid(), 0);
+    EXPECT_TRUE(terminal.ReadUntil([&](const std::string& shown) {
+        return countOf(shown, line) >= 3;
     })) << terminal.output()
         << err();
     kill(terminal.pid(), SIGINT);
     int exitStatus = -1;
-    ASSERT_TRUE(terminal.Finish(exitStatus)) << "tuner-cli did not end";
+    EXPECT_TRUE(terminal.Finish(exitStatus)) << "tuner-cli did not end";
     EXPECT_EQ(exitStatus, 0) << err();
     EXPECT_EQ(err(), "");
+    return terminal.output();
+}
+
+TEST_F(LiveCli, OnATerminalRedrawsOneLineWithNeedleAndMeterAndEndsIt)
+{
+    const std::string shown = shownOnATerminal(
+        {}, recording(),
+        "\rF=439.9Hz   A  (4) -0%    [----------*----------]  level [#########.]\x1b[K");
     // One line, redrawn in place, ended once (the terminal turns "\n" into "\r\n").
-    const std::string& shown = terminal.output();
     EXPECT_EQ(countOf(shown, "\n"), 1u) << shown;
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown.substr(shown.size() - 2), "\r\n");
     EXPECT_EQ(shown.find("\t"), std::string::npos) << "no plain lines on a terminal";
+}
+
+// Reading strums on a terminal, the one line shows every string and the meter.
+TEST_F(LiveCli, OnATerminalRedrawsEveryStringOfAStrum)
+{
+    const std::string shown =
+        shownOnATerminal({"--strum", "--tuning", "guitar-standard"}, stringRecording(),
+                         "\rE2    --  A2  +0.0  D3    --  G3    --  B3    --  E4    --  level [");
+    EXPECT_EQ(countOf(shown, "\n"), 1u) << shown;
+    EXPECT_EQ(shown.find("\t"), std::string::npos) << "no plain lines on a terminal";
+    EXPECT_EQ(shown.find("[----------"), std::string::npos) << "no single note's needle";
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/CaptureDeviceChoice.hpp"
@@ -59,22 +61,19 @@ TEST(TerminalLine, LaysOutTheLinesTheNeedleAndTheMeterInColumns)
               "No          Signal        [----------|----------]  level [..........]");
 }
 
-// Named as the instrument tuner names it, a reading shows its string, the
-// deviation from the string's target to a tenth (the needle's too) and the
-// frequency; a status shows its two words as before.
-TEST(TerminalLine, ShowsAnInstrumentReadingAsStringDeviationAndFrequency)
+// What a terminal line of readings named as the instrument tuner names
+// them shows for the reading and then a "No Signal" status, finished.
+std::string terminalLinesOf(const tuner::ReadoutResult& reading,
+                            std::optional<cli::StrumStrings> strumStrings = std::nullopt)
 {
     std::FILE* out = std::tmpfile();
-    ASSERT_NE(out, nullptr);
-    cli::TerminalLineOutput output(out, true);
+    if (out == nullptr) {
+        ADD_FAILURE() << "no temporary file";
+        return "";
+    }
+    cli::TerminalLineOutput output(out, true, std::move(strumStrings));
     cli::SessionOutcome outcome;
-    tuner::ReadoutResult& reading = outcome.readout;
-    ASSERT_TRUE(tuner::setReading(reading, 82.47f));
-    reading.meterValue = 0.7f;
-    reading.hasInstrumentReading = true;
-    std::snprintf(reading.instrument.noteText, sizeof reading.instrument.noteText, "E2");
-    reading.instrument.stringNumber = 6;
-    reading.instrument.deviationCents = -13.26f;  // as if tuned to a target off E2's
+    outcome.readout = reading;
     output.write(outcome);
     tuner::ReadoutResult status;
     tuner::setStatus(status, tuner::ReadoutStatus::NoSignal);
@@ -85,10 +84,42 @@ TEST(TerminalLine, ShowsAnInstrumentReadingAsStringDeviationAndFrequency)
     char text[512] = {};
     text[std::fread(text, 1, sizeof text - 1, out)] = '\0';
     std::fclose(out);
-    EXPECT_EQ(std::string(text),
+    return text;
+}
+
+// Named as the instrument tuner names it, a reading shows its string, the
+// deviation from the string's target to a tenth (the needle's too) and the
+// frequency; a status shows its two words as before.
+TEST(TerminalLine, ShowsAnInstrumentReadingAsStringDeviationAndFrequency)
+{
+    tuner::ReadoutResult reading;
+    ASSERT_TRUE(tuner::setReading(reading, 82.47f));
+    reading.meterValue = 0.7f;
+    reading.hasInstrumentReading = true;
+    std::snprintf(reading.instrument.noteText, sizeof reading.instrument.noteText, "E2");
+    reading.instrument.stringNumber = 6;
+    reading.instrument.deviationCents = -13.26f;  // as if tuned to a target off E2's
+    EXPECT_EQ(terminalLinesOf(reading),
               "\rE2 string 6 -13.3 cents  82.47 Hz  [-------*--|----------]  level [#######...]"
               "\x1b[K"
               "\rNo          Signal        [----------|----------]  level [..........]\x1b[K\n");
+}
+
+// Reading strums, the line is every string of the tuning and the meter,
+// whether the single note is a reading or a status.
+TEST(TerminalLine, ShowsEveryStringOfAStrumAndTheMeter)
+{
+    tuner::ReadoutResult reading;
+    ASSERT_TRUE(tuner::setReading(reading, 41.2f));
+    reading.meterValue = 0.7f;
+    reading.hasStrumReading = true;
+    reading.strum.active = true;
+    reading.strum.stringCount = 4;
+    reading.strum.strings[0] = {true, 41.19f, -0.44f};
+    reading.strum.strings[2] = {true, 73.6f, 12.06f};
+    EXPECT_EQ(terminalLinesOf(reading, cli::StrumStrings(*tuner::Tuning::builtIn("bass-4").value)),
+              "\rE1  -0.4  A1    --  D2 +12.1  G2    --  level [#######...]\x1b[K"
+              "\rE1    --  A1    --  D2    --  G2    --  level [..........]\x1b[K\n");
 }
 
 TEST(DeviceChoice, FindsAListedDeviceByItsPcmNameOrItsOnlyDescription)
