@@ -1,6 +1,9 @@
 #include "tuner/effect/PreciseTunerEffect.hpp"
 
+#include <new>
+
 #include "tuner/analysis/AnalysisChoice.hpp"
+#include "tuner/editor/PreciseTunerEditor.hpp"
 
 namespace tuner {
 
@@ -12,6 +15,9 @@ PreciseTunerEffect::PreciseTunerEffect(vst2::audioMasterCallback audioMaster)
     reference.mapIndex(kReferenceIndex, 0);
     registry[kReferenceIndex] = &reference;
     parameterList.push_back(&reference);
+    // No settings of the effect's own yet: the editor keeps them in the core.
+    createEditor(
+        [this] { return new (std::nothrow) PreciseTunerEditor(this, &getCore(), nullptr); });
 }
 
 void PreciseTunerEffect::getParameterName(int32_t index, char* text)
