@@ -172,17 +172,6 @@ private:
     int movedPixels = 0;
 };
 
-guitest::Screenshot screenshotOf(const gui::PixelImage* image)
-{
-    guitest::Screenshot shot;
-    shot.width = image->getWidth();
-    shot.height = image->getHeight();
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            shot.pixels.push_back(pixelAt(image, x, y));
-    return shot;
-}
-
 // --- The strobe ---
 
 struct StrobeCase {
@@ -504,6 +493,17 @@ TEST_F(PreciseEditorTest, SilenceAfterAToneShowsNoSignalWithoutNeedleOrStrobe)
 // --- Sizes and scales ---
 
 #if !defined(_WIN32)
+guitest::Screenshot screenshotOf(const gui::PixelImage* image)
+{
+    guitest::Screenshot shot;
+    shot.width = image->getWidth();
+    shot.height = image->getHeight();
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels.push_back(pixelAt(image, x, y));
+    return shot;
+}
+
 // Everything but text is the kit's own drawing, which a scale only
 // enlarges: at 2 and 3 every device pixel outside the text is the frame
 // pixel's at scale 1. The pictures at scale 1 and 2 go to the build tree
