@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ostream>
+#include <sstream>
 #include <tuple>
 #include <memory>
 #include <string>
@@ -316,12 +317,21 @@ struct StringRowCase {
     const char* tuning;
     int capoFrets;
     double frequencyHz;
-    std::vector<std::string> strings;
+    const char* strings;  // their names, separated by spaces
     int litString;
     const char* noteText;
     const char* deviationText;
     const char* targetText;
 };
+
+std::vector<std::string> namesIn(const char* text)
+{
+    std::vector<std::string> names;
+    std::istringstream words(text);
+    for (std::string word; words >> word;)
+        names.push_back(word);
+    return names;
+}
 
 void PrintTo(const StringRowCase& c, std::ostream* out)
 {
@@ -347,12 +357,13 @@ TEST_P(PreciseEditorStrings, LightsTheStringBeingReadAndNamesItsTarget)
         showReadingOf(row.frequencyHz);
     }
     const tuner::CStringRow* strings = editor->getStringRow();
-    EXPECT_EQ(strings->getStringNames(), row.strings);
+    const std::vector<std::string> names = namesIn(row.strings);
+    EXPECT_EQ(strings->getStringNames(), names);
     EXPECT_EQ(strings->getLitString(), row.litString);
     EXPECT_STREQ(editor->getNoteLine()->getText(), row.noteText);
     EXPECT_STREQ(editor->getDeviationLine()->getText(), row.deviationText);
     EXPECT_STREQ(editor->getTargetLine()->getText(), row.targetText);
-    for (int i = 0; i < int(row.strings.size()); ++i) {
+    for (int i = 0; i < int(names.size()); ++i) {
         const CRect box = strings->getStringRect(i);
         const CColor inside = pixelAt(picture(), box.left + 2, box.top + 2);
         EXPECT_EQ(inside, i == row.litString ? kLedGreen : kTextBackColor) << "string " << i;
@@ -361,47 +372,19 @@ TEST_P(PreciseEditorStrings, LightsTheStringBeingReadAndNamesItsTarget)
 
 INSTANTIATE_TEST_SUITE_P(
     Tunings, PreciseEditorStrings,
-    ::testing::Combine(::testing::Values(StringRowCase{"guitar-standard",
-                                                       0,
-                                                       hertzAt(82.4069, -20.0),
-                                                       {"E2", "A2", "D3", "G3", "B3", "E4"},
-                                                       0,
-                                                       "E2",
-                                                       "-20.0 cents",
-                                                       "String 6: E2 82.41 Hz"},
-                                         StringRowCase{"guitar-drop-d",
-                                                       0,
-                                                       hertzAt(146.832, 3.0),
-                                                       {"D2", "A2", "D3", "G3", "B3", "E4"},
-                                                       2,
-                                                       "D3",
-                                                       "+3.0 cents",
-                                                       "String 4: D3 146.83 Hz"},
-                                         StringRowCase{"ukulele",
-                                                       0,
-                                                       440.0,
-                                                       {"G4", "C4", "E4", "A4"},
-                                                       3,
-                                                       "A4",
-                                                       "0.0 cents",
-                                                       "String 1: A4 440.00 Hz"},
-                                         StringRowCase{"guitar-standard",
-                                                       2,
-                                                       hertzAt(123.471, -0.7),
-                                                       {"F#2", "B2", "E3", "A3", "C#4", "F#4"},
-                                                       1,
-                                                       "B2",
-                                                       "-0.7 cents",
-                                                       "String 5: B2 123.47 Hz"},
-                                         StringRowCase{"chromatic",
-                                                       0,
-                                                       hertzAt(196.0, 4.0),
-                                                       {},
-                                                       -1,
-                                                       "G3",
-                                                       "+4.0 cents",
-                                                       "Target G3 196.00 Hz"}),
-                       ::testing::Bool()));
+    ::testing::Combine(
+        ::testing::Values(
+            StringRowCase{"guitar-standard", 0, hertzAt(82.4069, -20.0), "E2 A2 D3 G3 B3 E4", 0,
+                          "E2", "-20.0 cents", "String 6: E2 82.41 Hz"},
+            StringRowCase{"guitar-drop-d", 0, hertzAt(146.832, 3.0), "D2 A2 D3 G3 B3 E4", 2, "D3",
+                          "+3.0 cents", "String 4: D3 146.83 Hz"},
+            StringRowCase{"ukulele", 0, 440.0, "G4 C4 E4 A4", 3, "A4", "0.0 cents",
+                          "String 1: A4 440.00 Hz"},
+            StringRowCase{"guitar-standard", 2, hertzAt(123.471, -0.7), "F#2 B2 E3 A3 C#4 F#4", 1,
+                          "B2", "-0.7 cents", "String 5: B2 123.47 Hz"},
+            StringRowCase{"chromatic", 0, hertzAt(196.0, 4.0), "", -1, "G3", "+4.0 cents",
+                          "Target G3 196.00 Hz"}),
+        ::testing::Bool()));
 
 // --- The settings and the display modes ---
 

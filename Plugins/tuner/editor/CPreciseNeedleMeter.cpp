@@ -44,7 +44,7 @@ double offsetPixels(double cents)
 
 }  // namespace
 
-CPreciseNeedleMeter::CPreciseNeedleMeter(const gui::CRect& size) : gui::CView(size) {}
+CPreciseNeedleMeter::CPreciseNeedleMeter(const gui::CRect& size) : CHideableView(size) {}
 
 int32_t CPreciseNeedleMeter::columnOf(float deviationCents) const
 {
@@ -68,24 +68,10 @@ void CPreciseNeedleMeter::showDeviation(float deviationCents)
     setDirty(true);
 }
 
-void CPreciseNeedleMeter::setShown(bool isShown)
-{
-    if (shown == isShown)
-        return;
-    shown = isShown;
-    setDirty(true);
-}
-
 void CPreciseNeedleMeter::draw(gui::CDrawContext* context)
 {
-    setDirty(false);
-    if (context == nullptr)
+    if (!beginDraw(context))
         return;
-    if (!shown) {
-        context->setFillColor(palette::kEditorGrey);
-        context->fillRect(size);
-        return;
-    }
     drawScale(*context);
     if (needleShown)
         drawNeedle(*context);

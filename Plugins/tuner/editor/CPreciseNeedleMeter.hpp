@@ -19,11 +19,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "gui/CView.hpp"
+#include "tuner/editor/CHideableView.hpp"
 
 namespace tuner {
 
-class CPreciseNeedleMeter : public gui::CView {
+class CPreciseNeedleMeter : public CHideableView {
 public:
     static constexpr float kInTuneBandCents = 1.0f;
     static constexpr float kScaleEndCents = 50.0f;
@@ -37,12 +37,10 @@ public:
     // only when the picture changes.
     void showDeviation(float deviationCents);
     void hideNeedle() { showDeviation(kNoNeedle); }
-    void setShown(bool shown);
 
     bool isNeedleShown() const { return needleShown; }
     // The needle's centre column; meaningful while isNeedleShown().
     int32_t getNeedleX() const { return needleX; }
-    bool isShown() const { return shown; }
     // The column of deviationCents on this meter's scale.
     int32_t columnOf(float deviationCents) const;
     int32_t getCentreX() const { return size.left + size.width() / 2; }
@@ -54,7 +52,6 @@ private:
     void drawTick(gui::CDrawContext& context, float cents);
     void drawNeedle(gui::CDrawContext& context);
 
-    bool shown = true;
     bool needleShown = false;
     bool needleInTune = false;
     int32_t needleX = 0;

@@ -13,7 +13,7 @@ constexpr int32_t kBarPixels = CStrobeBand::kPeriodPixels / 2;
 
 }  // namespace
 
-CStrobeBand::CStrobeBand(const gui::CRect& size) : gui::CView(size) {}
+CStrobeBand::CStrobeBand(const gui::CRect& size) : CHideableView(size) {}
 
 gui::CRect CStrobeBand::getFieldRect() const
 {
@@ -40,24 +40,10 @@ void CStrobeBand::setRunning(bool isRunning)
     setDirty(true);
 }
 
-void CStrobeBand::setShown(bool isShown)
-{
-    if (shown == isShown)
-        return;
-    shown = isShown;
-    setDirty(true);
-}
-
 void CStrobeBand::draw(gui::CDrawContext* context)
 {
-    setDirty(false);
-    if (context == nullptr)
+    if (!beginDraw(context))
         return;
-    if (!shown) {
-        context->setFillColor(palette::kEditorGrey);
-        context->fillRect(size);
-        return;
-    }
     const gui::CRect field = getFieldRect();
     context->setFillColor(palette::kScaleYellow);
     context->fillRect(field);

@@ -12,11 +12,11 @@
 
 #include <cstdint>
 
-#include "gui/CView.hpp"
+#include "tuner/editor/CHideableView.hpp"
 
 namespace tuner {
 
-class CStrobeBand : public gui::CView {
+class CStrobeBand : public CHideableView {
 public:
     static constexpr int32_t kPeriodPixels = 24;
 
@@ -27,12 +27,10 @@ public:
     // Marks the band dirty only when the shown pixel offset changes.
     void setPhasePixels(double phasePixels);
     void setRunning(bool running);
-    void setShown(bool shown);
 
     // The bars' shift, 0 .. kPeriodPixels - 1.
     int32_t getOffsetPixels() const { return offsetPixels; }
     bool isRunning() const { return running; }
-    bool isShown() const { return shown; }
     // The band's inside, where the bars are.
     gui::CRect getFieldRect() const;
 
@@ -41,7 +39,6 @@ private:
 
     int32_t offsetPixels = 0;
     bool running = false;
-    bool shown = true;
 };
 
 }  // namespace tuner
