@@ -125,11 +125,6 @@ bool PreciseTunerEditor::addSettingBoxes()
            keyBox != nullptr && referenceBox != nullptr && displayBox != nullptr;
 }
 
-void PreciseTunerEditor::close()
-{
-    TunerEditor::close();
-}
-
 void PreciseTunerEditor::forgetControls()
 {
     TunerEditor::forgetControls();

@@ -64,7 +64,6 @@ public:
                        Clock clock = std::chrono::steady_clock::now);
     ~PreciseTunerEditor() override;
 
-    void close() override;
     // A host changed a parameter: the settings are shown again now.
     void setParameter(int32_t index, float value) override;
 
