@@ -15,7 +15,7 @@ public:
 
     virtual void valueChanged(CDrawContext* context, CControl* control) = 0;
     // A click with modifier keys on the control; answers 1 when handled.
-    // The kit delivers no mouse input, so only a caller of its own calls it.
+    // None of the kit's controls calls it; a plug-in's own control may.
     virtual int32_t controlModifierClicked(CDrawContext* context, CControl* control, int32_t button)
     {
         (void)context;

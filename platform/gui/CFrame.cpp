@@ -34,7 +34,29 @@ CColor topLeftPixel(const CBitmap& bitmap)
     return CColor{pixel.red, pixel.green, pixel.blue, 255};
 }
 
+CPoint fromDevicePoint(const CPoint& device, int32_t scale)
+{
+    return CPoint(dividedRoundingDown(device.x, scale), dividedRoundingDown(device.y, scale));
+}
+
 }  // namespace
+
+// Marks the time a mouse event is being handed out; the views removed in
+// it are destroyed when the outermost one ends.
+class CFrame::MouseDispatch {
+public:
+    explicit MouseDispatch(CFrame& frame) : frame(frame) { ++frame.mouseDispatchDepth; }
+    ~MouseDispatch()
+    {
+        if (--frame.mouseDispatchDepth == 0)
+            frame.destroyRemovedViews();
+    }
+    MouseDispatch(const MouseDispatch&) = delete;
+    MouseDispatch& operator=(const MouseDispatch&) = delete;
+
+private:
+    CFrame& frame;
+};
 
 CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor,
                const CColor& backgroundColor, int32_t scale)
@@ -51,9 +73,15 @@ CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor,
 
 CFrame::~CFrame()
 {
-    for (auto view = views.rbegin(); view != views.rend(); ++view)
+    modalView = nullptr;
+    pressedView = nullptr;
+    // Out of the list first: a view's destructor that removes another view
+    // (a control closing its popup list) finds it gone and leaves it be.
+    std::vector<CView*> owned;
+    owned.swap(views);
+    for (auto view = owned.rbegin(); view != owned.rend(); ++view)
         delete *view;
-    views.clear();
+    destroyRemovedViews();
     // The window shows the buffer until it goes.
     window.reset();
     backBuffer.reset();
@@ -74,6 +102,7 @@ bool CFrame::addView(CView* view)
     if (view == nullptr || std::find(views.begin(), views.end(), view) != views.end())
         return false;
     try {
+        removedViews.reserve(views.size() + 1);
         views.push_back(view);
     } catch (const std::bad_alloc&) {
         return false;
@@ -89,13 +118,31 @@ bool CFrame::removeView(CView* view, bool destroy)
     if (found == views.end())
         return false;
     views.erase(found);
+    if (modalView == view)
+        modalView = nullptr;
+    if (pressedView == view)
+        pressedView = nullptr;
     // What the view covered shows the frame again at the next idle.
     setDirty(true);
-    if (destroy)
-        delete view;
-    else
+    if (!destroy)
         view->setParentFrame(nullptr);
+    else if (mouseDispatchDepth > 0)
+        removedViews.push_back(view);  // reserved in addView
+    else
+        delete view;
     return true;
+}
+
+void CFrame::destroyRemovedViews()
+{
+    // A destructor may remove more views; they are deleted at once then.
+    std::vector<CView*> removed;
+    removed.swap(removedViews);
+    for (CView* view : removed)
+        delete view;
+    removed.clear();
+    if (removedViews.empty())
+        removedViews.swap(removed);  // keeps the reserved room
 }
 
 CView* CFrame::getView(int32_t index) const
@@ -167,7 +214,14 @@ void CFrame::idle()
 {
     if (!isValid())
         return;
-    const CRect exposed = window != nullptr ? window->processEvents() : CRect();
+    CRect exposed;
+    if (window != nullptr) {
+        window->setMouseInput(anyViewTakesMouseInput());
+        const internal::WindowEvents events = window->processEvents();
+        exposed = events.exposed;
+        for (const internal::MouseEvent& event : events.mouse)
+            deliver(event);
+    }
     {
         CDrawContext context(this);
         if (isDirty())
@@ -177,6 +231,83 @@ void CFrame::idle()
     }  // the context shows what it painted
     if (!exposed.isEmpty())
         present(fromDevice(exposed));
+}
+
+bool CFrame::anyViewTakesMouseInput() const
+{
+    return std::any_of(views.begin(), views.end(),
+                       [](const CView* view) { return view->takesMouseInput(); });
+}
+
+void CFrame::deliver(const internal::MouseEvent& event)
+{
+    const CPoint where = fromDevicePoint(event.position, scale);
+    switch (event.kind) {
+    case internal::MouseEvent::Kind::ButtonDown:
+        mouseDown(where, event.buttons);
+        break;
+    case internal::MouseEvent::Kind::ButtonUp:
+        mouseUp(where, event.buttons);
+        break;
+    case internal::MouseEvent::Kind::Wheel:
+        mouseWheel(where, event.wheelSteps, event.buttons);
+        break;
+    }
+}
+
+// The view that took the event from offer(view), or null.
+template <typename Offer>
+CView* CFrame::offerMouseEvent(const CPoint& where, Offer&& offer)
+{
+    if (CView* modal = modalView; modal != nullptr)
+        return offer(modal) ? modal : nullptr;
+    if (!mouseEnabled)
+        return nullptr;
+    for (size_t i = views.size(); i > 0;) {
+        --i;
+        CView* view = views[i];
+        if (!view->getMouseEnabled() || !view->getViewSize().pointInside(where))
+            continue;
+        if (offer(view))
+            return view;
+        // A view that declined may still have removed views.
+        i = std::min(i, views.size());
+    }
+    return nullptr;
+}
+
+bool CFrame::mouseDown(const CPoint& where, int32_t buttons)
+{
+    MouseDispatch dispatch(*this);
+    pressedView = nullptr;
+    CView* taker =
+        offerMouseEvent(where, [&](CView* view) { return view->onMouseDown(where, buttons); });
+    // The taker may have left the frame in its own handler.
+    if (taker != nullptr && std::find(views.begin(), views.end(), taker) != views.end())
+        pressedView = taker;
+    return taker != nullptr;
+}
+
+bool CFrame::mouseUp(const CPoint& where, int32_t buttons)
+{
+    MouseDispatch dispatch(*this);
+    CView* pressed = pressedView;
+    pressedView = nullptr;
+    return pressed != nullptr && pressed->onMouseUp(where, buttons);
+}
+
+bool CFrame::mouseWheel(const CPoint& where, int32_t steps, int32_t buttons)
+{
+    MouseDispatch dispatch(*this);
+    return offerMouseEvent(
+               where, [&](CView* view) { return view->onWheel(where, steps, buttons); }) != nullptr;
+}
+
+void CFrame::setModalView(CView* view)
+{
+    if (view != nullptr && std::find(views.begin(), views.end(), view) == views.end())
+        return;
+    modalView = view;
 }
 
 void CFrame::present(const CRect& area)

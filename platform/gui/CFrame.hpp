@@ -13,6 +13,13 @@
 // device pixels (lines k times as thick, bitmaps by pixel repetition, text
 // with a font k times the size). At scale 1 both are the same.
 //
+// Mouse input: the window's button and wheel events reach the frame at its
+// idle, which hands them to its views in frame coordinates (device pixels
+// divided by the scale): a press to the topmost view under the pointer
+// whose mouse is enabled and that takes it (CView::onMouseDown), its
+// release to the view that took the press. A headless frame gets the same
+// through mouseDown, mouseUp and mouseWheel.
+//
 // User-interface thread only. The frame does nothing between calls: a host
 // pumps it through idle().
 #pragma once
@@ -32,7 +39,8 @@ class CDrawContext;
 
 namespace internal {
 class SystemWindow;
-}
+struct MouseEvent;
+}  // namespace internal
 
 class CFrame : public CView {
 public:
@@ -64,8 +72,9 @@ public:
     // marks it dirty. Answers false (the caller keeps the view) for a null
     // view, one already added, or when there is no memory.
     bool addView(CView* view);
-    // Takes view out; destroys it when destroy is true. Answers whether it
-    // was there.
+    // Takes view out; destroys it when destroy is true, at once or, while
+    // a mouse event is being handed out (the view may be the one handling
+    // it), right after that. Answers whether it was there.
     bool removeView(CView* view, bool destroy = true);
     int32_t getNbViews() const { return int32_t(views.size()); }
     CView* getView(int32_t index) const;
@@ -78,9 +87,27 @@ public:
     // Colour painted where the frame has no background bitmap.
     void setBackgroundColor(const CColor& color);
 
-    // Handles the window's events, repaints everything if the frame is
-    // dirty or else the dirty views, and shows what changed.
+    // Handles the window's events (mouse events are handed out as by
+    // mouseDown, mouseUp and mouseWheel), repaints everything if the frame
+    // is dirty or else the dirty views, and shows what changed.
     void idle();
+
+    // A press of the button in buttons (CButtonState bits, modifiers
+    // included) at where, in frame coordinates: offered to the modal view if
+    // there is one, else to the views under where whose mouse is enabled,
+    // the one added last first, until one takes it. Answers whether one did.
+    bool mouseDown(const CPoint& where, int32_t buttons);
+    // The release: to the view that took the last press, if it is still in
+    // the frame; answers whether it took it.
+    bool mouseUp(const CPoint& where, int32_t buttons);
+    // steps wheel notches, positive away from the user; offered as a press is.
+    bool mouseWheel(const CPoint& where, int32_t steps, int32_t buttons);
+    // While a modal view is set, it alone gets every mouse event, wherever
+    // the pointer is (a popup list that closes on a click outside it). It
+    // must be one of the frame's views; null ends it, and so does removing
+    // the view.
+    void setModalView(CView* view);
+    CView* getModalView() const { return modalView; }
     // Repaints the dirty views into context now, so that they reach the
     // screen with whatever else context paints, in one picture.
     void repaintDirtyViews(CDrawContext* context);
@@ -94,7 +121,14 @@ public:
     void present(const CRect& area);
 
 private:
+    class MouseDispatch;
+
     void paintBackground(CDrawContext* context, const CRect& area);
+    void deliver(const internal::MouseEvent& event);
+    bool anyViewTakesMouseInput() const;
+    template <typename Offer>
+    CView* offerMouseEvent(const CPoint& where, Offer&& offer);
+    void destroyRemovedViews();
 
     CRect toDevice(const CRect& area) const;
     CRect fromDevice(const CRect& area) const;
@@ -106,6 +140,12 @@ private:
     AEffGUIEditor* editor;
     std::vector<CView*> views;
     CColor backgroundColor;
+    CView* modalView = nullptr;
+    CView* pressedView = nullptr;  // took the last press; gets its release
+    int32_t mouseDispatchDepth = 0;
+    // Views removed while a mouse event was being handed out, destroyed
+    // after it; reserved as large as views, so keeping one never fails.
+    std::vector<CView*> removedViews;
 };
 
 }  // namespace gui

@@ -1,6 +1,5 @@
-// A line of text with a background, a one-pixel frame and a font. The kit
-// takes no keyboard or mouse input, so the line only displays what the
-// program sets.
+// A line of text with a background, a one-pixel frame and a font. It takes
+// no keyboard or mouse input: the line only displays what the program sets.
 #pragma once
 
 #include "gui/CColor.hpp"

@@ -40,4 +40,19 @@ void CView::setBackground(CBitmap* bitmap)
     setDirty(true);
 }
 
+bool CView::onMouseDown(const CPoint&, int32_t)
+{
+    return false;
+}
+
+bool CView::onMouseUp(const CPoint&, int32_t)
+{
+    return false;
+}
+
+bool CView::onWheel(const CPoint&, int32_t, int32_t)
+{
+    return false;
+}
+
 }  // namespace gui

@@ -1,6 +1,10 @@
 // A rectangle of a frame that paints itself. Views live in a CFrame, which
 // paints them in the order they were added and repaints, at its idle,
 // those marked dirty. Coordinates are frame coordinates.
+//
+// Mouse input: the frame offers a click to the views under it, the one
+// added last first (see CFrame::mouseDown), through onMouseDown; a view
+// that answers true took it and the others see nothing of it.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +12,16 @@
 #include "gui/CRect.hpp"
 
 namespace gui {
+
+// The buttons and modifier keys of a mouse event, as bits.
+enum CButtonState : int32_t {
+    kLButton = 1 << 0,
+    kMButton = 1 << 1,
+    kRButton = 1 << 2,
+    kShift = 1 << 3,
+    kControl = 1 << 4,
+    kAlt = 1 << 5,
+};
 
 class CBitmap;
 class CDrawContext;
@@ -48,10 +62,30 @@ public:
     virtual void setTransparency(bool state) { transparent = state; }
     bool getTransparency() const { return transparent; }
 
-    // The kit delivers no mouse input; the flag is kept for callers that
-    // set it.
+    // A view whose mouse is disabled is passed over: the frame offers its
+    // clicks to the views below it.
     virtual void setMouseEnabled(bool state) { mouseEnabled = state; }
     bool getMouseEnabled() const { return mouseEnabled; }
+
+    // Mouse events, called by the frame from its idle (or from
+    // CFrame::mouseDown and its siblings) on the user-interface thread.
+    // where is in frame coordinates; buttons holds the CButtonState bits of
+    // the event (for onMouseDown and onMouseUp the button pressed or
+    // released). Each answers whether the view took the event; the base
+    // takes none. A view may remove itself, or any view, from its frame
+    // from inside them: the frame destroys removed views after the event.
+    virtual bool onMouseDown(const CPoint& where, int32_t buttons);
+    // Goes to the view that took the mouse down before it, wherever the
+    // pointer is now.
+    virtual bool onMouseUp(const CPoint& where, int32_t buttons);
+    // steps: wheel notches, positive away from the user (up).
+    virtual bool onWheel(const CPoint& where, int32_t steps, int32_t buttons);
+    // Whether the view takes clicks now. A frame with a window asks the
+    // window system for mouse events only while one of its views does:
+    // until then clicks on the window reach the host's window below it (a
+    // host's context menu). The base answers false; a control that takes
+    // clicks answers getMouseEnabled().
+    virtual bool takesMouseInput() const { return false; }
 
     // Set by the frame when it takes the view.
     void setParentFrame(CFrame* frame) { parentFrame = frame; }

@@ -11,12 +11,34 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "gui/CColor.hpp"
 #include "gui/CRect.hpp"
 #include "gui/PixelImage.hpp"
 
 namespace gui::internal {
+
+// A mouse event on the window, in the window's device pixels.
+struct MouseEvent {
+    enum class Kind : uint8_t { ButtonDown, ButtonUp, Wheel };
+    Kind kind = Kind::ButtonDown;
+    CPoint position;
+    // CButtonState bits (CView.hpp): the button pressed or released (none
+    // for the wheel) and the modifier keys held.
+    int32_t buttons = 0;
+    // Wheel: notches, positive away from the user.
+    int32_t wheelSteps = 0;
+};
+
+// What processEvents found, in the order the window system delivered it.
+struct WindowEvents {
+    // The area to be shown again, in device pixels (empty when none, and
+    // where the window repaints itself).
+    CRect exposed;
+    // Only while mouse input is wanted (setMouseInput).
+    std::vector<MouseEvent> mouse;
+};
 
 class SystemWindow {
 public:
@@ -32,9 +54,12 @@ public:
     // there.
     virtual void present(const PixelImage& buffer, const CRect& area) = 0;
     // Handles the window's pending events without waiting; answers the area
-    // the window system asks to have shown again, in device pixels (empty
-    // when none, and where the window repaints itself).
-    virtual CRect processEvents() = 0;
+    // the window system asks to have shown again and the mouse events.
+    virtual WindowEvents processEvents() = 0;
+    // Whether the window takes mouse events (off when made). While off,
+    // clicks on the window go where the window system sends clicks that a
+    // window does not take (on X11 to the host's window below it).
+    virtual void setMouseInput(bool wanted) = 0;
     // False once the window was destroyed from outside, e.g. with its parent.
     virtual bool isAlive() const = 0;
     // The window system's handle of the window (an X11 Window id, an

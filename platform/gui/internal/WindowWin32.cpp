@@ -1,7 +1,11 @@
 #include "gui/internal/WindowWin32.hpp"
 
-#include <new>
+#include <windowsx.h>
 
+#include <new>
+#include <utility>
+
+#include "gui/CView.hpp"
 #include "gui/ModuleResources.hpp"
 
 namespace gui::internal {
@@ -37,6 +41,31 @@ void unregisterClassIfUnused()
 {
     if (windowCount == 0)
         UnregisterClassW(kClassName, moduleInstance());
+}
+
+// The modifier keys of a mouse message's wParam, as CButtonState bits.
+int32_t modifierBits(WPARAM wParam)
+{
+    return ((wParam & MK_SHIFT) != 0 ? kShift : 0) | ((wParam & MK_CONTROL) != 0 ? kControl : 0) |
+           (GetKeyState(VK_MENU) < 0 ? kAlt : 0);
+}
+
+// The button a button message is about, 0 for other messages.
+int32_t buttonOf(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+        return kLButton;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+        return kMButton;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+        return kRButton;
+    default:
+        return 0;
+    }
 }
 
 }  // namespace
@@ -116,6 +145,55 @@ void WindowWin32::paint(HDC context, const RECT& area)
     }
 }
 
+WindowEvents WindowWin32::processEvents()
+{
+    WindowEvents events;
+    events.mouse.swap(pendingMouse);
+    return events;
+}
+
+void WindowWin32::setMouseInput(bool wanted)
+{
+    mouseInput = wanted;
+    if (!wanted)
+        pendingMouse.clear();
+}
+
+bool WindowWin32::keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!mouseInput)
+        return false;
+    if (pendingMouse.size() >= kMaximumPendingMouseEvents)
+        return true;
+    MouseEvent event;
+    event.buttons = modifierBits(GET_KEYSTATE_WPARAM(wParam));
+    if (message == WM_MOUSEWHEEL) {
+        // The wheel's position is on the screen; a notch is WHEEL_DELTA.
+        POINT onScreen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        ScreenToClient(window, &onScreen);
+        event.kind = MouseEvent::Kind::Wheel;
+        event.position = CPoint(onScreen.x, onScreen.y);
+        // A fine-grained wheel sends parts of a notch: they add up.
+        wheelDelta += GET_WHEEL_DELTA_WPARAM(wParam);
+        event.wheelSteps = wheelDelta / WHEEL_DELTA;
+        wheelDelta %= WHEEL_DELTA;
+        if (event.wheelSteps == 0)
+            return true;
+    } else {
+        const bool pressed =
+            message == WM_LBUTTONDOWN || message == WM_MBUTTONDOWN || message == WM_RBUTTONDOWN;
+        event.kind = pressed ? MouseEvent::Kind::ButtonDown : MouseEvent::Kind::ButtonUp;
+        event.position = CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        event.buttons |= buttonOf(message);
+    }
+    try {
+        pendingMouse.push_back(event);
+    } catch (const std::bad_alloc&) {
+        // The click is lost, as one the system dropped.
+    }
+    return true;
+}
+
 // The whole buffer at (0, 0), within the context's clipping.
 void WindowWin32::blit(HDC context, const PixelImage& buffer)
 {
@@ -153,6 +231,16 @@ LRESULT CALLBACK WindowWin32::windowProcedure(HWND window, UINT message, WPARAM 
         EndPaint(window, &painting);
         return 0;
     }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MOUSEWHEEL:
+        if (self->keepMouseEvent(message, wParam, lParam))
+            return 0;
+        break;
     case WM_NCDESTROY:
         // Destroyed with the host's window: the frame stops drawing.
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -8,11 +8,19 @@
 // from the buffer it last presented, or in the background colour before
 // that. When the host destroys its window with the editor still open, the
 // child goes with it and the window stops drawing.
+//
+// Mouse input: while wanted, the window keeps the button and wheel messages
+// it receives (the host's loop dispatches them to it) until the frame's next
+// processEvents, at most kMaximumPendingMouseEvents of them, and they end
+// there, as on X11. While not, they go to the system's default handling (a
+// right button's release makes the context-menu message that reaches the
+// parent, the wheel goes to the parent).
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "gui/internal/SystemWindow.hpp"
 
@@ -28,8 +36,10 @@ public:
 
     void setBackgroundColor(const CColor& color) override;
     void present(const PixelImage& buffer, const CRect& area) override;
-    // The system sends WM_PAINT to the window itself: nothing to hand back.
-    CRect processEvents() override { return CRect(); }
+    // The system sends WM_PAINT to the window itself: no exposed area, only
+    // the mouse events kept since the last call.
+    WindowEvents processEvents() override;
+    void setMouseInput(bool wanted) override;
     bool isAlive() const override { return window != nullptr; }
     uintptr_t nativeHandle() const override { return reinterpret_cast<uintptr_t>(window); }
 
@@ -41,11 +51,19 @@ private:
                                             LPARAM lParam);
     void paint(HDC context, const RECT& area);
     void blit(HDC context, const PixelImage& buffer);
+    // Answers whether the window takes mouse input, i.e. kept the message
+    // (or dropped it, with too many waiting).
+    bool keepMouseEvent(UINT message, WPARAM wParam, LPARAM lParam);
+
+    static constexpr size_t kMaximumPendingMouseEvents = 64;
 
     HWND window = nullptr;
     CRect size;
     CColor background;
     const PixelImage* shown = nullptr;
+    bool mouseInput = false;
+    std::vector<MouseEvent> pendingMouse;
+    int wheelDelta = 0;  // the part of a notch not yet complete (WHEEL_DELTA a notch)
 };
 
 }  // namespace gui::internal

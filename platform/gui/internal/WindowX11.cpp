@@ -6,8 +6,48 @@
 #include <cstdlib>
 #include <new>
 
+#include "gui/CView.hpp"
+
 namespace gui::internal {
 namespace {
+
+constexpr uint32_t kBaseEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+constexpr uint32_t kMouseEventMask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE;
+
+int32_t modifierBits(unsigned int state)
+{
+    return ((state & ShiftMask) != 0 ? kShift : 0) | ((state & ControlMask) != 0 ? kControl : 0) |
+           ((state & Mod1Mask) != 0 ? kAlt : 0);
+}
+
+// The event of a press or release of X button number button; false for
+// buttons the kit has no use for (the horizontal wheel, extra buttons) and
+// for the release of a wheel notch.
+bool toMouseEvent(const XButtonEvent& event, MouseEvent& converted)
+{
+    converted.position = CPoint(event.x, event.y);
+    converted.buttons = modifierBits(event.state);
+    const bool pressed = event.type == ButtonPress;
+    switch (event.button) {
+    case Button4:
+    case Button5:
+        if (!pressed)
+            return false;
+        converted.kind = MouseEvent::Kind::Wheel;
+        converted.wheelSteps = event.button == Button4 ? 1 : -1;
+        return true;
+    case Button1:
+    case Button2:
+    case Button3:
+        converted.kind = pressed ? MouseEvent::Kind::ButtonDown : MouseEvent::Kind::ButtonUp;
+        converted.buttons |= event.button == Button1   ? kLButton
+                             : event.button == Button2 ? kMButton
+                                                       : kRButton;
+        return true;
+    default:
+        return false;
+    }
+}
 
 // A PutImage request carries 24 bytes of header besides the pixels.
 constexpr uint32_t kPutImageHeaderBytes = 24;
@@ -176,7 +216,7 @@ bool WindowX11::createWindow(Window parent, const xcb_screen_t& screen,
     const uint32_t windowValues[] = {
         format->pixelFor(backgroundColor),
         0,
-        XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+        kBaseEventMask,
         windowColormap,
     };
     if (!checked(xcb_create_window_checked(
@@ -238,21 +278,44 @@ void WindowX11::present(const PixelImage& buffer, const CRect& area)
     }
 }
 
-CRect WindowX11::processEvents()
+void WindowX11::setMouseInput(bool wanted)
 {
-    CRect exposed;
+    if (!alive || wanted == mouseInput)
+        return;
+    const uint32_t mask = kBaseEventMask | (wanted ? kMouseEventMask : 0);
+    if (!checked(
+            xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &mask)))
+        return;
+    mouseInput = wanted;
+}
+
+WindowEvents WindowX11::processEvents()
+{
+    WindowEvents events;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == Expose && event.xexpose.window == window) {
             const XExposeEvent& expose = event.xexpose;
-            exposed = exposed.united(
+            events.exposed = events.exposed.united(
                 CRect(expose.x, expose.y, expose.x + expose.width, expose.y + expose.height));
         } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
             alive = false;
+        } else if ((event.type == ButtonPress || event.type == ButtonRelease) &&
+                   event.xbutton.window == window && mouseInput) {
+            MouseEvent converted;
+            if (toMouseEvent(event.xbutton, converted)) {
+                try {
+                    events.mouse.push_back(converted);
+                } catch (const std::bad_alloc&) {
+                    // The click is lost, as one the window system dropped.
+                }
+            }
         }
     }
-    return alive ? exposed : CRect();
+    if (!alive)
+        return WindowEvents{};
+    return events;
 }
 
 }  // namespace gui::internal

@@ -14,6 +14,11 @@
 // (the screen's own when it is TrueColor, see TrueColorFormat.hpp), its
 // pixels converted to the visual's layout. A screen without any TrueColor
 // visual gets no window, and one line on stderr says why.
+//
+// Mouse input: while wanted, the window selects button presses and
+// releases (only one client may, and the window is this connection's own);
+// buttons 1, 2, 3 are the left, middle and right button, 4 and 5 the
+// wheel's notches up and down.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -41,7 +46,8 @@ public:
 
     void setBackgroundColor(const CColor& color) override;
     void present(const PixelImage& buffer, const CRect& area) override;
-    CRect processEvents() override;
+    WindowEvents processEvents() override;
+    void setMouseInput(bool wanted) override;
     bool isAlive() const override { return alive; }
     uintptr_t nativeHandle() const override { return window; }
 
@@ -62,6 +68,7 @@ private:
     xcb_gcontext_t graphicsContext = 0;
     xcb_colormap_t colormap = 0;  // only for a visual other than the screen's own
     bool alive = false;
+    bool mouseInput = false;
     VisualDescription visual;
     std::optional<TrueColorFormat> format;
     uint32_t maximumRowsPerRequest = 0;
