@@ -17,7 +17,10 @@
 
 #include "BackBuffer.hpp"
 #include "Screenshot.hpp"
+#include "gui/CChoiceControl.hpp"
 #include "gui/CFrame.hpp"
+#include "gui/CPopupList.hpp"
+#include "gui/CStepControl.hpp"
 #include "gui/CTextEdit.hpp"
 #include "tuner/analysis/AnalysisChoice.hpp"
 #include "tuner/analysis/display/ReadoutResult.hpp"
@@ -388,28 +391,147 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The settings and the display modes ---
 
-TEST_F(PreciseEditorTest, NamesTheSettingsAndFollowsTheirChanges)
+// What a choice box shows: its current entry.
+std::string shown(const gui::CChoiceControl* choice)
+{
+    const char* entry = choice->getEntry(choice->getCurrent());
+    return entry != nullptr ? entry : "";
+}
+
+TEST_F(PreciseEditorTest, ShowsTheSettingsAndFollowsTheirChanges)
 {
     makeEditor(false);
-    EXPECT_STREQ(editor->getTuningBox()->getText(), "chromatic");
-    EXPECT_STREQ(editor->getCapoBox()->getText(), "No capo");
-    EXPECT_STREQ(editor->getTemperamentBox()->getText(), "equal");
-    EXPECT_STREQ(editor->getKeyBox()->getText(), "Key C");
-    EXPECT_STREQ(editor->getReferenceBox()->getText(), "A4 440.0 Hz");
-    EXPECT_STREQ(editor->getDisplayBox()->getText(), "Needle and strobe");
+    EXPECT_EQ(shown(editor->getTuningChoice()), "chromatic");
+    EXPECT_EQ(editor->getTuningChoice()->getNbEntries(), 24);
+    EXPECT_EQ(shown(editor->getCapoChoice()), "No capo");
+    EXPECT_EQ(editor->getCapoChoice()->getNbEntries(), 8);
+    EXPECT_EQ(shown(editor->getTemperamentChoice()), "equal");
+    EXPECT_EQ(editor->getTemperamentChoice()->getNbEntries(), 8);
+    EXPECT_EQ(shown(editor->getKeyChoice()), "Key C");
+    EXPECT_EQ(editor->getKeyChoice()->getNbEntries(), 12);
+    EXPECT_STREQ(editor->getReferenceLine()->getText(), "A4 440.0 Hz");
+    EXPECT_EQ(shown(editor->getDisplayChoice()), "Needle and strobe");
 
     settings.choice = choiceOfTuning("bass-5", 3);
     settings.choice.temperamentIndex = tuner::temperamentChoiceIndex("werckmeister3");
     settings.choice.keyPitchClass = 6;
     settings.referenceHz = 442.5f;
     editor->setParameter(0, 0.0f);  // as a host's automation would
-    EXPECT_STREQ(editor->getTuningBox()->getText(), "bass-5");
-    EXPECT_STREQ(editor->getCapoBox()->getText(), "Capo 3");
-    EXPECT_STREQ(editor->getTemperamentBox()->getText(), "werckmeister3");
-    EXPECT_STREQ(editor->getKeyBox()->getText(), "Key F#");
-    EXPECT_STREQ(editor->getReferenceBox()->getText(), "A4 442.5 Hz");
+    EXPECT_EQ(shown(editor->getTuningChoice()), "bass-5");
+    EXPECT_EQ(shown(editor->getCapoChoice()), "Capo 3");
+    EXPECT_EQ(shown(editor->getTemperamentChoice()), "werckmeister3");
+    EXPECT_EQ(shown(editor->getKeyChoice()), "Key F#");
+    EXPECT_STREQ(editor->getReferenceLine()->getText(), "A4 442.5 Hz");
     EXPECT_EQ(editor->getStringRow()->getStringNames(),
               (std::vector<std::string>{"D1", "G1", "C2", "F2", "A#2"}));
+}
+
+// --- The controls, clicked ---
+
+struct ChoiceClick {
+    const char* name;
+    gui::CChoiceControl* (PreciseTunerEditor::*control)() const;
+    int entry;
+    // The choice the settings are left with, from the default one.
+    tuner::InstrumentChoice (*expected)();
+};
+
+void PrintTo(const ChoiceClick& click, std::ostream* out)
+{
+    *out << click.name << " entry " << click.entry;
+}
+
+class PreciseEditorChoiceClick : public PreciseEditorTest,
+                                 public ::testing::WithParamInterface<ChoiceClick> {};
+
+// A click on the box opens its list; a click on an entry there hands the
+// choice to the settings, and the editor shows what they took.
+TEST_P(PreciseEditorChoiceClick, OpensItsListAndHandsTheChosenEntryToTheSettings)
+{
+    const ChoiceClick click = GetParam();
+    makeEditor(false);
+    gui::CChoiceControl* choice = (editor.get()->*click.control)();
+    const CRect box = choice->getViewSize();
+    ASSERT_TRUE(
+        editor->getFrame()->mouseDown(gui::CPoint(box.left + 5, box.top + 5), gui::kLButton));
+    editor->getFrame()->mouseUp(gui::CPoint(box.left + 5, box.top + 5), gui::kLButton);
+    gui::CPopupList* list = choice->getOpenList();
+    ASSERT_NE(list, nullptr) << "no list opened";
+    // Scrolled to the entry if the frame cannot show all of them.
+    while (list->getEntryRect(click.entry).isEmpty())
+        ASSERT_TRUE(editor->getFrame()->mouseWheel(
+            gui::CPoint(list->getViewSize().left + 2, list->getViewSize().top + 2), -1, 0));
+    const CRect entry = list->getEntryRect(click.entry);
+    ASSERT_TRUE(
+        editor->getFrame()->mouseDown(gui::CPoint(entry.left + 2, entry.top + 2), gui::kLButton));
+    editor->getFrame()->mouseUp(gui::CPoint(entry.left + 2, entry.top + 2), gui::kLButton);
+    editor->idle();
+    EXPECT_EQ(choice->getOpenList(), nullptr);
+    EXPECT_EQ(settings.choice, click.expected());
+    EXPECT_EQ(choice->getCurrent(), click.entry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, PreciseEditorChoiceClick,
+    ::testing::Values(ChoiceClick{"tuning", &PreciseTunerEditor::getTuningChoice, 1,
+                                  [] { return choiceOfTuning("guitar-standard"); }},
+                      ChoiceClick{"tuning", &PreciseTunerEditor::getTuningChoice, 23,
+                                  [] { return choiceOfTuning("banjo-open-g"); }},
+                      ChoiceClick{"capo", &PreciseTunerEditor::getCapoChoice, 7,
+                                  [] { return choiceOfTuning("chromatic", 7); }},
+                      ChoiceClick{"temperament", &PreciseTunerEditor::getTemperamentChoice, 1,
+                                  [] {
+                                      tuner::InstrumentChoice choice;
+                                      choice.temperamentIndex =
+                                          tuner::temperamentChoiceIndex("just");
+                                      return choice;
+                                  }},
+                      ChoiceClick{"key", &PreciseTunerEditor::getKeyChoice, 11,
+                                  [] {
+                                      tuner::InstrumentChoice choice;
+                                      choice.keyPitchClass = 11;
+                                      return choice;
+                                  }},
+                      ChoiceClick{"display", &PreciseTunerEditor::getDisplayChoice, 2, [] {
+                                      tuner::InstrumentChoice choice;
+                                      choice.display = tuner::TunerDisplayMode::Strobe;
+                                      return choice;
+                                  }}));
+
+// Left clicks on "-" and "+": 0.1 Hz on the one, 1 Hz on the other; the
+// reference stays within 400 .. 480 Hz.
+TEST_F(PreciseEditorTest, TheReferenceStepsByATenthAndByAHertzWithinItsRange)
+{
+    makeEditor(false);
+    const auto clickOn = [&](gui::CStepControl* step, bool plus) {
+        const CRect button = plus ? step->getIncreaseButton() : step->getDecreaseButton();
+        const gui::CPoint where(button.left + button.width() / 2, button.top + button.height() / 2);
+        editor->getFrame()->mouseDown(where, gui::kLButton);
+        editor->getFrame()->mouseUp(where, gui::kLButton);
+    };
+    struct Click {
+        bool coarse;
+        bool plus;
+        float referenceHz;
+        const char* line;
+    };
+    const Click clicks[] = {
+        {false, true, 440.1f, "A4 440.1 Hz"},  {false, true, 440.2f, "A4 440.2 Hz"},
+        {true, true, 441.2f, "A4 441.2 Hz"},   {true, false, 440.2f, "A4 440.2 Hz"},
+        {false, false, 440.1f, "A4 440.1 Hz"},
+    };
+    for (const Click& click : clicks) {
+        clickOn(click.coarse ? editor->getCoarseReferenceStep() : editor->getFineReferenceStep(),
+                click.plus);
+        EXPECT_EQ(settings.referenceHz, click.referenceHz);
+        EXPECT_STREQ(editor->getReferenceLine()->getText(), click.line);
+    }
+    settings.referenceHz = 479.5f;
+    editor->setParameter(0, 0.0f);
+    for (int i = 0; i < 2; ++i)
+        clickOn(editor->getCoarseReferenceStep(), true);
+    EXPECT_EQ(settings.referenceHz, 480.0f);
+    EXPECT_STREQ(editor->getReferenceLine()->getText(), "A4 480.0 Hz");
 }
 
 struct DisplayCase {
@@ -428,7 +550,7 @@ TEST_P(PreciseEditorDisplay, ShowsTheNeedleTheStrobeOrBoth)
     showReadingOf(hertzAt(440.0, 3.0));
     settings.choice.display = display.mode;
     showReadingOf(hertzAt(440.0, 3.0));
-    EXPECT_STREQ(editor->getDisplayBox()->getText(), tuner::displayModeName(display.mode));
+    EXPECT_EQ(shown(editor->getDisplayChoice()), tuner::displayModeName(display.mode));
     EXPECT_EQ(editor->getNeedleMeter()->isShown(), display.needleShown);
     EXPECT_EQ(editor->getStrobeBand()->isShown(), display.strobeShown);
     // Inside the needle meter away from the needle, and the strobe's field.
@@ -508,9 +630,8 @@ TEST_F(PreciseEditorTest, OpensAtEveryScaleAsTheScale1PictureEnlargedOutsideItsT
         EXPECT_EQ(picture()->getWidth(), 440 * scale);
         EXPECT_EQ(picture()->getHeight(), 220 * scale);
         now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
-        showReadingOf(hertzAt(110.0, -1.3));
-        for (int i = 0; i < 7; ++i)
-            showReadingOf(hertzAt(110.0, -1.3));
+        for (int i = 0; i < 8; ++i)
+            showReadingOf(hertzAt(110.0, -0.6));
         if (scale < 3) {
             const std::string name = scale == 1 ? "/precise-editor.png" : "/precise-editor@2x.png";
             EXPECT_TRUE(screenshotOf(picture()).writeImage(SCREENSHOT_DIR + name));

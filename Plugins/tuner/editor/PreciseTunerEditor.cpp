@@ -6,8 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "gui/CBoxColors.hpp"
+#include "gui/CChoiceControl.hpp"
 #include "gui/CDrawContext.hpp"
 #include "gui/CFrame.hpp"
+#include "gui/CStepControl.hpp"
 #include "gui/CTextEdit.hpp"
 #include "gui/CVuMeter.hpp"
 #include "tuner/analysis/display/PitchNotation.hpp"
@@ -34,12 +37,35 @@ constexpr gui::CRect kDeviationLineRect{134, 114, 264, 138};
 constexpr gui::CRect kFrequencyLineRect{274, 114, kRight, 138};
 constexpr gui::CRect kStringRowRect{kLeft, 144, 254, 164};
 constexpr gui::CRect kTargetLineRect{260, 144, kRight, 164};
-constexpr gui::CRect kTuningBoxRect{kLeft, 170, 174, 188};
-constexpr gui::CRect kCapoBoxRect{180, 170, 240, 188};
-constexpr gui::CRect kTemperamentBoxRect{246, 170, 356, 188};
-constexpr gui::CRect kKeyBoxRect{362, 170, kRight, 188};
-constexpr gui::CRect kReferenceBoxRect{84, 194, 184, 212};
-constexpr gui::CRect kDisplayBoxRect{250, 194, kRight, 212};
+constexpr gui::CRect kTuningChoiceRect{kLeft, 170, 178, 188};
+constexpr gui::CRect kCapoChoiceRect{184, 170, 254, 188};
+constexpr gui::CRect kTemperamentChoiceRect{260, 170, 356, 188};
+constexpr gui::CRect kKeyChoiceRect{362, 170, kRight, 188};
+constexpr gui::CRect kReferenceLineRect{kLeft, 194, 114, 212};
+constexpr gui::CRect kFineReferenceStepRect{118, 194, 154, 212};
+constexpr gui::CRect kFineReferenceCaptionRect{156, 194, 192, 212};
+constexpr gui::CRect kCoarseReferenceStepRect{194, 194, 230, 212};
+constexpr gui::CRect kCoarseReferenceCaptionRect{232, 194, 260, 212};
+constexpr gui::CRect kDisplayChoiceRect{266, 194, kRight, 212};
+
+// The controls' tags, to tell them apart in valueChanged.
+enum SettingTag : int32_t {
+    kTuningTag = 1,
+    kCapoTag,
+    kTemperamentTag,
+    kKeyTag,
+    kFineReferenceTag,
+    kCoarseReferenceTag,
+    kDisplayTag,
+};
+
+constexpr float kFineReferenceStepHz = 0.1f;
+constexpr float kCoarseReferenceStepHz = 1.0f;
+
+// The setting controls in the text boxes' colours; the list's current
+// entry in a darker blue than their frames.
+constexpr gui::CBoxColors kSettingColors{palette::kTextColor, palette::kTextBackColor,
+                                         palette::kTextFrameColor, gui::CColor{0, 0, 140, 255}};
 
 static_assert(kNeedleMeterRect.left + kNeedleMeterRect.width() / 2 == kCentreX,
               "the needle's centre is the window's");
@@ -76,7 +102,7 @@ bool PreciseTunerEditor::buildWindow(void* parentWindow)
 {
     if (!isUsable() || !createFrame(parentWindow))
         return false;
-    if (!addLevelMeter(kCentreX) || !addMeters() || !addReadingLines() || !addSettingBoxes())
+    if (!addLevelMeter(kCentreX) || !addMeters() || !addReadingLines() || !addSettingControls())
         return false;
     shownChoice.reset();
     strobeMotion.restart();
@@ -113,16 +139,112 @@ bool PreciseTunerEditor::addReadingLines()
            stringRow != nullptr && targetLine != nullptr;
 }
 
-bool PreciseTunerEditor::addSettingBoxes()
+namespace {
+
+// The entries of each choice box: every choice there is, in the order of
+// its index.
+std::vector<std::string> tuningEntries()
 {
-    tuningBox = addTextLine(kTuningBoxRect, gui::kNormalFont);
-    capoBox = addTextLine(kCapoBoxRect, gui::kNormalFont);
-    temperamentBox = addTextLine(kTemperamentBoxRect, gui::kNormalFont);
-    keyBox = addTextLine(kKeyBoxRect, gui::kNormalFont);
-    referenceBox = addTextLine(kReferenceBoxRect, gui::kNormalFont);
-    displayBox = addTextLine(kDisplayBoxRect, gui::kNormalFont);
-    return tuningBox != nullptr && capoBox != nullptr && temperamentBox != nullptr &&
-           keyBox != nullptr && referenceBox != nullptr && displayBox != nullptr;
+    std::vector<std::string> entries;
+    for (int index = 0; index < kTuningChoiceCount; ++index)
+        entries.emplace_back(tuningChoiceName(index));
+    return entries;
+}
+
+std::vector<std::string> capoEntries()
+{
+    std::vector<std::string> entries{"No capo"};
+    for (int frets = 1; frets < kCapoChoiceCount; ++frets)
+        entries.push_back("Capo " + std::to_string(frets));
+    return entries;
+}
+
+std::vector<std::string> temperamentEntries()
+{
+    std::vector<std::string> entries;
+    for (int index = 0; index < kTemperamentChoiceCount; ++index)
+        entries.emplace_back(temperamentChoiceName(index));
+    return entries;
+}
+
+std::vector<std::string> keyEntries()
+{
+    std::vector<std::string> entries;
+    for (int pitchClass = 0; pitchClass < kKeyChoiceCount; ++pitchClass)
+        entries.push_back("Key " + formatPitchClass(pitchClass));
+    return entries;
+}
+
+std::vector<std::string> displayEntries()
+{
+    std::vector<std::string> entries;
+    for (int mode = 0; mode < kTunerDisplayModeCount; ++mode)
+        entries.emplace_back(displayModeName(TunerDisplayMode(mode)));
+    return entries;
+}
+
+}  // namespace
+
+bool PreciseTunerEditor::addSettingControls()
+{
+    tuningChoice = addChoice(kTuningChoiceRect, kTuningTag, tuningEntries());
+    capoChoice = addChoice(kCapoChoiceRect, kCapoTag, capoEntries());
+    temperamentChoice = addChoice(kTemperamentChoiceRect, kTemperamentTag, temperamentEntries());
+    keyChoice = addChoice(kKeyChoiceRect, kKeyTag, keyEntries());
+    referenceLine = addTextLine(kReferenceLineRect, gui::kNormalFont);
+    fineReferenceStep =
+        addReferenceStep(kFineReferenceStepRect, kFineReferenceTag, kFineReferenceStepHz);
+    coarseReferenceStep =
+        addReferenceStep(kCoarseReferenceStepRect, kCoarseReferenceTag, kCoarseReferenceStepHz);
+    displayChoice = addChoice(kDisplayChoiceRect, kDisplayTag, displayEntries());
+    return tuningChoice != nullptr && capoChoice != nullptr && temperamentChoice != nullptr &&
+           keyChoice != nullptr && referenceLine != nullptr && fineReferenceStep != nullptr &&
+           coarseReferenceStep != nullptr && displayChoice != nullptr &&
+           addCaption(kFineReferenceCaptionRect, "0.1 Hz") &&
+           addCaption(kCoarseReferenceCaptionRect, "1 Hz");
+}
+
+gui::CChoiceControl* PreciseTunerEditor::addChoice(const gui::CRect& size, int32_t tag,
+                                                   const std::vector<std::string>& entries)
+{
+    auto* choice = new (std::nothrow) gui::CChoiceControl(size, this, tag, gui::kNormalFont);
+    if (choice == nullptr)
+        return nullptr;
+    choice->setColors(kSettingColors);
+    for (const std::string& entry : entries) {
+        if (!choice->addEntry(entry.c_str())) {
+            delete choice;
+            return nullptr;
+        }
+    }
+    return addView(choice);
+}
+
+gui::CStepControl* PreciseTunerEditor::addReferenceStep(const gui::CRect& size, int32_t tag,
+                                                        float stepHz)
+{
+    auto* step = new (std::nothrow) gui::CStepControl(size, this, tag, stepHz);
+    if (step == nullptr)
+        return nullptr;
+    step->setColors(kSettingColors);
+    step->setMin(kLowestReferenceHz);
+    step->setMax(kHighestReferenceHz);
+    return addView(step);
+}
+
+// A word on the grey beside a control, in the scale's ink.
+bool PreciseTunerEditor::addCaption(const gui::CRect& size, const char* text)
+{
+    auto* caption =
+        new (std::nothrow) gui::CTextEdit(size, nullptr, 0, text, nullptr, gui::kNoFrame);
+    if (caption == nullptr)
+        return false;
+    caption->setFont(gui::kNormalFontSmall);
+    caption->setHoriAlign(gui::kLeftText);
+    caption->setFontColor(palette::kScaleInk);
+    caption->setBackColor(palette::kEditorGrey);
+    caption->setMouseEnabled(false);
+    return addView(caption) != nullptr;
 }
 
 void PreciseTunerEditor::forgetControls()
@@ -133,12 +255,24 @@ void PreciseTunerEditor::forgetControls()
     stringRow = nullptr;
     deviationLine = nullptr;
     targetLine = nullptr;
-    tuningBox = nullptr;
-    capoBox = nullptr;
-    temperamentBox = nullptr;
-    keyBox = nullptr;
-    referenceBox = nullptr;
-    displayBox = nullptr;
+    tuningChoice = nullptr;
+    capoChoice = nullptr;
+    temperamentChoice = nullptr;
+    keyChoice = nullptr;
+    referenceLine = nullptr;
+    fineReferenceStep = nullptr;
+    coarseReferenceStep = nullptr;
+    displayChoice = nullptr;
+}
+
+// A frame not painted yet (a readout before the window's first idle) is
+// painted whole, its background too.
+void PreciseTunerEditor::repaint(gui::CDrawContext* context)
+{
+    if (frame->isDirty())
+        frame->draw(context);
+    else
+        frame->repaintDirtyViews(context);
 }
 
 void PreciseTunerEditor::setParameter(int32_t, float)
@@ -147,7 +281,45 @@ void PreciseTunerEditor::setParameter(int32_t, float)
         return;
     showSettings();
     gui::CDrawContext context(frame);
-    frame->repaintDirtyViews(&context);
+    repaint(&context);
+}
+
+void PreciseTunerEditor::valueChanged(gui::CDrawContext* context, gui::CControl* control)
+{
+    if (!opened || control == nullptr)
+        return;
+    const int32_t tag = control->getTag();
+    if (tag == kFineReferenceTag || tag == kCoarseReferenceTag) {
+        // In tenths of a hertz, whatever the float sum of the steps.
+        settings->chooseReferencePitch(std::round(control->getValue() * 10.0f) / 10.0f);
+    } else {
+        InstrumentChoice choice = settings->instrumentChoice();
+        const int index = int(std::lround(control->getValue()));
+        switch (tag) {
+        case kTuningTag:
+            choice.tuningIndex = index;
+            break;
+        case kCapoTag:
+            choice.capoFrets = index;
+            break;
+        case kTemperamentTag:
+            choice.temperamentIndex = index;
+            break;
+        case kKeyTag:
+            choice.keyPitchClass = index;
+            break;
+        case kDisplayTag:
+            choice.display = TunerDisplayMode(index);
+            break;
+        default:
+            return;
+        }
+        settings->chooseInstrument(choice);
+    }
+    // What the owner took, which may differ from what was clicked.
+    showSettings();
+    if (context != nullptr)
+        repaint(context);
 }
 
 void PreciseTunerEditor::showReadout(const ReadoutResult& result)
@@ -172,7 +344,7 @@ void PreciseTunerEditor::showReadout(const ReadoutResult& result)
     }
     strobeBand->setPhasePixels(strobeMotion.getPhasePixels());
     gui::CDrawContext context(frame);
-    frame->repaintDirtyViews(&context);
+    repaint(&context);
 }
 
 void PreciseTunerEditor::showStatus(const char* firstWord, const char* secondWord)
@@ -184,7 +356,7 @@ void PreciseTunerEditor::showStatus(const char* firstWord, const char* secondWor
     strobeMotion.advance(clock());
     showStatusWords(firstWord, secondWord);
     gui::CDrawContext context(frame);
-    frame->repaintDirtyViews(&context);
+    repaint(&context);
 }
 
 void PreciseTunerEditor::showStatusWords(const char* firstWord, const char* secondWord)
@@ -263,19 +435,16 @@ void PreciseTunerEditor::showSettings()
     shownChoice = choice;
     shownReferenceHz = referenceHz;
 
-    char text[64];
-    tuningBox->setText(std::string(tuningChoiceName(choice.tuningIndex)).c_str());
-    if (choice.capoFrets == 0)
-        std::snprintf(text, sizeof text, "No capo");
-    else
-        std::snprintf(text, sizeof text, "Capo %d", choice.capoFrets);
-    capoBox->setText(text);
-    temperamentBox->setText(std::string(temperamentChoiceName(choice.temperamentIndex)).c_str());
-    std::snprintf(text, sizeof text, "Key %s", formatPitchClass(choice.keyPitchClass).c_str());
-    keyBox->setText(text);
+    tuningChoice->setValue(float(choice.tuningIndex));
+    capoChoice->setValue(float(choice.capoFrets));
+    temperamentChoice->setValue(float(choice.temperamentIndex));
+    keyChoice->setValue(float(choice.keyPitchClass));
+    displayChoice->setValue(float(int(choice.display)));
+    char text[32];
     std::snprintf(text, sizeof text, "A4 %.1f Hz", double(referenceHz));
-    referenceBox->setText(text);
-    displayBox->setText(displayModeName(choice.display));
+    referenceLine->setText(text);
+    fineReferenceStep->setValue(referenceHz);
+    coarseReferenceStep->setValue(referenceHz);
     preciseNeedle->setShown(choice.display != TunerDisplayMode::Strobe);
     strobeBand->setShown(choice.display != TunerDisplayMode::Needle);
 }

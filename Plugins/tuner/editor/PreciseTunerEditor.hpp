@@ -10,14 +10,17 @@
 // notation ("E2"), the deviation to a tenth ("+1.3 cents") and the
 // frequency ("82.41 Hz"), or the two words of a status ("No" "Signal"); in
 // a tuning the row of its strings with the one being read lit, beside a
-// line that names its target ("String 6: E2 82.41 Hz"); and the settings:
-// the tuning, the capo, the temperament, its key, the reference pitch and
-// the display mode (needle and strobe, needle, or strobe alone).
+// line that names its target ("String 6: E2 82.41 Hz"); and the settings,
+// which the user clicks: the tuning, the capo, the temperament and its key
+// (choice boxes that open a list), the reference pitch (in steps of 0.1 Hz
+// and of 1 Hz) and the display mode (needle and strobe, needle, or strobe
+// alone, another choice box).
 //
 // The settings are its owner's (InstrumentSettings): the VST effect keeps
 // them as parameters, the LV2 UI as the plug-in's ports. The editor asks
-// for them at every readout and shows what it gets; an editor made without
-// settings keeps them in its core (CoreInstrumentSettings).
+// for them at every readout and shows what it gets; a click hands the new
+// choice to the owner and shows what the owner took. An editor made
+// without settings keeps them in its core (CoreInstrumentSettings).
 //
 // Readouts come as for the described editor: from the core at every idle,
 // or, for an editor without a core, through showReadout. The strings and
@@ -35,12 +38,18 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tuner/analysis/display/Instrument.hpp"
 #include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/editor/StrobeMotion.hpp"
 #include "tuner/editor/TunerEditor.hpp"
+
+namespace gui {
+class CChoiceControl;
+class CStepControl;
+}  // namespace gui
 
 namespace tuner {
 
@@ -66,6 +75,8 @@ public:
 
     // A host changed a parameter: the settings are shown again now.
     void setParameter(int32_t index, float value) override;
+    // A setting control changed: the new value goes to the settings.
+    void valueChanged(gui::CDrawContext* context, gui::CControl* control) override;
 
     // Shows one readout while open, in one picture: the level, and the
     // status or the reading, after the settings as they are now. Every call
@@ -84,12 +95,14 @@ public:
     gui::CTextEdit* getDeviationLine() const { return deviationLine; }
     gui::CTextEdit* getFrequencyLine() const { return frequencyLine; }
     gui::CTextEdit* getTargetLine() const { return targetLine; }
-    gui::CTextEdit* getTuningBox() const { return tuningBox; }
-    gui::CTextEdit* getCapoBox() const { return capoBox; }
-    gui::CTextEdit* getTemperamentBox() const { return temperamentBox; }
-    gui::CTextEdit* getKeyBox() const { return keyBox; }
-    gui::CTextEdit* getReferenceBox() const { return referenceBox; }
-    gui::CTextEdit* getDisplayBox() const { return displayBox; }
+    gui::CChoiceControl* getTuningChoice() const { return tuningChoice; }
+    gui::CChoiceControl* getCapoChoice() const { return capoChoice; }
+    gui::CChoiceControl* getTemperamentChoice() const { return temperamentChoice; }
+    gui::CChoiceControl* getKeyChoice() const { return keyChoice; }
+    gui::CTextEdit* getReferenceLine() const { return referenceLine; }
+    gui::CStepControl* getFineReferenceStep() const { return fineReferenceStep; }
+    gui::CStepControl* getCoarseReferenceStep() const { return coarseReferenceStep; }
+    gui::CChoiceControl* getDisplayChoice() const { return displayChoice; }
     const StrobeMotion& getStrobeMotion() const { return strobeMotion; }
 
 protected:
@@ -99,10 +112,16 @@ protected:
 private:
     bool addMeters();
     bool addReadingLines();
-    bool addSettingBoxes();
+    bool addSettingControls();
+    gui::CChoiceControl* addChoice(const gui::CRect& size, int32_t tag,
+                                   const std::vector<std::string>& entries);
+    gui::CStepControl* addReferenceStep(const gui::CRect& size, int32_t tag, float stepHz);
+    bool addCaption(const gui::CRect& size, const char* text);
     template <typename View>
     View* addView(View* view);
 
+    // Paints what changed into context, in one picture.
+    void repaint(gui::CDrawContext* context);
     // Shows the settings as they are now: names, display mode, strings.
     void showSettings();
     void showStrings();
@@ -134,12 +153,14 @@ private:
     CStringRow* stringRow = nullptr;
     gui::CTextEdit* deviationLine = nullptr;
     gui::CTextEdit* targetLine = nullptr;
-    gui::CTextEdit* tuningBox = nullptr;
-    gui::CTextEdit* capoBox = nullptr;
-    gui::CTextEdit* temperamentBox = nullptr;
-    gui::CTextEdit* keyBox = nullptr;
-    gui::CTextEdit* referenceBox = nullptr;
-    gui::CTextEdit* displayBox = nullptr;
+    gui::CChoiceControl* tuningChoice = nullptr;
+    gui::CChoiceControl* capoChoice = nullptr;
+    gui::CChoiceControl* temperamentChoice = nullptr;
+    gui::CChoiceControl* keyChoice = nullptr;
+    gui::CTextEdit* referenceLine = nullptr;
+    gui::CStepControl* fineReferenceStep = nullptr;
+    gui::CStepControl* coarseReferenceStep = nullptr;
+    gui::CChoiceControl* displayChoice = nullptr;
 };
 
 }  // namespace tuner
