@@ -687,7 +687,8 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
 // The menu switches to the precise tuner while the device records on: the
 // dialog makes room for its larger editor, which shows the tone in tune.
 // Its reference pitch moves the reading: a 440 Hz tone named against A4 =
-// 442 Hz is 7.9 cents flat, a red needle 59 pixels left of the centre.
+// 442 Hz is 7.9 cents flat, a red needle 59 pixels left of the centre. And
+// its own controls take the mouse.
 TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain)
 {
     if (std::string(TONEWISE_REAL_PLUGIN).empty()) {
@@ -757,6 +758,20 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
     EXPECT_TRUE(WaitUntil([&] {
         return preciseNeedle(154, 167, 0xff0000) && count(214, 42, 227, 76, 0x00ff00) == 0;
     })) << "the reference pitch did not move the reading";
+
+    // The editor's own controls take the mouse: a wheel notch down over the
+    // display box steps from "Needle and strobe" to "Needle", which leaves
+    // the strobe's place grey.
+    auto strobeShown = [&] {
+        shot = m_x->Screenshot();
+        return count(30, 90, 410, 102, 0xffff00) > 0;
+    };
+    ASSERT_TRUE(strobeShown()) << "no strobe";
+    EXPECT_EQ(RunXdotool(m_xvfb.display(), {"mousemove", std::to_string(editor.x + 300),
+                                            std::to_string(editor.y + 203), "click", "5"}),
+              0);
+    EXPECT_TRUE(WaitUntil([&] { return !strobeShown(); })) << "the display did not change";
+    EXPECT_EQ(count(30, 90, 410, 102, 0xc0c0c0), 380 * 12);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     // No error box on the way (each also goes to stderr).
     EXPECT_EQ(stderrText().find("tunerhost:"), std::string::npos) << stderrText();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -334,6 +335,7 @@ TEST_F(TunerHostExeWithOneDevice, TheSystemMenuOpensTheAboutBoxAndTheTunerWorksO
 // on: the dialog makes room for its larger editor, which shows the tone in
 // tune. Its reference pitch moves the reading: a 440 Hz tone named against
 // A4 = 442 Hz is 7.9 cents flat, a red needle 59 pixels left of the centre.
+// And its own controls take the mouse.
 TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTakesAReferencePitch)
 {
     HWND dialog = StartAndFindDialog();
@@ -378,6 +380,27 @@ TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTa
         return ShowsPreciseNeedleAt(editor, kPreciseCentreX - 59, kNeedleOutOfTune) &&
                editor.at(171, 8) == kLedBlue;
     })) << "the reference pitch did not move the reading";
+
+    // The editor's own controls take the mouse: a wheel notch down over the
+    // display box steps from "Needle and strobe" to "Needle", which leaves
+    // the strobe's place grey.
+    const auto strobeShown = [&] {
+        const guitest::Screenshot editor = EditorPicture(dialog);
+        int yellow = 0;
+        for (int x = 30; x < 410; ++x) {
+            yellow += editor.width >= kPreciseEditorWidth && editor.at(x, 96) == kScaleYellow;
+        }
+        return yellow > 0;
+    };
+    ASSERT_TRUE(strobeShown()) << "no strobe";
+    HWND kitWindow = GetWindow(ChildOfClass(dialog, "TonewiseEditWnd"), GW_CHILD);
+    ASSERT_NE(kitWindow, nullptr);
+    POINT displayBox{300, 203};
+    ClientToScreen(kitWindow, &displayBox);
+    PostMessageA(kitWindow, WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(-WHEEL_DELTA))) << 16,
+                 MAKELPARAM(displayBox.x, displayBox.y));
+    EXPECT_TRUE(WaitUntil([&] { return !strobeShown(); })) << "the display did not change";
+    EXPECT_EQ(EditorPicture(dialog).at(200, 96), kEditorGrey);
 
     // And back to the standard tuner, still on the same device, in a
     // dialog as high as its editor needs.
