@@ -62,10 +62,9 @@ enum SettingTag : int32_t {
 constexpr float kFineReferenceStepHz = 0.1f;
 constexpr float kCoarseReferenceStepHz = 1.0f;
 
-// The setting controls in the text boxes' colours; the list's current
-// entry in a darker blue than their frames.
+// The setting controls in the text boxes' colours.
 constexpr gui::CBoxColors kSettingColors{palette::kTextColor, palette::kTextBackColor,
-                                         palette::kTextFrameColor, gui::CColor{0, 0, 140, 255}};
+                                         palette::kTextFrameColor, palette::kListHighlight};
 
 static_assert(kNeedleMeterRect.left + kNeedleMeterRect.width() / 2 == kCentreX,
               "the needle's centre is the window's");

@@ -18,6 +18,10 @@
 // shows what its owner hands it through showReadout, e.g. an LV2 UI that
 // rebuilds the readout from the plug-in's output ports.
 //
+// An editor of another layout (PreciseTunerEditor) derives from this one:
+// the same owner, core, level and readouts, its own window (buildWindow)
+// and its own way of showing a readout (showReadout, showStatus).
+//
 // Threads: everything but reportInputLevel runs on the host's
 // user-interface thread.
 #pragma once
@@ -25,8 +29,8 @@
 #include <cstdint>
 
 #include "gui/AEffGUIEditor.hpp"
-#include "gui/CDrawContext.hpp"
 #include "gui/CControlListener.hpp"
+#include "gui/CDrawContext.hpp"
 #include "gui/CRect.hpp"
 
 namespace gui {
