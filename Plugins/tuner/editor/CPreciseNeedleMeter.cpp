@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "gui/CDrawContext.hpp"
-#include "gui/SavedPen.hpp"
 #include "tuner/editor/Frame3D.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 
@@ -29,7 +28,7 @@ constexpr int32_t kNeedleTop = 23;
 
 constexpr float kMinorTicksCents[] = {1, 2, 3, 4, 15, 25, 35, 45};
 constexpr float kMajorTicksCents[] = {5, 10, 20, 30, 40, 50};
-constexpr int kLabelledCents[] = {5, 20, 50};
+constexpr int kLabelledCents[] = {-50, -20, -5, 0, 5, 20, 50};
 
 // Pixels right of the centre for a deviation already pinned to the scale.
 double offsetPixels(double cents)
@@ -89,41 +88,32 @@ void CPreciseNeedleMeter::drawScale(gui::CDrawContext& context)
     const int32_t centre = getCentreX();
     context.fillRect(gui::CRect(centre, size.top, centre + 1, size.bottom));
 
-    for (float cents : kMinorTicksCents) {
-        drawTick(context, cents);
-        drawTick(context, -cents);
-    }
     context.setFillColor(palette::kScaleInk);
-    for (float cents : kMajorTicksCents) {
-        for (float signedCents : {cents, -cents}) {
-            const int32_t x = columnOf(signedCents);
-            context.fillRect(
-                gui::CRect(x, size.top + kMajorTickTop, x + 1, size.top + kBaseLineTop));
-        }
-    }
+    for (float cents : kMinorTicksCents)
+        drawTicks(context, cents, kMinorTickTop);
+    for (float cents : kMajorTicksCents)
+        drawTicks(context, cents, kMajorTickTop);
 
     context.setFont(gui::kNormalFontSmaller, 0, gui::kBoldFace);
     context.setFontColor(palette::kScaleInk);
-    const gui::CRect centreLabel(centre - 15, size.top + kLabelTop, centre + 16,
-                                 size.top + kLabelBottom);
-    context.drawString("0", centreLabel, gui::kCenterText);
     for (int cents : kLabelledCents) {
-        for (int signedCents : {cents, -cents}) {
-            char label[8];
-            std::snprintf(label, sizeof label, "%+d", signedCents);
-            const int32_t x = columnOf(float(signedCents));
-            context.drawString(
-                label, gui::CRect(x - 15, size.top + kLabelTop, x + 16, size.top + kLabelBottom),
-                gui::kCenterText);
-        }
+        char label[8];
+        std::snprintf(label, sizeof label, cents == 0 ? "%d" : "%+d", cents);
+        const int32_t x = columnOf(float(cents));
+        context.drawString(
+            label, gui::CRect(x - 15, size.top + kLabelTop, x + 16, size.top + kLabelBottom),
+            gui::kCenterText);
     }
 }
 
-void CPreciseNeedleMeter::drawTick(gui::CDrawContext& context, float cents)
+// The ticks at +cents and -cents, from top down to the base line, in the
+// context's fill colour.
+void CPreciseNeedleMeter::drawTicks(gui::CDrawContext& context, float cents, int32_t top)
 {
-    const int32_t x = columnOf(cents);
-    context.setFillColor(palette::kScaleInk);
-    context.fillRect(gui::CRect(x, size.top + kMinorTickTop, x + 1, size.top + kBaseLineTop));
+    for (float signedCents : {cents, -cents}) {
+        const int32_t x = columnOf(signedCents);
+        context.fillRect(gui::CRect(x, size.top + top, x + 1, size.top + kBaseLineTop));
+    }
 }
 
 void CPreciseNeedleMeter::drawNeedle(gui::CDrawContext& context)

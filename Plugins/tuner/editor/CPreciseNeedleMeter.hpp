@@ -49,7 +49,7 @@ private:
     static constexpr float kNoNeedle = std::numeric_limits<float>::quiet_NaN();
 
     void drawScale(gui::CDrawContext& context);
-    void drawTick(gui::CDrawContext& context, float cents);
+    void drawTicks(gui::CDrawContext& context, float cents, int32_t top);
     void drawNeedle(gui::CDrawContext& context);
 
     bool needleShown = false;
