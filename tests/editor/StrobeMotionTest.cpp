@@ -38,19 +38,18 @@ TEST_P(StrobeMotionSpeed, MovesSixPixelsASecondPerCentUpToFifteenCents)
     // Deviations come as floats: 0.1f is a little more than a tenth.
     EXPECT_NEAR(motion.getSpeedPixelsPerSecond(), motionCase.pixelsPerSecond, 1e-6);
     motion.advance(start + milliseconds(250));
-    const double expected = std::fmod(motionCase.pixelsPerSecond * 0.25 + 10 * kPeriodPixels,
-                                      kPeriodPixels);
+    const double expected =
+        std::fmod(motionCase.pixelsPerSecond * 0.25 + 10 * kPeriodPixels, kPeriodPixels);
     EXPECT_NEAR(motion.getPhasePixels(), expected, 1e-6);
     EXPECT_GE(motion.getPhasePixels(), 0.0);
     EXPECT_LT(motion.getPhasePixels(), kPeriodPixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Deviations, StrobeMotionSpeed,
-                         ::testing::Values(MotionCase{0.0f, 0.0}, MotionCase{0.1f, 0.6},
-                                           MotionCase{-1.0f, -6.0}, MotionCase{15.0f, 90.0},
-                                           MotionCase{40.0f, 90.0}, MotionCase{-70.0f, -90.0},
-                                           MotionCase{std::numeric_limits<float>::quiet_NaN(),
-                                                      0.0}));
+INSTANTIATE_TEST_SUITE_P(
+    Deviations, StrobeMotionSpeed,
+    ::testing::Values(MotionCase{0.0f, 0.0}, MotionCase{0.1f, 0.6}, MotionCase{-1.0f, -6.0},
+                      MotionCase{15.0f, 90.0}, MotionCase{40.0f, 90.0}, MotionCase{-70.0f, -90.0},
+                      MotionCase{std::numeric_limits<float>::quiet_NaN(), 0.0}));
 
 TEST(StrobeMotion, TakesOnlyTheTimeAtFirstAndAfterARestartAndNeverGoesBack)
 {
