@@ -122,83 +122,71 @@ View* PreciseTunerEditor::addView(View* view)
 
 bool PreciseTunerEditor::addMeters()
 {
-    preciseNeedle = addView(new (std::nothrow) CPreciseNeedleMeter(kNeedleMeterRect));
-    strobeBand = addView(new (std::nothrow) CStrobeBand(kStrobeBandRect));
-    return preciseNeedle != nullptr && strobeBand != nullptr;
+    views.preciseNeedle = addView(new (std::nothrow) CPreciseNeedleMeter(kNeedleMeterRect));
+    views.strobeBand = addView(new (std::nothrow) CStrobeBand(kStrobeBandRect));
+    return views.preciseNeedle != nullptr && views.strobeBand != nullptr;
 }
 
 bool PreciseTunerEditor::addReadingLines()
 {
     noteLine = addTextLine(kNoteLineRect, gui::kNormalFontVeryBig);
-    deviationLine = addTextLine(kDeviationLineRect, gui::kNormalFontVeryBig);
+    views.deviationLine = addTextLine(kDeviationLineRect, gui::kNormalFontVeryBig);
     frequencyLine = addTextLine(kFrequencyLineRect, gui::kNormalFontVeryBig);
-    stringRow = addView(new (std::nothrow) CStringRow(kStringRowRect));
-    targetLine = addTextLine(kTargetLineRect, gui::kNormalFont);
-    return noteLine != nullptr && deviationLine != nullptr && frequencyLine != nullptr &&
-           stringRow != nullptr && targetLine != nullptr;
+    views.stringRow = addView(new (std::nothrow) CStringRow(kStringRowRect));
+    views.targetLine = addTextLine(kTargetLineRect, gui::kNormalFont);
+    return noteLine != nullptr && views.deviationLine != nullptr && frequencyLine != nullptr &&
+           views.stringRow != nullptr && views.targetLine != nullptr;
 }
 
 namespace {
 
-// The entries of each choice box: every choice there is, in the order of
-// its index.
-std::vector<std::string> tuningEntries()
+// The entries of a choice box: the names of every choice there is, in the
+// order of its index.
+template <typename Name>
+std::vector<std::string> entriesOf(int count, Name name)
 {
     std::vector<std::string> entries;
-    for (int index = 0; index < kTuningChoiceCount; ++index)
-        entries.emplace_back(tuningChoiceName(index));
+    for (int index = 0; index < count; ++index)
+        entries.emplace_back(name(index));
     return entries;
 }
 
-std::vector<std::string> capoEntries()
+std::string capoName(int frets)
 {
-    std::vector<std::string> entries{"No capo"};
-    for (int frets = 1; frets < kCapoChoiceCount; ++frets)
-        entries.push_back("Capo " + std::to_string(frets));
-    return entries;
+    return frets == 0 ? "No capo" : "Capo " + std::to_string(frets);
 }
 
-std::vector<std::string> temperamentEntries()
+std::string keyName(int pitchClass)
 {
-    std::vector<std::string> entries;
-    for (int index = 0; index < kTemperamentChoiceCount; ++index)
-        entries.emplace_back(temperamentChoiceName(index));
-    return entries;
+    return "Key " + formatPitchClass(pitchClass);
 }
 
-std::vector<std::string> keyEntries()
+const char* displayName(int mode)
 {
-    std::vector<std::string> entries;
-    for (int pitchClass = 0; pitchClass < kKeyChoiceCount; ++pitchClass)
-        entries.push_back("Key " + formatPitchClass(pitchClass));
-    return entries;
-}
-
-std::vector<std::string> displayEntries()
-{
-    std::vector<std::string> entries;
-    for (int mode = 0; mode < kTunerDisplayModeCount; ++mode)
-        entries.emplace_back(displayModeName(TunerDisplayMode(mode)));
-    return entries;
+    return displayModeName(TunerDisplayMode(mode));
 }
 
 }  // namespace
 
 bool PreciseTunerEditor::addSettingControls()
 {
-    tuningChoice = addChoice(kTuningChoiceRect, kTuningTag, tuningEntries());
-    capoChoice = addChoice(kCapoChoiceRect, kCapoTag, capoEntries());
-    temperamentChoice = addChoice(kTemperamentChoiceRect, kTemperamentTag, temperamentEntries());
-    keyChoice = addChoice(kKeyChoiceRect, kKeyTag, keyEntries());
-    referenceLine = addTextLine(kReferenceLineRect, gui::kNormalFont);
-    fineReferenceStep =
+    views.tuningChoice =
+        addChoice(kTuningChoiceRect, kTuningTag, entriesOf(kTuningChoiceCount, tuningChoiceName));
+    views.capoChoice = addChoice(kCapoChoiceRect, kCapoTag, entriesOf(kCapoChoiceCount, capoName));
+    views.temperamentChoice = addChoice(kTemperamentChoiceRect, kTemperamentTag,
+                                        entriesOf(kTemperamentChoiceCount, temperamentChoiceName));
+    views.keyChoice = addChoice(kKeyChoiceRect, kKeyTag, entriesOf(kKeyChoiceCount, keyName));
+    views.referenceLine = addTextLine(kReferenceLineRect, gui::kNormalFont);
+    views.fineReferenceStep =
         addReferenceStep(kFineReferenceStepRect, kFineReferenceTag, kFineReferenceStepHz);
-    coarseReferenceStep =
+    views.coarseReferenceStep =
         addReferenceStep(kCoarseReferenceStepRect, kCoarseReferenceTag, kCoarseReferenceStepHz);
-    displayChoice = addChoice(kDisplayChoiceRect, kDisplayTag, displayEntries());
-    return tuningChoice != nullptr && capoChoice != nullptr && temperamentChoice != nullptr &&
-           keyChoice != nullptr && referenceLine != nullptr && fineReferenceStep != nullptr &&
-           coarseReferenceStep != nullptr && displayChoice != nullptr &&
+    views.displayChoice =
+        addChoice(kDisplayChoiceRect, kDisplayTag, entriesOf(kTunerDisplayModeCount, displayName));
+    return views.tuningChoice != nullptr && views.capoChoice != nullptr &&
+           views.temperamentChoice != nullptr && views.keyChoice != nullptr &&
+           views.referenceLine != nullptr && views.fineReferenceStep != nullptr &&
+           views.coarseReferenceStep != nullptr && views.displayChoice != nullptr &&
            addCaption(kFineReferenceCaptionRect, "0.1 Hz") &&
            addCaption(kCoarseReferenceCaptionRect, "1 Hz");
 }
@@ -249,19 +237,7 @@ bool PreciseTunerEditor::addCaption(const gui::CRect& size, const char* text)
 void PreciseTunerEditor::forgetControls()
 {
     TunerEditor::forgetControls();
-    preciseNeedle = nullptr;
-    strobeBand = nullptr;
-    stringRow = nullptr;
-    deviationLine = nullptr;
-    targetLine = nullptr;
-    tuningChoice = nullptr;
-    capoChoice = nullptr;
-    temperamentChoice = nullptr;
-    keyChoice = nullptr;
-    referenceLine = nullptr;
-    fineReferenceStep = nullptr;
-    coarseReferenceStep = nullptr;
-    displayChoice = nullptr;
+    views = Views{};
 }
 
 // A frame not painted yet (a readout before the window's first idle) is
@@ -341,7 +317,7 @@ void PreciseTunerEditor::showReadout(const ReadoutResult& result)
         showReading(result);
         break;
     }
-    strobeBand->setPhasePixels(strobeMotion.getPhasePixels());
+    views.strobeBand->setPhasePixels(strobeMotion.getPhasePixels());
     gui::CDrawContext context(frame);
     repaint(&context);
 }
@@ -360,14 +336,14 @@ void PreciseTunerEditor::showStatus(const char* firstWord, const char* secondWor
 
 void PreciseTunerEditor::showStatusWords(const char* firstWord, const char* secondWord)
 {
-    preciseNeedle->hideNeedle();
+    views.preciseNeedle->hideNeedle();
     strobeMotion.stand();
-    strobeBand->setRunning(false);
+    views.strobeBand->setRunning(false);
     noteLine->setText(firstWord);
-    deviationLine->setText(secondWord);
+    views.deviationLine->setText(secondWord);
     frequencyLine->setText("");
-    targetLine->setText("");
-    stringRow->lightString(-1);
+    views.targetLine->setText("");
+    views.stringRow->lightString(-1);
 }
 
 void PreciseTunerEditor::showReading(const ReadoutResult& result)
@@ -377,14 +353,14 @@ void PreciseTunerEditor::showReading(const ReadoutResult& result)
         showStatusWords("Not", "Detected");
         return;
     }
-    preciseNeedle->showDeviation(reading.deviationCents);
+    views.preciseNeedle->showDeviation(reading.deviationCents);
     strobeMotion.follow(reading.deviationCents);
-    strobeBand->setRunning(true);
+    views.strobeBand->setRunning(true);
 
     char text[64];
     noteLine->setText(reading.noteText);
     formatDeviation(reading.deviationCents, text, sizeof text);
-    deviationLine->setText(text);
+    views.deviationLine->setText(text);
     std::snprintf(text, sizeof text, "%.2f Hz", double(result.note.frequencyHz));
     frequencyLine->setText(text);
     if (reading.stringNumber > 0)
@@ -392,8 +368,8 @@ void PreciseTunerEditor::showReading(const ReadoutResult& result)
                       reading.noteText, reading.targetHz);
     else
         std::snprintf(text, sizeof text, "Target %s %.2f Hz", reading.noteText, reading.targetHz);
-    targetLine->setText(text);
-    stringRow->lightString(reading.stringIndex);
+    views.targetLine->setText(text);
+    views.stringRow->lightString(reading.stringIndex);
 }
 
 // The core names every reading; a readout from elsewhere (an LV2 UI's
@@ -434,18 +410,18 @@ void PreciseTunerEditor::showSettings()
     shownChoice = choice;
     shownReferenceHz = referenceHz;
 
-    tuningChoice->setValue(float(choice.tuningIndex));
-    capoChoice->setValue(float(choice.capoFrets));
-    temperamentChoice->setValue(float(choice.temperamentIndex));
-    keyChoice->setValue(float(choice.keyPitchClass));
-    displayChoice->setValue(float(int(choice.display)));
+    views.tuningChoice->setValue(float(choice.tuningIndex));
+    views.capoChoice->setValue(float(choice.capoFrets));
+    views.temperamentChoice->setValue(float(choice.temperamentIndex));
+    views.keyChoice->setValue(float(choice.keyPitchClass));
+    views.displayChoice->setValue(float(int(choice.display)));
     char text[32];
     std::snprintf(text, sizeof text, "A4 %.1f Hz", double(referenceHz));
-    referenceLine->setText(text);
-    fineReferenceStep->setValue(referenceHz);
-    coarseReferenceStep->setValue(referenceHz);
-    preciseNeedle->setShown(choice.display != TunerDisplayMode::Strobe);
-    strobeBand->setShown(choice.display != TunerDisplayMode::Needle);
+    views.referenceLine->setText(text);
+    views.fineReferenceStep->setValue(referenceHz);
+    views.coarseReferenceStep->setValue(referenceHz);
+    views.preciseNeedle->setShown(choice.display != TunerDisplayMode::Strobe);
+    views.strobeBand->setShown(choice.display != TunerDisplayMode::Needle);
 }
 
 void PreciseTunerEditor::showStrings()
@@ -456,7 +432,7 @@ void PreciseTunerEditor::showStrings()
         for (const StringTarget& target : instrument->targets()->targets())
             names.push_back(formatPitchNotation(target.noteNumber));
     }
-    stringRow->setStringNames(names);
+    views.stringRow->setStringNames(names);
 }
 
 }  // namespace tuner

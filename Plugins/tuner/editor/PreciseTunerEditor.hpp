@@ -88,21 +88,21 @@ public:
     InstrumentSettings& getSettings() const { return *settings; }
 
     // The window's parts, for its owner's tests; null while closed.
-    CPreciseNeedleMeter* getNeedleMeter() const { return preciseNeedle; }
-    CStrobeBand* getStrobeBand() const { return strobeBand; }
-    CStringRow* getStringRow() const { return stringRow; }
+    CPreciseNeedleMeter* getNeedleMeter() const { return views.preciseNeedle; }
+    CStrobeBand* getStrobeBand() const { return views.strobeBand; }
+    CStringRow* getStringRow() const { return views.stringRow; }
     gui::CTextEdit* getNoteLine() const { return noteLine; }
-    gui::CTextEdit* getDeviationLine() const { return deviationLine; }
+    gui::CTextEdit* getDeviationLine() const { return views.deviationLine; }
     gui::CTextEdit* getFrequencyLine() const { return frequencyLine; }
-    gui::CTextEdit* getTargetLine() const { return targetLine; }
-    gui::CChoiceControl* getTuningChoice() const { return tuningChoice; }
-    gui::CChoiceControl* getCapoChoice() const { return capoChoice; }
-    gui::CChoiceControl* getTemperamentChoice() const { return temperamentChoice; }
-    gui::CChoiceControl* getKeyChoice() const { return keyChoice; }
-    gui::CTextEdit* getReferenceLine() const { return referenceLine; }
-    gui::CStepControl* getFineReferenceStep() const { return fineReferenceStep; }
-    gui::CStepControl* getCoarseReferenceStep() const { return coarseReferenceStep; }
-    gui::CChoiceControl* getDisplayChoice() const { return displayChoice; }
+    gui::CTextEdit* getTargetLine() const { return views.targetLine; }
+    gui::CChoiceControl* getTuningChoice() const { return views.tuningChoice; }
+    gui::CChoiceControl* getCapoChoice() const { return views.capoChoice; }
+    gui::CChoiceControl* getTemperamentChoice() const { return views.temperamentChoice; }
+    gui::CChoiceControl* getKeyChoice() const { return views.keyChoice; }
+    gui::CTextEdit* getReferenceLine() const { return views.referenceLine; }
+    gui::CStepControl* getFineReferenceStep() const { return views.fineReferenceStep; }
+    gui::CStepControl* getCoarseReferenceStep() const { return views.coarseReferenceStep; }
+    gui::CChoiceControl* getDisplayChoice() const { return views.displayChoice; }
     const StrobeMotion& getStrobeMotion() const { return strobeMotion; }
 
 protected:
@@ -147,20 +147,23 @@ private:
     std::optional<InstrumentChoice> shownChoice;
     float shownReferenceHz = 0.0f;
 
-    // The window's views, owned by the frame; valid only while opened.
-    CPreciseNeedleMeter* preciseNeedle = nullptr;
-    CStrobeBand* strobeBand = nullptr;
-    CStringRow* stringRow = nullptr;
-    gui::CTextEdit* deviationLine = nullptr;
-    gui::CTextEdit* targetLine = nullptr;
-    gui::CChoiceControl* tuningChoice = nullptr;
-    gui::CChoiceControl* capoChoice = nullptr;
-    gui::CChoiceControl* temperamentChoice = nullptr;
-    gui::CChoiceControl* keyChoice = nullptr;
-    gui::CTextEdit* referenceLine = nullptr;
-    gui::CStepControl* fineReferenceStep = nullptr;
-    gui::CStepControl* coarseReferenceStep = nullptr;
-    gui::CChoiceControl* displayChoice = nullptr;
+    // The window's views, owned by the frame; all null while closed.
+    struct Views {
+        CPreciseNeedleMeter* preciseNeedle = nullptr;
+        CStrobeBand* strobeBand = nullptr;
+        CStringRow* stringRow = nullptr;
+        gui::CTextEdit* deviationLine = nullptr;
+        gui::CTextEdit* targetLine = nullptr;
+        gui::CChoiceControl* tuningChoice = nullptr;
+        gui::CChoiceControl* capoChoice = nullptr;
+        gui::CChoiceControl* temperamentChoice = nullptr;
+        gui::CChoiceControl* keyChoice = nullptr;
+        gui::CTextEdit* referenceLine = nullptr;
+        gui::CStepControl* fineReferenceStep = nullptr;
+        gui::CStepControl* coarseReferenceStep = nullptr;
+        gui::CChoiceControl* displayChoice = nullptr;
+    };
+    Views views;
 };
 
 }  // namespace tuner
