@@ -15,7 +15,8 @@ PreciseTunerEffect::PreciseTunerEffect(vst2::audioMasterCallback audioMaster)
     reference.mapIndex(kReferenceIndex, 0);
     registry[kReferenceIndex] = &reference;
     parameterList.push_back(&reference);
-    // No settings of the effect's own yet: the editor keeps them in the core.
+    // The effect keeps no instrument settings of its own: the editor keeps
+    // them in the core.
     createEditor(
         [this] { return new (std::nothrow) PreciseTunerEditor(this, &getCore(), nullptr); });
 }
