@@ -285,6 +285,7 @@ bool CTunerHostDlg::LoadTuner(const std::string& modulePath)
         ShowError("Could not load tuner module");
         return false;
     }
+    m_editorPosition = m_view.LayOutAroundEditor(m_pluginWnd.GetEditorSize());
     if (!m_pluginWnd.OpenEditor(m_view, m_editorPosition.x, m_editorPosition.y)) {
         ShowError("Unable to display tuner module");
         m_pluginWnd.UnloadPlugin();

@@ -101,8 +101,9 @@ public:
     const CPluginWnd& Plugin() const { return m_pluginWnd; }
 
 private:
-    // Loads the module and opens its editor at the dialog's editor
-    // position; false, with an error box and nothing loaded, when it cannot.
+    // Loads the module, lays the dialog out around its editor (the two
+    // tuners' editors differ in size) and opens the editor there; false,
+    // with an error box and nothing loaded, when it cannot.
     bool LoadTuner(const std::string& modulePath);
     // Loads and shows the precise or the standard tuner in place of the one
     // running, and records on from the same device when recordOn. False,

@@ -37,8 +37,9 @@ public:
     virtual void FocusDeviceBox() = 0;
 
     // Makes room below the device box for an editor of that size (in device
-    // pixels) and answers where the editor goes. Called once per run, before
-    // the first editor opens; the editors of both tuners go there.
+    // pixels) and answers where the editor goes. Called before each tuner's
+    // editor opens (the two tuners' editors differ in size): the dialog then
+    // is as high as that editor needs, and no narrower than before.
     virtual EditorPosition LayOutAroundEditor(const EditorSize& editor) = 0;
 
     // Calls CTunerHostDlg::OnTick every intervalMs from the user-interface

@@ -146,9 +146,12 @@ EditorPosition TunerHostDlgGtk::LayOutAroundEditor(const EditorSize& editor)
 {
     int comboHeightPx = 0;
     gtk_widget_get_preferred_height(m_pCombo, nullptr, &comboHeightPx);
+    // As wide as the device box made it, as high as without an editor.
+    int requestedWidthPx = -1;
+    gtk_widget_get_size_request(m_pClient, &requestedWidthPx, nullptr);
     DialogGeometry dialog{};
     dialog.comboLeftInWindowPx = kComboLeftPx;
-    dialog.clientWidthPx = kClientWidthPx;
+    dialog.clientWidthPx = std::max(kClientWidthPx, requestedWidthPx);
     dialog.clientHeightPx =
         std::max(kClientHeightPx, kComboTopPx + comboHeightPx + kComboBottomGapPx);
     const int scale = gtk_widget_get_scale_factor(m_pClient);

@@ -158,12 +158,19 @@ EditorPosition TunerHostDlgWin32::LayOutAroundEditor(const EditorSize& editor)
     GetWindowRect(GetDlgItem(m_hWnd, IDC_AUDIO_DEVICE), &combo);
     GetWindowRect(m_hWnd, &window);
     GetClientRect(m_hWnd, &client);
-    const DialogGeometry dialog{combo.left - window.left, client.right - client.left,
-                                client.bottom - client.top};
+    const int clientWidthPx = client.right - client.left;
+    const int clientHeightPx = client.bottom - client.top;
+    // The height the template gave, before any editor: each editor is laid
+    // out below it, the other tuner's editor no longer counted.
+    if (m_clientHeightWithoutEditorPx < 0) {
+        m_clientHeightWithoutEditorPx = clientHeightPx;
+    }
+    const DialogGeometry dialog{combo.left - window.left, clientWidthPx,
+                                m_clientHeightWithoutEditorPx};
     const EditorPlacement placement = PlaceEditor(dialog, editor.widthPx, editor.heightPx);
     MoveWindow(m_hWnd, window.left, window.top,
-               window.right - window.left + placement.growthWidthPx,
-               window.bottom - window.top + placement.growthHeightPx, TRUE);
+               window.right - window.left + placement.clientWidthPx - clientWidthPx,
+               window.bottom - window.top + placement.clientHeightPx - clientHeightPx, TRUE);
     return EditorPosition{placement.editorXPx, placement.editorYPx};
 }
 

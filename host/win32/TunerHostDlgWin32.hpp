@@ -66,7 +66,8 @@ private:
     HWND m_hWnd;
     HICON m_hIcon;
     UINT_PTR m_nTimer;
-    CTunerHostDlg m_dialog;  // declared last: it shuts down before the rest goes
+    int m_clientHeightWithoutEditorPx = -1;  // taken at the first layout
+    CTunerHostDlg m_dialog;                  // declared last: it shuts down before the rest goes
 };
 
 }  // namespace host

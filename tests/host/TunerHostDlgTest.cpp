@@ -333,6 +333,8 @@ TEST_F(TunerHostDlgTest, ThePreciseTunerTakesOverRecordingFromTheSameDeviceWithT
     auto dialog = StartDialog();
     dialog->OnDeviceChosen(2);
     ASSERT_TRUE(ProcessGoesOn(standard));
+    // The precise tuner's editor is larger.
+    precise.Symbol<fixture::SetRectFn>("recorder_set_rect")(0, 0, 220, 440, 1);
 
     dialog->OnPreciseChosen(true);
     EXPECT_TRUE(view.errors.empty());
@@ -342,11 +344,15 @@ TEST_F(TunerHostDlgTest, ThePreciseTunerTakesOverRecordingFromTheSameDeviceWithT
     EXPECT_TRUE(dialog->IsRecording());
     EXPECT_EQ(dialog->RecordedDevice().id, "second") << "recording on from the same device";
     EXPECT_TRUE(ProcessGoesOn(precise));
-    // Its editor where the standard one was.
+    // Its editor where the view placed it, the dialog laid out for its size.
     ASSERT_EQ(view.editorsAt.size(), 2u);
-    EXPECT_EQ(view.editorsAt[1].x, view.editorsAt[0].x);
-    EXPECT_EQ(view.editorsAt[1].y, view.editorsAt[0].y);
-    EXPECT_EQ(view.laidOutFor.size(), 1u) << "the dialog is laid out once";
+    EXPECT_EQ(view.editorsAt[1].x, 11);
+    EXPECT_EQ(view.editorsAt[1].y, 70);
+    ASSERT_EQ(view.laidOutFor.size(), 2u);
+    EXPECT_EQ(view.laidOutFor[0].widthPx, 240);
+    EXPECT_EQ(view.laidOutFor[0].heightPx, 113);
+    EXPECT_EQ(view.laidOutFor[1].widthPx, 440);
+    EXPECT_EQ(view.laidOutFor[1].heightPx, 220);
 
     // Chosen again, it changes nothing.
     dialog->OnPreciseChosen(true);
@@ -358,6 +364,8 @@ TEST_F(TunerHostDlgTest, ThePreciseTunerTakesOverRecordingFromTheSameDeviceWithT
     EXPECT_EQ(view.analysisShown.back(), false);
     EXPECT_EQ(dialog->RecordedDevice().id, "second");
     EXPECT_TRUE(ProcessGoesOn(standard));
+    ASSERT_EQ(view.laidOutFor.size(), 3u);
+    EXPECT_EQ(view.laidOutFor[2].widthPx, 240) << "laid out for the standard editor again";
 
     // Unloaded now: what the precise tuner got, its reference as text.
     EXPECT_EQ(CountOf(precise.DispatchedOpcodes(), vst2::effEditOpen), 1);

@@ -59,6 +59,8 @@ int RunXdotool(const std::string& display, const std::vector<std::string>& argum
 
 constexpr int kEditorWidth = 240;
 constexpr int kEditorHeight = 113;
+constexpr int kPreciseEditorWidth = 440;
+constexpr int kPreciseEditorHeight = 220;
 constexpr uint32_t kMagenta = 0xff00ff;
 
 struct LoggedCall {
@@ -682,9 +684,11 @@ TEST_P(TunerHostProgramAtScale, TheRealTunerShowsAGreenNeedleNearTheCentreFor440
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
 }
 
-// The menu switches to the precise tuner while the device records on, and
-// its reference pitch moves the reading: a 440 Hz tone named against A4 =
-// 442 Hz is 7.9 cents flat, outside the green band.
+// The menu switches to the precise tuner while the device records on: the
+// dialog makes room for its larger editor, which shows the tone in tune.
+// Its reference pitch moves the reading: a 440 Hz tone named against A4 =
+// 442 Hz is 7.9 cents flat, a red needle 59 pixels left of the centre. And
+// its own controls take the mouse.
 TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain)
 {
     if (std::string(TONEWISE_REAL_PLUGIN).empty()) {
@@ -700,22 +704,18 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
         return CountInEditor(shot, editor, left, top, right, bottom,
                              [colour](uint32_t p) { return p == colour; });
     };
-    auto frequencyLine = [&] {
-        std::vector<uint32_t> pixels;
-        for (int y = 86; y < 104; ++y) {
-            for (int x = 11; x < 110; ++x) {
-                pixels.push_back(shot.at(editor.x + x, editor.y + y));
-            }
-        }
-        return pixels;
-    };
     auto greenNeedleAtCentre = [&] {
         shot = m_x->Screenshot();
         return m_x->FindDescendant(window, kEditorWidth, kEditorHeight, editor) &&
                count(112, 36, 129, 78, 0x00ff00) >= 3 * 30;
     };
     ASSERT_TRUE(WaitUntil(greenNeedleAtCentre)) << "the standard tuner shows no reading";
-    const std::vector<uint32_t> standardLine = frequencyLine();
+    // The precise editor's needle stands at x = 220 from row 41 down.
+    auto preciseNeedle = [&](int left, int right, uint32_t colour) {
+        shot = m_x->Screenshot();
+        return m_x->FindDescendant(window, kPreciseEditorWidth, kPreciseEditorHeight, editor) &&
+               count(left, 42, right, 76, colour) >= 3 * 30;
+    };
 
     // The menu's first entry; the combo box keeps its device all along.
     auto openMenu = [&](std::vector<std::string> keys) {
@@ -730,8 +730,21 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
         return RunXdotool(m_xvfb.display(), arguments);
     };
     ASSERT_EQ(openMenu({"Down", "Return"}), 0);
-    EXPECT_TRUE(WaitUntil([&] { return greenNeedleAtCentre() && frequencyLine() != standardLine; }))
-        << "the precise tuner shows no reading of its own (F=440.0Hz, not F=439.9Hz)";
+    EXPECT_TRUE(WaitUntil([&] { return preciseNeedle(214, 227, 0x00ff00); }))
+        << "the precise tuner's editor shows no reading";
+    X11TestClient::Rect standardEditor;
+    EXPECT_FALSE(m_x->FindDescendant(window, kEditorWidth, kEditorHeight, standardEditor))
+        << "the standard editor is still there";
+    // The dialog grew to hold it with as much room right of it and below it
+    // as on its left.
+    X11TestClient::Rect whole;
+    EXPECT_TRUE(WaitUntil([&] {
+        const int left = editor.x - whole.x;
+        return m_x->Geometry(window, whole) &&
+               whole.x + whole.width - (editor.x + kPreciseEditorWidth) >= left &&
+               whole.y + whole.height - (editor.y + kPreciseEditorHeight) >= left;
+    })) << "the dialog is "
+        << whole.width << " x " << whole.height;
 
     ASSERT_EQ(openMenu({"Down", "Down", "Return"}), 0);
     const unsigned long dialog = WaitForWindow("Reference pitch");
@@ -741,11 +754,24 @@ TEST_F(TunerHostProgram, ThePreciseAnalysisTakesOverWithoutPickingTheDeviceAgain
               0);
     ASSERT_EQ(PressKey(dialog, "Return"), 0);
     ASSERT_TRUE(WaitUntil([&] { return m_x->TopLevels("Reference pitch").empty(); }));
-    // -7.9 cents: a red needle about 16 pixels left of the centre.
+    // -7.9 cents: 50 pixels for the first 5 cents, 3 for each cent beyond.
     EXPECT_TRUE(WaitUntil([&] {
-        shot = m_x->Screenshot();
-        return count(96, 36, 112, 78, 0xff0000) >= 3 * 30 && count(112, 36, 129, 78, 0x00ff00) == 0;
+        return preciseNeedle(154, 167, 0xff0000) && count(214, 42, 227, 76, 0x00ff00) == 0;
     })) << "the reference pitch did not move the reading";
+
+    // The editor's own controls take the mouse: a wheel notch down over the
+    // display box steps from "Needle and strobe" to "Needle", which leaves
+    // the strobe's place grey.
+    auto strobeShown = [&] {
+        shot = m_x->Screenshot();
+        return count(30, 90, 410, 102, 0xffff00) > 0;
+    };
+    ASSERT_TRUE(strobeShown()) << "no strobe";
+    EXPECT_EQ(RunXdotool(m_xvfb.display(), {"mousemove", std::to_string(editor.x + 300),
+                                            std::to_string(editor.y + 203), "click", "5"}),
+              0);
+    EXPECT_TRUE(WaitUntil([&] { return !strobeShown(); })) << "the display did not change";
+    EXPECT_EQ(count(30, 90, 410, 102, 0xc0c0c0), 380 * 12);
     EXPECT_EQ(CloseAndWait(*program, window), 0) << stderrText();
     // No error box on the way (each also goes to stderr).
     EXPECT_EQ(stderrText().find("tunerhost:"), std::string::npos) << stderrText();

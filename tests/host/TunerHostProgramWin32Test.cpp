@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -49,6 +50,10 @@ constexpr WPARAM kPreciseAnalysisCommand = 0x0100;
 constexpr WPARAM kReferencePitchCommand = 0x0110;
 constexpr int kEditorWidth = 240;  // at display scale 1
 constexpr int kEditorHeight = 113;
+// The precise tuner's editor, and the column of its needle in tune.
+constexpr int kPreciseEditorWidth = 440;
+constexpr int kPreciseEditorHeight = 220;
+constexpr int kPreciseCentreX = 220;
 #define TONEWISE_TEXT(value) #value
 #define TONEWISE_STRING(value) TONEWISE_TEXT(value)
 // "Version 1.1 (4)" for version 1.1.4.
@@ -161,6 +166,28 @@ protected:
             const std::vector<int> columns = editortest::greenColumns(editor, scale, y);
             if (int(columns.size()) != 3 * scale || columns[columns.size() / 2] < 119 * scale ||
                 columns[columns.size() / 2] > 121 * scale) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The precise editor's needle, 3 pixels of colour around column x, in
+    // rows of its lower part (display scale 1).
+    static bool ShowsPreciseNeedleAt(const guitest::Screenshot& editor, int x,
+                                     const gui::CColor& colour)
+    {
+        if (editor.width < kPreciseEditorWidth || editor.height < kPreciseEditorHeight) {
+            return false;
+        }
+        for (int y : {45, 60, 75}) {
+            std::vector<int> columns;
+            for (int column = x - 5; column <= x + 5; ++column) {
+                if (editor.at(column, y) == colour) {
+                    columns.push_back(column);
+                }
+            }
+            if (columns.size() != 3 || columns[1] < x - 1 || columns[1] > x + 1) {
                 return false;
             }
         }
@@ -305,8 +332,10 @@ TEST_F(TunerHostExeWithOneDevice, TheSystemMenuOpensTheAboutBoxAndTheTunerWorksO
 }
 
 // The system menu switches to the precise tuner while the device records
-// on, and its reference pitch moves the reading: a 440 Hz tone named
-// against A4 = 442 Hz is 7.9 cents flat, off the green centre.
+// on: the dialog makes room for its larger editor, which shows the tone in
+// tune. Its reference pitch moves the reading: a 440 Hz tone named against
+// A4 = 442 Hz is 7.9 cents flat, a red needle 59 pixels left of the centre.
+// And its own controls take the mouse.
 TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTakesAReferencePitch)
 {
     HWND dialog = StartAndFindDialog();
@@ -323,12 +352,11 @@ TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTa
     HWND combo = GetDlgItem(dialog, kComboId);
     EXPECT_EQ(ComboEntries(combo), std::vector<std::string>{testsupport::kGuitarDeviceName});
     EXPECT_FALSE(IsWindowEnabled(combo)) << "the device was offered again";
-    // Its own reading, on from the same device without a pick: F=440.0Hz.
+    // Its own editor, reading on from the same device without a pick.
     EXPECT_TRUE(WaitUntil([&] {
-        const guitest::Screenshot editor = EditorPicture(dialog);
-        return ShowsNeedleNearCentre(editor) &&
-               LineReads(editor, ExpectedLines("F=440.0Hz", ""), 10, 111);
+        return ShowsPreciseNeedleAt(EditorPicture(dialog), kPreciseCentreX, kNeedleInTune);
     })) << "the precise tuner shows no reading of its own";
+    ExpectLaidOutBelowTheComboBox(dialog, kPreciseEditorWidth, kPreciseEditorHeight);
     Capture(dialog, true).writeImage("tunerhost-precise-440Hz.bmp");
 
     PostMessageA(dialog, WM_SYSCOMMAND, kReferencePitchCommand, 0);
@@ -349,14 +377,37 @@ TEST_F(TunerHostExeWithOneDevice, ThePreciseAnalysisTakesOverWhileRecordingAndTa
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(reference); }));
     EXPECT_TRUE(WaitUntil([&] {
         const guitest::Screenshot editor = EditorPicture(dialog);
-        return !ShowsNeedleNearCentre(editor) && editor.at(72, 8) == kLedBlue &&
-               LineReads(editor, ExpectedLines("F=440.0Hz", ""), 10, 111);
+        return ShowsPreciseNeedleAt(editor, kPreciseCentreX - 59, kNeedleOutOfTune) &&
+               editor.at(171, 8) == kLedBlue;
     })) << "the reference pitch did not move the reading";
 
-    // And back to the standard tuner, still on the same device.
+    // The editor's own controls take the mouse: a wheel notch down over the
+    // display box steps from "Needle and strobe" to "Needle", which leaves
+    // the strobe's place grey.
+    const auto strobeShown = [&] {
+        const guitest::Screenshot editor = EditorPicture(dialog);
+        int yellow = 0;
+        for (int x = 30; x < 410; ++x) {
+            yellow += editor.width >= kPreciseEditorWidth && editor.at(x, 96) == kScaleYellow;
+        }
+        return yellow > 0;
+    };
+    ASSERT_TRUE(strobeShown()) << "no strobe";
+    HWND kitWindow = GetWindow(ChildOfClass(dialog, "TonewiseEditWnd"), GW_CHILD);
+    ASSERT_NE(kitWindow, nullptr);
+    POINT displayBox{300, 203};
+    ClientToScreen(kitWindow, &displayBox);
+    PostMessageA(kitWindow, WM_MOUSEWHEEL, WPARAM(uint16_t(int16_t(-WHEEL_DELTA))) << 16,
+                 MAKELPARAM(displayBox.x, displayBox.y));
+    EXPECT_TRUE(WaitUntil([&] { return !strobeShown(); })) << "the display did not change";
+    EXPECT_EQ(EditorPicture(dialog).at(200, 96), kEditorGrey);
+
+    // And back to the standard tuner, still on the same device, in a
+    // dialog as high as its editor needs.
     ASSERT_TRUE(SystemCommandReturns(dialog, kPreciseAnalysisCommand));
     EXPECT_TRUE(WaitUntil([&] { return EditorReads(dialog, "F=439.9Hz", "A  (4) -0%"); }))
         << "the standard tuner shows no reading after switching back";
+    ExpectLaidOutBelowTheComboBox(dialog, kEditorWidth, kEditorHeight);
 
     PostMessageA(dialog, WM_CLOSE, 0, 0);
     EXPECT_EQ(program->WaitForExit(), 0);

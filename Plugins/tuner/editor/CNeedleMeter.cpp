@@ -7,6 +7,7 @@
 #include "gui/CBitmap.hpp"
 #include "gui/COffscreenContext.hpp"
 #include "gui/SavedPen.hpp"
+#include "tuner/editor/Frame3D.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 
 namespace tuner {
@@ -89,22 +90,11 @@ void CNeedleMeter::drawBackground(gui::CDrawContext& context)
     }
 }
 
-// Lines end before their end point: the left edge runs from the bottom row
-// to just below the top, the top row one pixel past the right edge.
 void CNeedleMeter::drawFrame3D(gui::CDrawContext& context)
 {
-    const gui::SavedPen pen(context);
-    context.setLineWidth(1);
-    context.setLineStyle(gui::kLineSolid);
     const bool inset = (style & gui::k3DIn) != 0;
-    context.setFrameColor(inset ? backColor : frameColor);
-    context.moveTo(gui::CPoint(size.left, size.bottom));
-    context.lineTo(gui::CPoint(size.left, size.top));
-    context.lineTo(gui::CPoint(size.right + 1, size.top));
-    context.setFrameColor(inset ? frameColor : backColor);
-    context.moveTo(gui::CPoint(size.right, size.top + 1));
-    context.lineTo(gui::CPoint(size.right, size.bottom));
-    context.lineTo(gui::CPoint(size.left, size.bottom));
+    tuner::drawFrame3D(context, size, inset ? backColor : frameColor,
+                       inset ? frameColor : backColor);
 }
 
 void CNeedleMeter::drawNeedle(gui::CDrawContext* context, float deviationCents)

@@ -81,29 +81,32 @@ bool TunerEditor::open(void* parentWindow)
 
 bool TunerEditor::buildWindow(void* parentWindow)
 {
-    if (backgroundBitmap == nullptr)
+    if (backgroundBitmap == nullptr || !createFrame(parentWindow))
         return false;
+    frame->setBackground(backgroundBitmap);
+    if (!addLevelMeter(kLevelMeterCentreX) || !addNeedleMeter())
+        return false;
+    frequencyLine = addTextLine(kFrequencyLineRect, gui::kNormalFontVeryBig);
+    noteLine = addTextLine(kNoteLineRect, gui::kNormalFontVeryBig);
+    return frequencyLine != nullptr && noteLine != nullptr;
+}
+
+bool TunerEditor::createFrame(void* parentWindow)
+{
     const gui::CRect size(std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
                           std::max(rect.left, rect.right), std::max(rect.top, rect.bottom));
     frame = new (std::nothrow)
         gui::CFrame(size, parentWindow, this, palette::kEditorGrey, getDisplayScale());
-    if (frame == nullptr || !frame->isValid())
-        return false;
-    frame->setBackground(backgroundBitmap);
-    if (!addLevelMeter() || !addNeedleMeter())
-        return false;
-    frequencyLine = addTextLine(kFrequencyLineRect);
-    noteLine = addTextLine(kNoteLineRect);
-    return frequencyLine != nullptr && noteLine != nullptr;
+    return frame != nullptr && frame->isValid();
 }
 
-bool TunerEditor::addLevelMeter()
+bool TunerEditor::addLevelMeter(int32_t centreX)
 {
     gui::CBitmap* lit = loadBitmap(kLitLedsBitmap);
     gui::CBitmap* unlit = loadBitmap(kUnlitLedsBitmap);
     gui::CVuMeter* meter = nullptr;
     if (lit != nullptr && unlit != nullptr) {
-        const int32_t left = kLevelMeterCentreX - lit->getWidth() / 2;
+        const int32_t left = centreX - lit->getWidth() / 2;
         const gui::CRect size(left, kLevelMeterTop, left + lit->getWidth(),
                               kLevelMeterTop + lit->getHeight());
         meter =
@@ -144,12 +147,12 @@ bool TunerEditor::addNeedleMeter()
     return true;
 }
 
-gui::CTextEdit* TunerEditor::addTextLine(const gui::CRect& size)
+gui::CTextEdit* TunerEditor::addTextLine(const gui::CRect& size, gui::CFont font)
 {
     auto* line = new (std::nothrow) gui::CTextEdit(size, this, 0, "", nullptr, 0);
     if (line == nullptr)
         return nullptr;
-    line->setFont(gui::kNormalFontVeryBig);
+    line->setFont(font);
     line->setHoriAlign(gui::kLeftText);
     line->setFontColor(palette::kTextColor);
     line->setBackColor(palette::kTextBackColor);

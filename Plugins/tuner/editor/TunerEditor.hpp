@@ -18,6 +18,10 @@
 // shows what its owner hands it through showReadout, e.g. an LV2 UI that
 // rebuilds the readout from the plug-in's output ports.
 //
+// An editor of another layout (PreciseTunerEditor) derives from this one:
+// the same owner, core, level and readouts, its own window (buildWindow)
+// and its own way of showing a readout (showReadout, showStatus).
+//
 // Threads: everything but reportInputLevel runs on the host's
 // user-interface thread.
 #pragma once
@@ -26,6 +30,7 @@
 
 #include "gui/AEffGUIEditor.hpp"
 #include "gui/CControlListener.hpp"
+#include "gui/CDrawContext.hpp"
 #include "gui/CRect.hpp"
 
 namespace gui {
@@ -62,7 +67,7 @@ public:
     // Destroys the window and its controls; the editor stays usable.
     void close() override;
     // Repaints what changed, then, while open and with a core, shows one
-    // readout of the core.
+    // readout of the core (through showReadout).
     void idle() override;
     // Host parameter changes: the tuner has no parameter to show.
     void setParameter(int32_t index, float value) override;
@@ -75,11 +80,11 @@ public:
     // editor with a core calls it with the core's readout; an owner
     // of an editor without one calls it in its own rhythm (each call lets the
     // level meter fall by a tenth of its range, as each idle does).
-    void showReadout(const ReadoutResult& result);
+    virtual void showReadout(const ReadoutResult& result);
 
     // Takes the needle away and shows a two-word status in the text lines
     // ("No" / "Signal"); the next reading is then shown unsmoothed.
-    void showStatus(const char* firstWord, const char* secondWord);
+    virtual void showStatus(const char* firstWord, const char* secondWord);
 
     // Audio thread: keeps the larger of the core's input level and level (a
     // linear magnitude, 1.0 = full scale), as the effect's blocks do. The
@@ -94,6 +99,22 @@ public:
     bool isOpened() const { return opened; }
 
 protected:
+    // Makes the frame (in the editor's colour, of rect's size, at the
+    // display scale) and the window's controls; false when any of them
+    // cannot be made, open then releases what was made.
+    virtual bool buildWindow(void* parentWindow);
+    // The frame alone, without a background image: false when it cannot be
+    // made.
+    bool createFrame(void* parentWindow);
+    // The 20-LED level meter, its images' size, its top 5 pixels down,
+    // centred on centreX.
+    bool addLevelMeter(int32_t centreX);
+    // A text box that takes no input: white text in font, left aligned, on
+    // black in a blue frame; null when it cannot be made.
+    gui::CTextEdit* addTextLine(const gui::CRect& size, gui::CFont font);
+    // Clears the pointers to the window's controls once the frame is gone.
+    virtual void forgetControls();
+
     gui::CBitmap* backgroundBitmap = nullptr;  // one reference, held until destruction
     bool opened = false;
     // The window's controls, owned by the frame; valid only while opened.
@@ -107,14 +128,10 @@ protected:
     TunerCore* const core;
 
 private:
-    bool buildWindow(void* parentWindow);
-    bool addLevelMeter();
     bool addNeedleMeter();
-    gui::CTextEdit* addTextLine(const gui::CRect& size);
     void showReading(gui::CDrawContext* context, const char* frequencyText, float needleValueCents,
                      const char* noteText);
     void showStatus(gui::CDrawContext* context, const char* firstWord, const char* secondWord);
-    void forgetControls();
 };
 
 }  // namespace tuner

@@ -1,9 +1,11 @@
 #include "tuner/effect/PreciseTunerEffect.hpp"
 
 #include <cmath>
+#include <new>
 
 #include "tuner/analysis/AnalysisChoice.hpp"
 #include "tuner/analysis/display/ReferencePitch.hpp"
+#include "tuner/editor/PreciseTunerEditor.hpp"
 
 namespace tuner {
 
@@ -25,6 +27,9 @@ PreciseTunerEffect::PreciseTunerEffect(vst2::audioMasterCallback audioMaster)
         registry[kTuningIndex + field] = &instrument;
     }
     parameterList.push_back(&instrument);
+    // The editor's controls change this effect's parameters, so that the
+    // host records every click.
+    createEditor([this] { return new (std::nothrow) PreciseTunerEditor(this, &getCore(), this); });
 }
 
 void PreciseTunerEffect::getParameterName(int32_t index, char* text)

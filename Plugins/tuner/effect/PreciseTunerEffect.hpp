@@ -1,7 +1,8 @@
 // The VST 2.4 effect "Tuner Precise": the tuner with the precise analysis
 // instead of the standard one, under a unique ID of its own so that hosts
-// keep both. Everything else is the tuner's: one input passed through to one
-// output, the vendor, the program, the editor.
+// keep both, and an editor of its own (PreciseTunerEditor). Everything else
+// is the tuner's: one input passed through to one output, the vendor, the
+// program.
 //
 // Its parameters: "Reference" (index 0), the pitch of A4 its notes are
 // named against, then the instrument's "Tuning", "Capo", "Temperament",

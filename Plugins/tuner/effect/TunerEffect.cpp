@@ -14,7 +14,9 @@ namespace tuner {
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster)
     : TunerEffect(audioMaster, Identity{kUniqueId, "Tuner", 0},
                   createTunerAnalysis(kStandardAnalysisName))
-{}
+{
+    createEditor([this] { return new (std::nothrow) TunerEditor(this, &getCore()); });
+}
 
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
                          std::unique_ptr<TunerAnalysis> analysis)
@@ -22,7 +24,6 @@ TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& 
       identity(identity),
       analyzerModule(switchPresets, std::move(analysis))
 {
-    createEditor();
     chunk = nullptr;
     setNumInputs(1);
     setNumOutputs(1);
@@ -44,11 +45,11 @@ TunerEffect::~TunerEffect()
 // image) is taken back and deleted, so the effect ends up with no editor and
 // remembers the failure. The failure is this effect's alone: a host lives
 // for hours and creates many instances, and a later one may well succeed.
-void TunerEffect::createEditor()
+void TunerEffect::createEditor(const std::function<TunerEditor*()>& make)
 {
     TunerEditor* created = nullptr;
     try {
-        created = new (std::nothrow) TunerEditor(this, &getCore());
+        created = make();
     } catch (...) {
         created = nullptr;
     }
@@ -62,7 +63,8 @@ void TunerEffect::createEditor()
 
 TunerEditor* TunerEffect::tunerEditor()
 {
-    // Only a TunerEditor ever registers with this effect.
+    // Only a TunerEditor (or an editor derived from it) ever registers with
+    // this effect.
     return static_cast<TunerEditor*>(getEditor());
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "tuner/effect/AnalyzerModule.hpp"
@@ -71,12 +72,19 @@ protected:
         int32_t parameterCount;
     };
 
-    // analysis: not null; the effect runs it for its whole life.
+    // analysis: not null; the effect runs it for its whole life. The
+    // effect has no editor until the derived effect's constructor creates
+    // its own (createEditor), when its members are there to be handed over.
     TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
                 std::unique_ptr<TunerAnalysis> analysis);
 
+    // Creates the effect's editor with make, which answers a new editor
+    // (registered with this effect as it is constructed) or null. An editor
+    // that cannot be made or is not usable is taken back; the effect then
+    // has none and editorCreationFailed answers true.
+    void createEditor(const std::function<TunerEditor*()>& make);
+
 private:
-    void createEditor();
     TunerEditor* tunerEditor();
 
     char* chunk = nullptr;  // never filled: the effect has no chunk format

@@ -28,6 +28,9 @@ inline constexpr gui::CColor kLedStripBlack{0, 0, 0, 255};
 inline constexpr gui::CColor kTextColor{255, 255, 255, 255};
 inline constexpr gui::CColor kTextBackColor{0, 0, 0, 255};
 inline constexpr gui::CColor kTextFrameColor{0, 0, 255, 255};
+// The current entry of a list the precise editor's settings open, a darker
+// blue than the boxes' frames.
+inline constexpr gui::CColor kListHighlight{0, 0, 140, 255};
 
 // The needle: within 5 cents of the note, and beyond.
 inline constexpr gui::CColor kNeedleInTune{0, 255, 0, 255};
