@@ -401,11 +401,11 @@ std::string shown(const gui::CChoiceControl* choice)
 TEST_F(PreciseEditorTest, ShowsTheSettingsAndFollowsTheirChanges)
 {
     makeEditor(false);
-    EXPECT_EQ(shown(editor->getTuningChoice()), "chromatic");
+    EXPECT_EQ(shown(editor->getTuningChoice()), "Chromatic");
     EXPECT_EQ(editor->getTuningChoice()->getNbEntries(), 24);
     EXPECT_EQ(shown(editor->getCapoChoice()), "No capo");
     EXPECT_EQ(editor->getCapoChoice()->getNbEntries(), 8);
-    EXPECT_EQ(shown(editor->getTemperamentChoice()), "equal");
+    EXPECT_EQ(shown(editor->getTemperamentChoice()), "Equal");
     EXPECT_EQ(editor->getTemperamentChoice()->getNbEntries(), 8);
     EXPECT_EQ(shown(editor->getKeyChoice()), "Key C");
     EXPECT_EQ(editor->getKeyChoice()->getNbEntries(), 12);
@@ -417,9 +417,9 @@ TEST_F(PreciseEditorTest, ShowsTheSettingsAndFollowsTheirChanges)
     settings.choice.keyPitchClass = 6;
     settings.referenceHz = 442.5f;
     editor->setParameter(0, 0.0f);  // as a host's automation would
-    EXPECT_EQ(shown(editor->getTuningChoice()), "bass-5");
+    EXPECT_EQ(shown(editor->getTuningChoice()), "Bass 5-string");
     EXPECT_EQ(shown(editor->getCapoChoice()), "Capo 3");
-    EXPECT_EQ(shown(editor->getTemperamentChoice()), "werckmeister3");
+    EXPECT_EQ(shown(editor->getTemperamentChoice()), "Werckmeister III");
     EXPECT_EQ(shown(editor->getKeyChoice()), "Key F#");
     EXPECT_STREQ(editor->getReferenceLine()->getText(), "A4 442.5 Hz");
     EXPECT_EQ(editor->getStringRow()->getStringNames(),

@@ -13,6 +13,7 @@
 #include "gui/CStepControl.hpp"
 #include "gui/CTextEdit.hpp"
 #include "gui/CVuMeter.hpp"
+#include "tuner/analysis/display/InstrumentChoiceTitles.hpp"
 #include "tuner/analysis/display/PitchNotation.hpp"
 #include "tuner/core/TunerCore.hpp"
 #include "tuner/editor/CPreciseNeedleMeter.hpp"
@@ -171,10 +172,10 @@ const char* displayName(int mode)
 bool PreciseTunerEditor::addSettingControls()
 {
     views.tuningChoice =
-        addChoice(kTuningChoiceRect, kTuningTag, entriesOf(kTuningChoiceCount, tuningChoiceName));
+        addChoice(kTuningChoiceRect, kTuningTag, entriesOf(kTuningChoiceCount, tuningChoiceTitle));
     views.capoChoice = addChoice(kCapoChoiceRect, kCapoTag, entriesOf(kCapoChoiceCount, capoName));
     views.temperamentChoice = addChoice(kTemperamentChoiceRect, kTemperamentTag,
-                                        entriesOf(kTemperamentChoiceCount, temperamentChoiceName));
+                                        entriesOf(kTemperamentChoiceCount, temperamentChoiceTitle));
     views.keyChoice = addChoice(kKeyChoiceRect, kKeyTag, entriesOf(kKeyChoiceCount, keyName));
     views.referenceLine = addTextLine(kReferenceLineRect, gui::kNormalFont);
     views.fineReferenceStep =
@@ -429,8 +430,10 @@ void PreciseTunerEditor::showStrings()
     std::vector<std::string> names;
     const Instrument* instrument = currentInstrument();
     if (instrument != nullptr && instrument->targets() != nullptr) {
-        for (const StringTarget& target : instrument->targets()->targets())
-            names.push_back(formatPitchNotation(target.noteNumber));
+        const TuningTargets& strings = *instrument->targets();
+        for (std::size_t i = 0; i < strings.targets().size(); ++i)
+            names.push_back(formatPitchNotation(strings.targets()[i].noteNumber,
+                                                strings.tuning().strings()[i].spelling));
     }
     views.stringRow->setStringNames(names);
 }
