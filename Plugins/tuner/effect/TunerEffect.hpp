@@ -3,8 +3,9 @@
 // and hands every input sample to its analysis, all through its TunerCore.
 // The editor is created with the effect and runs the core's readouts.
 //
-// "Tuner" runs the StandardAnalysis; a derived effect may run another
-// analysis under an identity of its own (PreciseTunerEffect).
+// "Tuner" runs the StandardAnalysis and reads no strums; a derived effect
+// may run another analysis, and a strum analysis, under an identity of its
+// own (PreciseTunerEffect).
 //
 // Threads: processReplacing on the host's audio thread; everything else on
 // its dispatching thread, never at the same time as processReplacing while
@@ -19,6 +20,7 @@
 
 namespace tuner {
 
+class StrumAnalyzer;
 class TunerAnalysis;
 class TunerCore;
 class TunerEditor;
@@ -71,9 +73,11 @@ protected:
         int32_t parameterCount;
     };
 
-    // analysis: not null; the effect runs it for its whole life.
+    // analysis: not null; the effect runs it for its whole life. strum:
+    // null, or the strum analysis its core runs beside it.
     TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
-                std::unique_ptr<TunerAnalysis> analysis);
+                std::unique_ptr<TunerAnalysis> analysis,
+                std::unique_ptr<StrumAnalyzer> strum = nullptr);
 
 private:
     void createEditor();
