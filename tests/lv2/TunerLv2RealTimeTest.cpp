@@ -4,7 +4,10 @@
 // blocks, and run() changes no output port but through their replies. The
 // precise tuner's instrument ports are connected too, and the host changes
 // the instrument at every block: run() hands the choice on, the worker
-// builds the instrument.
+// builds the instrument. And the precise tuner with its strum port on, fed
+// a strum in guitar-standard with the strings' ports connected: run() still
+// allocates nothing and makes no system call while the worker reads the
+// strings onto their ports.
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,8 +16,10 @@
 #include <vector>
 
 #include "Lv2Bundle.hpp"
+#include "strum/StrumSignals.hpp"
 #include "tests/support/AllocationHook.hpp"
 #include "tuner/analysis/display/InstrumentChoice.hpp"
+#include "tuner/analysis/display/TuningTargets.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 
@@ -155,5 +160,82 @@ INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2RealTime,
                          ::testing::Values(tuner::lv2uri::kStandardTuner,
                                            tuner::lv2uri::kPreciseTuner),
                          [](const auto& info) { return info.index == 0 ? "Standard" : "Precise"; });
+
+// Two seconds of a downstroke of all six strings of guitar-standard, each a
+// few cents off, at 48 kHz.
+std::vector<float> guitarStrum()
+{
+    const auto tuning = tuner::Tuning::builtIn("guitar-standard");
+    const auto targets = tuner::TuningTargets::build(*tuning.value, tuner::Temperament());
+    std::vector<double> hz;
+    for (const tuner::StringTarget& target : targets.value->targets())
+        hz.push_back(target.frequencyHz);
+    std::vector<tuner::testing::StrummedString> strings;
+    for (int index = 0; index < 6; ++index)
+        strings.push_back({index, 4.0 * (index - 2), 0.02 * index, 1e-4});
+    return tuner::testing::strum(strings, hz, 2.0, 48000.0);
+}
+
+class TunerLv2StrumRealTime : public TunerLv2RealTime {
+protected:
+    // The strum through run() in blocks of kFrames, the worker stepped
+    // after each (outside what is counted); the instrument stays.
+    InsideRun runStrum()
+    {
+        InsideRun inside;
+        for (size_t done = 0; done + kFrames <= chord.size(); done += kFrames) {
+            descriptor->connect_port(handle, 0, chord.data() + done);
+            float before[kPortCount];
+            std::copy(controls, controls + kPortCount, before);
+            {
+                AllocationCounter counter;
+                descriptor->run(handle, kFrames);
+                inside.allocated += counter.allocated();
+                inside.released += counter.released();
+            }
+            if (!sameOutputs(controls, before))
+                ++inside.portChanges;
+            worker.step();
+            for (int number = 1; number <= tuner::kMostStrumStrings; ++number)
+                stringsSounded += controls[stringSoundingPort(number)] == 1.0f ? 1 : 0;
+        }
+        return inside;
+    }
+
+    void strumInGuitarStandard()
+    {
+        controls[kTuning] = float(tuner::tuningChoiceIndex("guitar-standard"));
+        controls[kStrum] = 1.0f;
+        descriptor->activate(handle);
+        descriptor->run(handle, 0);  // the ports take the instance's values
+    }
+
+    std::vector<float> chord = guitarStrum();
+    int stringsSounded = 0;  // string ports at 1, summed over the blocks
+};
+
+TEST_P(TunerLv2StrumRealTime, RunAllocatesNothingWhileTheWorkerReadsTheStrings)
+{
+    strumInGuitarStandard();
+    const InsideRun inside = runStrum();
+    EXPECT_EQ(inside.allocated, 0);
+    EXPECT_EQ(inside.released, 0);
+    EXPECT_EQ(inside.portChanges, 0) << "only the worker's replies change the ports";
+    EXPECT_GT(stringsSounded, 0) << "the strings' ports must have read the strum";
+    descriptor->deactivate(handle);
+}
+
+TEST_P(TunerLv2StrumRealTime, RunMakesNoSystemCallWhileStrumIsOn)
+{
+    strumInGuitarStandard();
+    runStrum();
+    EXPECT_GT(stringsSounded, 0) << "the strings' ports must have read the strum";
+    EXPECT_EQ(runWithoutSystemCalls([this] { runStrum(); }), "exited 0");
+    descriptor->deactivate(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2StrumRealTime,
+                         ::testing::Values(tuner::lv2uri::kPreciseTuner),
+                         [](const auto&) { return "Precise"; });
 
 }  // namespace
