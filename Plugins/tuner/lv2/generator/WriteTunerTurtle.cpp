@@ -165,7 +165,7 @@ std::vector<ControlPort> stringPorts()
         const std::string which =
             "String " + n +
             " as players count strings: 1 is the last string the tuning lists (a guitar's high "
-            "E), 6 a guitar's low E.";
+            "E), 6 a six-string guitar's low E.";
         ControlPort sounding{false,
                              stringSoundingPort(number),
                              "string_" + n + "_sounding",
