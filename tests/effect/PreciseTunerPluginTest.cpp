@@ -15,9 +15,8 @@
 
 #include "PluginLoader.hpp"
 #include "TunerPluginFixture.hpp"
-#include "strum/StrumSignals.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tuner/analysis/display/TunerAnalysis.hpp"
-#include "tuner/analysis/display/TuningTargets.hpp"
 #include "tuner/core/TunerCore.hpp"
 #include "tuner/effect/InstrumentParameters.hpp"
 #include "tuner/effect/PreciseTunerEffect.hpp"
@@ -528,16 +527,6 @@ std::vector<tuner::ReadoutResult> readoutsOf(tuner::PreciseTunerEffect& effect,
     return readouts;
 }
 
-std::vector<double> guitarStandardTargetsHz()
-{
-    const auto tuning = tuner::Tuning::builtIn("guitar-standard");
-    const auto targets = tuner::TuningTargets::build(*tuning.value, tuner::Temperament());
-    std::vector<double> hz;
-    for (const tuner::StringTarget& target : targets.value->targets())
-        hz.push_back(target.frequencyHz);
-    return hz;
-}
-
 // A partial downstroke with its strings out of tune, set up as a host's
 // generic view would (Tuning and Strum as text), read through the
 // effect's own core: the played strings sound near their deviations, the
@@ -545,16 +534,9 @@ std::vector<double> guitarStandardTargetsHz()
 TEST(PreciseTunerEffect, ReadsTheStringsOfAStrumWhenStrumIsOn)
 {
     using tuner::testing::StrummedString;
-    // Tuning order (low E first): E2 +12, A2 -8, G3 +20, E4 -15; D3 and B3
-    // not played. Wound strings are the stiffer.
-    const std::vector<StrummedString> played = {
-        {0, 12.0, 0.00, 1.5e-4},
-        {1, -8.0, 0.02, 1.5e-4},
-        {3, 20.0, 0.04, 0.6e-4},
-        {5, -15.0, 0.06, 0.6e-4},
-    };
-    const std::vector<float> chord =
-        tuner::testing::strum(played, guitarStandardTargetsHz(), 2.0, 44100.0);
+    // E2 +12, A2 -8, G3 +20, E4 -15; D3 and B3 not played.
+    const std::vector<StrummedString>& played = tuner::testing::guitarPartialStrumStrings();
+    const std::vector<float> chord = tuner::testing::guitarPartialStrum(44100.0);
 
     for (const bool strumOn : {true, false}) {
         SCOPED_TRACE(strumOn ? "Strum On" : "Strum Off");

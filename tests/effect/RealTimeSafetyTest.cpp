@@ -21,9 +21,8 @@
 #include <vector>
 
 #include "PluginLoader.hpp"
-#include "strum/StrumSignals.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tests/support/AllocationHook.hpp"
-#include "tuner/analysis/display/TuningTargets.hpp"
 #include "tuner/core/TunerCore.hpp"
 #include "tuner/effect/PreciseTunerEffect.hpp"
 
@@ -171,20 +170,6 @@ INSTANTIATE_TEST_SUITE_P(BothTuners, TunerRealTime,
                              return std::string(info.index == 0 ? "Tuner" : "TunerPrecise");
                          });
 
-// A downstroke of all six strings of guitar-standard, two seconds long.
-std::vector<float> guitarStrum()
-{
-    const auto tuning = tuner::Tuning::builtIn("guitar-standard");
-    const auto targets = tuner::TuningTargets::build(*tuning.value, tuner::Temperament());
-    std::vector<double> hz;
-    for (const tuner::StringTarget& target : targets.value->targets())
-        hz.push_back(target.frequencyHz);
-    std::vector<tuner::testing::StrummedString> strings;
-    for (int index = 0; index < 6; ++index)
-        strings.push_back({index, 4.0 * (index - 2), 0.02 * index, 1e-4});
-    return tuner::testing::strum(strings, hz, 2.0, 44100.0);
-}
-
 TEST(PreciseTunerStrumRealTime, ProcessingAStrumAllocatesNothingAndMakesNoSystemCall)
 {
     vst2test::testHost().reset();
@@ -196,7 +181,7 @@ TEST(PreciseTunerStrumRealTime, ProcessingAStrumAllocatesNothingAndMakesNoSystem
     vst2test::dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     vst2test::dispatch(record, effMainsChanged, 0, 1);
 
-    std::vector<float> chord = guitarStrum();
+    std::vector<float> chord = tuner::testing::guitarDownstroke(44100.0);
     std::vector<float> output(chord.size());
     constexpr size_t kBlock = 441;
     size_t at = 0;

@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "Lv2Bundle.hpp"
-#include "strum/StrumSignals.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tuner/analysis/display/InstrumentChoice.hpp"
-#include "tuner/analysis/display/TuningTargets.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 
@@ -178,23 +177,12 @@ TEST_F(InstrumentPorts, TakeAnyValueIntoTheirRanges)
     }
 }
 
-// A partial downstroke in guitar-standard with its strings out of tune.
-// In the tuning's order (low E first) E2 +12, A2 -8, G3 +20 and E4 -15
-// sound: as players count strings, 6, 5, 3 and 1.
+// A partial downstroke in guitar-standard with its strings out of tune
+// (guitarPartialStrum): in the tuning's order (low E first) E2 +12, A2 -8,
+// G3 +20 and E4 -15 sound; as players count strings, 6, 5, 3 and 1.
 TEST_F(InstrumentPorts, ReadAStrumOnTheStringsPortsWhenStrumIsOn)
 {
-    const auto tuning = tuner::Tuning::builtIn("guitar-standard");
-    const auto targets = tuner::TuningTargets::build(*tuning.value, tuner::Temperament());
-    std::vector<double> targetsHz;
-    for (const tuner::StringTarget& target : targets.value->targets())
-        targetsHz.push_back(target.frequencyHz);
-    const std::vector<tuner::testing::StrummedString> played = {
-        {0, 12.0, 0.00, 1.5e-4},
-        {1, -8.0, 0.02, 1.5e-4},
-        {3, 20.0, 0.04, 0.6e-4},
-        {5, -15.0, 0.06, 0.6e-4},
-    };
-    const std::vector<float> chord = tuner::testing::strum(played, targetsHz, 2.0, kRate);
+    const std::vector<float> chord = tuner::testing::guitarPartialStrum(kRate);
     // By string number as players count, from 1: played, and how far off.
     const struct {
         bool sounding;

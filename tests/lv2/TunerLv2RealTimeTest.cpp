@@ -16,10 +16,9 @@
 #include <vector>
 
 #include "Lv2Bundle.hpp"
-#include "strum/StrumSignals.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tests/support/AllocationHook.hpp"
 #include "tuner/analysis/display/InstrumentChoice.hpp"
-#include "tuner/analysis/display/TuningTargets.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 
@@ -71,36 +70,43 @@ protected:
         int portChanges = 0;  // blocks after which an output port differed
     };
 
+    // One run() of frames, counted into inside, then the worker stepped
+    // (outside what is counted).
+    void runCounted(uint32_t frames, InsideRun& inside)
+    {
+        float before[kPortCount];
+        std::copy(controls, controls + kPortCount, before);
+        {
+            AllocationCounter counter;
+            descriptor->run(handle, frames);
+            inside.allocated += counter.allocated();
+            inside.released += counter.released();
+        }
+        if (!sameOutputs(controls, before))
+            ++inside.portChanges;
+        worker.step();
+    }
+
     // Half a second of a tone and of silence, the worker stepped after each
-    // block (outside what is counted): readouts of a reading and of a
-    // status, and every state of the analysis between them. Every block
-    // comes with another tuning and capo.
+    // block: readouts of a reading and of a status, and every state of the
+    // analysis between them. Every block comes with another tuning and
+    // capo.
     InsideRun runHalfSeconds()
     {
         InsideRun inside;
         int blocks = 0;
-        auto runCounted = [&](uint32_t frames) {
+        auto runCountedBlock = [&](uint32_t frames) {
             controls[kTuning] = float(blocks % tuner::kTuningChoiceCount);
             controls[kCapo] = float(blocks % tuner::kCapoChoiceCount);
             ++blocks;
-            float before[kPortCount];
-            std::copy(controls, controls + kPortCount, before);
-            {
-                AllocationCounter counter;
-                descriptor->run(handle, frames);
-                inside.allocated += counter.allocated();
-                inside.released += counter.released();
-            }
-            if (!sameOutputs(controls, before))
-                ++inside.portChanges;
-            worker.step();
+            runCounted(frames, inside);
         };
         for (const std::vector<float>* block : {&tone, &silence}) {
             descriptor->connect_port(handle, 0, const_cast<float*>(block->data()));
             for (int n = 0; n < 24; ++n)
-                runCounted(kFrames);
+                runCountedBlock(kFrames);
         }
-        runCounted(0);
+        runCountedBlock(0);
         return inside;
     }
 
@@ -161,21 +167,6 @@ INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2RealTime,
                                            tuner::lv2uri::kPreciseTuner),
                          [](const auto& info) { return info.index == 0 ? "Standard" : "Precise"; });
 
-// Two seconds of a downstroke of all six strings of guitar-standard, each a
-// few cents off, at 48 kHz.
-std::vector<float> guitarStrum()
-{
-    const auto tuning = tuner::Tuning::builtIn("guitar-standard");
-    const auto targets = tuner::TuningTargets::build(*tuning.value, tuner::Temperament());
-    std::vector<double> hz;
-    for (const tuner::StringTarget& target : targets.value->targets())
-        hz.push_back(target.frequencyHz);
-    std::vector<tuner::testing::StrummedString> strings;
-    for (int index = 0; index < 6; ++index)
-        strings.push_back({index, 4.0 * (index - 2), 0.02 * index, 1e-4});
-    return tuner::testing::strum(strings, hz, 2.0, 48000.0);
-}
-
 class TunerLv2StrumRealTime : public TunerLv2RealTime {
 protected:
     // The strum through run() in blocks of kFrames, the worker stepped
@@ -185,17 +176,7 @@ protected:
         InsideRun inside;
         for (size_t done = 0; done + kFrames <= chord.size(); done += kFrames) {
             descriptor->connect_port(handle, 0, chord.data() + done);
-            float before[kPortCount];
-            std::copy(controls, controls + kPortCount, before);
-            {
-                AllocationCounter counter;
-                descriptor->run(handle, kFrames);
-                inside.allocated += counter.allocated();
-                inside.released += counter.released();
-            }
-            if (!sameOutputs(controls, before))
-                ++inside.portChanges;
-            worker.step();
+            runCounted(kFrames, inside);
             for (int number = 1; number <= tuner::kMostStrumStrings; ++number)
                 stringsSounded += controls[stringSoundingPort(number)] == 1.0f ? 1 : 0;
         }
@@ -210,7 +191,7 @@ protected:
         descriptor->run(handle, 0);  // the ports take the instance's values
     }
 
-    std::vector<float> chord = guitarStrum();
+    std::vector<float> chord = tuner::testing::guitarDownstroke(48000.0);
     int stringsSounded = 0;  // string ports at 1, summed over the blocks
 };
 
