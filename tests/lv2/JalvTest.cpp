@@ -205,6 +205,18 @@ protected:
         return read ? output : "";
     }
 
+    // Asks the console jalv for the output ports until the port of symbol
+    // reads value; false when it did not within 20 s.
+    bool waitForPortValue(const std::string& symbol, float value)
+    {
+        return WaitUntil(
+            [&] {
+                askForMonitors();
+                return lastValue(ReadFile(log("host.out")), symbol) == value;
+            },
+            20s);
+    }
+
     // A line on the console jalv's standard input.
     void tellJalv(const std::string& line)
     {
@@ -275,13 +287,7 @@ TEST_F(JalvRunsTheTuner, AndThePreciseTunersInstrumentPortsNameTheStringOfTheTun
     EXPECT_NEAR(*deviation, 0.0f, 0.5f);
 
     tellJalv("set capo 0");
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            askForMonitors();
-            return lastValue(ReadFile(log("host.out")), "string") == 1.0f;
-        },
-        20s))
-        << ReadFile(log("host.out"));
+    EXPECT_TRUE(waitForPortValue("string", 1.0f)) << ReadFile(log("host.out"));
     EXPECT_EQ(lastValue(ReadFile(log("host.out")), "target_note"), 69.0f);
 }
 
@@ -296,29 +302,17 @@ TEST_F(JalvRunsTheTuner, AndThePreciseTunersStrumPortsReadTheStringsOfTheTuningS
         tuner::lv2uri::kPreciseTuner, "-c tuning=" + ukulele + " -c strum=1 ", "sawtooth");
     ASSERT_FALSE(output.empty());
     EXPECT_EQ(lastValue(output, "strum"), 1.0f);
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            askForMonitors();
-            return lastValue(ReadFile(log("host.out")), "string_1_sounding") == 1.0f;
-        },
-        20s))
-        << ReadFile(log("host.out"));
+    EXPECT_TRUE(waitForPortValue("string_1_sounding", 1.0f)) << ReadFile(log("host.out"));
     const std::string strummed = ReadFile(log("host.out"));
     const std::optional<float> deviation = lastValue(strummed, "string_1_deviation");
     ASSERT_TRUE(deviation.has_value());
     EXPECT_NEAR(*deviation, 0.0f, 1.0f);
     for (const char* silent : {"string_2_sounding", "string_3_sounding", "string_4_sounding",
-                               "string_5_sounding", "string_7_sounding"})
+                               "string_5_sounding", "string_6_sounding", "string_7_sounding"})
         EXPECT_EQ(lastValue(strummed, silent), 0.0f) << silent;
 
     tellJalv("set strum 0");
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            askForMonitors();
-            return lastValue(ReadFile(log("host.out")), "string_1_sounding") == 0.0f;
-        },
-        20s))
-        << ReadFile(log("host.out"));
+    EXPECT_TRUE(waitForPortValue("string_1_sounding", 0.0f)) << ReadFile(log("host.out"));
     EXPECT_EQ(lastValue(ReadFile(log("host.out")), "string_1_deviation"), 0.0f);
 }
 
