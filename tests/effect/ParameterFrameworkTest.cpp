@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
@@ -251,9 +252,10 @@ TEST(InstrumentParameters, StepValuesRoundTripThroughTheHostsRange)
 {
     tuner::TunerCore core{tuner::createTunerAnalysis(tuner::kPreciseAnalysisName)};
     InstrumentParameters parameters(core);
-    const int32_t steps[] = {tuner::kTuningChoiceCount, tuner::kCapoChoiceCount,
+    const int32_t steps[] = {tuner::kTuningChoiceCount,      tuner::kCapoChoiceCount,
                              tuner::kTemperamentChoiceCount, tuner::kKeyChoiceCount,
-                             tuner::kTunerDisplayModeCount};
+                             tuner::kTunerDisplayModeCount,  tuner::kStrumModeCount};
+    static_assert(std::size(steps) == InstrumentParameters::kFieldCount, "a count per field");
     for (int32_t field = 0; field < InstrumentParameters::kFieldCount; ++field) {
         parameters.mapIndex(field, field);
         for (int32_t step = 0; step < steps[field]; ++step) {

@@ -1,7 +1,8 @@
 // tuner-precise.so as a host sees it: its own identity beside tuner.so, the
 // "Reference" parameter and the instrument's parameters (Tuning, Capo,
-// Temperament, Key, Display), bit-exact pass-through; and, from the inside,
-// that the reference and the instrument reach the readout, and that the
+// Temperament, Key, Display, Strum), bit-exact pass-through; and, from the
+// inside, that the reference and the instrument reach the readout, that a
+// strum through processReplacing reads as its strings, and that the
 // editor's choices reach the host as automation.
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 
 #include "PluginLoader.hpp"
 #include "TunerPluginFixture.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tuner/analysis/display/TunerAnalysis.hpp"
 #include "tuner/core/TunerCore.hpp"
 #include "tuner/effect/InstrumentParameters.hpp"
@@ -126,6 +128,12 @@ const InstrumentParameterCase kInstrumentParameters[] = {
          {"Needle", "needle"},
          {"Strobe", "STROBE"},
      }},
+    {6,
+     "Strum",
+     {
+         {"Off", "off"},
+         {"On", "ON"},
+     }},
 };
 
 float valueOfStep(const InstrumentParameterCase& c, size_t step)
@@ -181,7 +189,7 @@ protected:
 TEST_F(PrecisePlugin, IsAnEffectOfItsOwnBesideTheTuner)
 {
     EXPECT_EQ(effect->magic, kEffectMagic);
-    EXPECT_EQ(effect->numParams, 6);
+    EXPECT_EQ(effect->numParams, 7);
     EXPECT_EQ(effect->numPrograms, 1);
     EXPECT_EQ(effect->numInputs, 1);
     EXPECT_EQ(effect->numOutputs, 1);
@@ -226,8 +234,8 @@ TEST_F(PrecisePlugin, ReferenceMapsTheHostsRangeOntoFourHundredToFourHundredEigh
         EXPECT_FLOAT_EQ(effect->getParameter(effect, 0), c.stored) << c.value;
         EXPECT_EQ(display(), c.shown) << c.value;
     }
-    effect->setParameter(effect, 6, 0.3f);  // no seventh parameter
-    EXPECT_EQ(effect->getParameter(effect, 6), 0.0f);
+    effect->setParameter(effect, 7, 0.3f);  // no eighth parameter
+    EXPECT_EQ(effect->getParameter(effect, 7), 0.0f);
 }
 
 TEST_F(PrecisePlugin, TakesTheReferenceAsText)
@@ -250,17 +258,18 @@ TEST_F(PrecisePlugin, TakesTheReferenceAsText)
 
 TEST_F(PrecisePlugin, NamesEveryParameterForAHostsGenericView)
 {
-    const char* const names[] = {"Reference", "Tuning", "Capo", "Temperament", "Key", "Display"};
-    for (int32_t index = 0; index < 6; ++index) {
+    const char* const names[] = {"Reference", "Tuning",  "Capo", "Temperament",
+                                 "Key",       "Display", "Strum"};
+    for (int32_t index = 0; index < 7; ++index) {
         EXPECT_EQ(textOf(effGetParamName, index), names[index]);
         EXPECT_EQ(dispatch(effect, effCanBeAutomated, index), 1) << index;
     }
-    for (int32_t index = 1; index < 6; ++index) {
+    for (int32_t index = 1; index < 7; ++index) {
         HostText<kVstMaxParamStrLen> label;
         dispatch(effect, effGetParamLabel, index, 0, label.data());
         EXPECT_EQ(label.text(), "") << "parameter " << index;
     }
-    for (int32_t index : {6, -1, 1000}) {
+    for (int32_t index : {7, -1, 1000}) {
         EXPECT_EQ(dispatch(effect, effCanBeAutomated, index), 0) << index;
         for (int32_t opcode : {effGetParamName, effGetParamDisplay}) {
             HostText<kTextBytes> text;
@@ -349,7 +358,7 @@ INSTANTIATE_TEST_SUITE_P(EachOne, PreciseInstrumentParameter,
 TEST_F(PrecisePlugin, KeepsTheReferenceAndTheInstrumentApart)
 {
     effect->setParameter(effect, 0, 0.525f);
-    for (int32_t index = 1; index < 6; ++index)
+    for (int32_t index = 1; index < 7; ++index)
         effect->setParameter(effect, index, 1.0f);
     EXPECT_EQ(display(), "442.0");
     EXPECT_EQ(textOf(effGetParamDisplay, 1), "Banjo open G");
@@ -357,10 +366,13 @@ TEST_F(PrecisePlugin, KeepsTheReferenceAndTheInstrumentApart)
     EXPECT_EQ(textOf(effGetParamDisplay, 3), "Young");
     EXPECT_EQ(textOf(effGetParamDisplay, 4), "B");
     EXPECT_EQ(textOf(effGetParamDisplay, 5), "Strobe");
+    EXPECT_EQ(textOf(effGetParamDisplay, 6), "On");
     effect->setParameter(effect, 0, 0.0f);
     EXPECT_EQ(textOf(effGetParamDisplay, 3), "Young");
     EXPECT_EQ(takeText(0, "Young"), 0) << "the reference takes hertz only";
     EXPECT_EQ(takeText(3, "442"), 0) << "the temperament takes names only";
+    EXPECT_EQ(takeText(6, "Strobe"), 0) << "the strum takes its own words only";
+    EXPECT_EQ(textOf(effGetParamDisplay, 6), "On");
 }
 
 TEST_F(PrecisePlugin, PassesEverySampleThroughBitForBit)
@@ -496,6 +508,88 @@ INSTANTIATE_TEST_SUITE_P(Choices, PreciseInstrumentReading,
                              return std::string(info.param.label);
                          });
 
+// Feeds samples through processReplacing at 44100 Hz in blocks of 10 ms,
+// with a readout of the core every 100 ms as an editor's idle runs one;
+// answers every readout.
+std::vector<tuner::ReadoutResult> readoutsOf(tuner::PreciseTunerEffect& effect,
+                                             std::vector<float> samples)
+{
+    AEffect* record = effect.getAeffect();
+    std::vector<tuner::ReadoutResult> readouts;
+    constexpr size_t kBlock = 441;
+    for (size_t done = 0; done + kBlock <= samples.size(); done += kBlock) {
+        float* inputs[] = {samples.data() + done};
+        float* outputs[] = {samples.data() + done};
+        record->processReplacing(record, inputs, outputs, static_cast<int32_t>(kBlock));
+        if ((done / kBlock) % 10 == 9)
+            readouts.push_back(effect.getCore().readout());
+    }
+    return readouts;
+}
+
+// A partial downstroke with its strings out of tune, set up as a host's
+// generic view would (Tuning and Strum as text), read through the
+// effect's own core: the played strings sound near their deviations, the
+// others not at all; with Strum off the same input reads no strum.
+TEST(PreciseTunerEffect, ReadsTheStringsOfAStrumWhenStrumIsOn)
+{
+    using tuner::testing::StrummedString;
+    // E2 +12, A2 -8, G3 +20, E4 -15; D3 and B3 not played.
+    const std::vector<StrummedString>& played = tuner::testing::guitarPartialStrumStrings();
+    const std::vector<float> chord = tuner::testing::guitarPartialStrum(44100.0);
+
+    for (const bool strumOn : {true, false}) {
+        SCOPED_TRACE(strumOn ? "Strum On" : "Strum Off");
+        auto* effect = new tuner::PreciseTunerEffect(testHostCallback);
+        AEffect* record = effect->getAeffect();
+        std::string tuning = "guitar-standard";
+        std::string strum = strumOn ? "On" : "off";
+        ASSERT_EQ(dispatch(record, effString2Parameter, 1, 0, tuning.data()), 1);
+        ASSERT_EQ(dispatch(record, effString2Parameter, 6, 0, strum.data()), 1);
+        dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+        dispatch(record, effMainsChanged, 0, 1);
+        ASSERT_TRUE(effect->getCore().readsStrums());
+
+        const std::vector<tuner::ReadoutResult> readouts = readoutsOf(*effect, chord);
+        ASSERT_EQ(readouts.size(), 20u);
+        if (!strumOn) {
+            for (const tuner::ReadoutResult& readout : readouts)
+                EXPECT_FALSE(readout.hasStrumReading);
+            dispatch(record, effClose);
+            continue;
+        }
+        // From 0.6 s on, every readout has the strum read.
+        for (size_t at = 6; at < readouts.size(); ++at) {
+            const tuner::ReadoutResult& readout = readouts[at];
+            SCOPED_TRACE("readout " + std::to_string(at));
+            ASSERT_TRUE(readout.hasStrumReading);
+            ASSERT_TRUE(readout.strum.active);
+            ASSERT_EQ(readout.strum.stringCount, 6);
+            std::vector<bool> isPlayed(6, false);
+            for (const StrummedString& string : played) {
+                isPlayed[static_cast<size_t>(string.index)] = true;
+                const tuner::StringReading& got =
+                    readout.strum.strings[static_cast<size_t>(string.index)];
+                EXPECT_TRUE(got.sounding) << "string " << string.index;
+                EXPECT_NEAR(got.deviationCents, string.centsOffTarget, 3.0)
+                    << "string " << string.index;
+            }
+            for (size_t index = 0; index < isPlayed.size(); ++index)
+                EXPECT_TRUE(isPlayed[index] || !readout.strum.strings[index].sounding)
+                    << "string " << index << " was not played";
+        }
+        dispatch(record, effClose);
+    }
+}
+
+// "Tuner" keeps its core as it was: no strum analysis.
+TEST(TunerEffectStrum, TheStandardTunerReadsNoStrums)
+{
+    auto* effect = new tuner::TunerEffect(testHostCallback);
+    EXPECT_FALSE(effect->getCore().readsStrums());
+    dispatch(effect->getAeffect(), effClose);
+}
+
 // The host calls an editor's choice makes: (opcode, index, value) of every
 // edit and automation, in order.
 struct EditCall {
@@ -587,6 +681,15 @@ TEST_F(PreciseSettings, AChoiceAutomatesExactlyTheParametersItChanges)
     settings().chooseInstrument(choice);
     EXPECT_EQ(editCalls(), edits({edit(3, 4.0f / 7.0f), edit(4, 7.0f / 11.0f)}));
     EXPECT_EQ(settings().instrumentChoice(), choice);
+
+    editCalls().clear();
+    choice.strum = tuner::StrumMode::On;
+    settings().chooseInstrument(choice);
+    EXPECT_EQ(editCalls(), edit(6, 1.0f));
+    EXPECT_EQ(settings().instrumentChoice(), choice);
+    EXPECT_EQ(effect->getCore().getInstrumentChoice().strum, tuner::StrumMode::On);
+    dispatch(record, effGetParamDisplay, 6, 0, shown);
+    EXPECT_STREQ(shown, "On");
 }
 
 TEST_F(PreciseSettings, AChoiceOutOfRangeIsTakenToItsEnds)
@@ -597,6 +700,7 @@ TEST_F(PreciseSettings, AChoiceOutOfRangeIsTakenToItsEnds)
     choice.temperamentIndex = 8;
     choice.keyPitchClass = 12;
     choice.display = static_cast<tuner::TunerDisplayMode>(7);
+    choice.strum = static_cast<tuner::StrumMode>(-2);
     settings().chooseInstrument(choice);
     const tuner::InstrumentChoice taken = settings().instrumentChoice();
     EXPECT_EQ(taken.tuningIndex, 23);
@@ -604,6 +708,7 @@ TEST_F(PreciseSettings, AChoiceOutOfRangeIsTakenToItsEnds)
     EXPECT_EQ(taken.temperamentIndex, 7);
     EXPECT_EQ(taken.keyPitchClass, 11);
     EXPECT_EQ(taken.display, tuner::TunerDisplayMode::Strobe);
+    EXPECT_EQ(taken.strum, tuner::StrumMode::Off);
     EXPECT_EQ(editCalls(), edits({edit(1, 1.0f), edit(3, 1.0f), edit(4, 1.0f), edit(5, 1.0f)}));
 }
 

@@ -1,6 +1,9 @@
 // processReplacing of tuner.so and of tuner-precise.so allocates nothing and
 // makes no system call; nor does setting their parameters, which hosts do
-// from their audio thread.
+// from their audio thread. And from the inside (the effect linked into the
+// test), "Tuner Precise" with Strum on in a guitar tuning: processing a
+// strum, between readouts that read its strings, allocates nothing and
+// makes no system call either.
 //
 // The program links the allocation hook (tests/support/AllocationHook.hpp),
 // which replaces the global operator new and delete; the plug-in's own calls
@@ -18,7 +21,10 @@
 #include <vector>
 
 #include "PluginLoader.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tests/support/AllocationHook.hpp"
+#include "tuner/core/TunerCore.hpp"
+#include "tuner/effect/PreciseTunerEffect.hpp"
 
 namespace {
 
@@ -141,7 +147,7 @@ TEST_P(TunerRealTime, SettingParametersAllocatesNothingAndMakesNoSystemCall)
     // Every parameter of either plug-in and one beyond, to values that
     // change the choice each time.
     auto setAll = [this] {
-        for (int32_t index = 0; index < 7; ++index)
+        for (int32_t index = 0; index < 8; ++index)
             for (float value : {0.0f, 0.3f, 0.77f, 1.0f, -1.0f, 0.5f}) {
                 effect->setParameter(effect, index, value);
                 (void)effect->getParameter(effect, index);
@@ -163,5 +169,52 @@ INSTANTIATE_TEST_SUITE_P(BothTuners, TunerRealTime,
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.index == 0 ? "Tuner" : "TunerPrecise");
                          });
+
+TEST(PreciseTunerStrumRealTime, ProcessingAStrumAllocatesNothingAndMakesNoSystemCall)
+{
+    vst2test::testHost().reset();
+    auto* effect = new tuner::PreciseTunerEffect(vst2test::testHostCallback);
+    AEffect* record = effect->getAeffect();
+    record->setParameter(record, tuner::PreciseTunerEffect::kTuningIndex, 1.0f / 23.0f);
+    record->setParameter(record, tuner::PreciseTunerEffect::kStrumIndex, 1.0f);
+    ASSERT_EQ(effect->getCore().getInstrumentChoice().strum, tuner::StrumMode::On);
+    vst2test::dispatch(record, effSetSampleRate, 0, 0, nullptr, 44100.0f);
+    vst2test::dispatch(record, effMainsChanged, 0, 1);
+
+    std::vector<float> chord = tuner::testing::guitarDownstroke(44100.0);
+    std::vector<float> output(chord.size());
+    constexpr size_t kBlock = 441;
+    size_t at = 0;
+    // A second of processing (100 ms at a time), then a readout, as the
+    // editor's idle runs it, outside the checks: it may allocate.
+    auto processTenthOfASecond = [&] {
+        for (int block = 0; block < 10 && at + kBlock <= chord.size(); ++block, at += kBlock) {
+            float* inputs[] = {chord.data() + at};
+            float* outputs[] = {output.data() + at};
+            record->processReplacing(record, inputs, outputs, static_cast<int32_t>(kBlock));
+        }
+    };
+    bool strumRead = false;
+    for (int tenth = 0; tenth < 19; ++tenth) {
+        const size_t startedAt = at;
+        {
+            AllocationCounter counter;
+            processTenthOfASecond();
+            EXPECT_EQ(counter.allocated(), 0) << "tenth " << tenth;
+            EXPECT_EQ(counter.released(), 0) << "tenth " << tenth;
+        }
+        // The same stretch again, in a child without system calls.
+        const size_t endedAt = at;
+        at = startedAt;
+        EXPECT_EQ(runWithoutSystemCalls(processTenthOfASecond), "exited 0") << "tenth " << tenth;
+        at = endedAt;
+        const tuner::ReadoutResult readout = effect->getCore().readout();
+        if (readout.hasStrumReading && readout.strum.active)
+            for (const tuner::StringReading& string : readout.strum.strings)
+                strumRead = strumRead || string.sounding;
+    }
+    EXPECT_TRUE(strumRead) << "the readouts must have read strings, so the strum path ran";
+    vst2test::dispatch(record, effClose);
+}
 
 }  // namespace

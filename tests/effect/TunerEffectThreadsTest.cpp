@@ -2,7 +2,9 @@
 // blocks, the user-interface thread running the editor's readout and
 // reading the reported level and the parameters' values and displays, and
 // a third thread sending parameter changes (hosts automate from their audio
-// thread). Both tuners; "Tuner Precise" has six parameters, "Tuner" none.
+// thread). Both tuners; "Tuner Precise" has seven parameters (its Tuning
+// and Strum changes also hand the strum analysis its strings on the
+// readout thread while the audio thread feeds it), "Tuner" none.
 // And two threads setting different instrument parameters of "Tuner
 // Precise" at once: neither change is lost, and the core ends with both. No
 // lock exists; ThreadSanitizer checks the hand-over.
@@ -50,7 +52,7 @@ TEST_P(TunerEffectThreads, AudioEditorAndParameterThreadsShareTheEffectWithoutLo
     dispatch(record, effMainsChanged, 0, 1);
 
     constexpr int64_t kBlockLimit = 20000;  // ends the test should readings never come
-    constexpr int32_t kIndices = 7;         // every parameter of both, and one beyond
+    constexpr int32_t kIndices = 8;         // every parameter of both, and one beyond
     std::atomic<bool> stop{false};
     std::atomic<int64_t> blocks{0};
 

@@ -6,10 +6,11 @@
 -- With TUNER_PARAMETERS set (values 0..1 separated by spaces, for the
 -- parameters from index 0 on), the script lists the plug-in's parameters as
 -- Ardour sees them, sets the values, saves, closes and loads the session
--- again and reports what the restored plug-in answers. Then it makes the
--- saved session one of an older plug-in that had only the first parameter
--- (the others' values and controls taken out of the file), loads that and
--- reports again: the first value restored, the others at their presets.
+-- again and reports what the restored plug-in answers. Then, for each count
+-- K in TUNER_OLDER_COUNTS (default 1), it makes the saved session one of an
+-- older plug-in that had only the first K parameters (the others' values
+-- and controls taken out of the file), loads that and reports again: the
+-- first K values restored, the others at their presets.
 ARDOUR.config():set_hide_dummy_backend(false)
 local backend = AudioEngine:set_backend("None (Dummy)", "", "")
 assert(backend, "Dummy backend not available")
@@ -19,6 +20,10 @@ local name = os.getenv("TUNER_NAME")
 local values = {}
 for word in string.gmatch(os.getenv("TUNER_PARAMETERS") or "", "%S+") do
     values[#values + 1] = assert(tonumber(word), "not a number: " .. word)
+end
+local olderCounts = {}
+for word in string.gmatch(os.getenv("TUNER_OLDER_COUNTS") or "1", "%S+") do
+    olderCounts[#olderCounts + 1] = assert(tonumber(word), "not a count: " .. word)
 end
 local folder = os.getenv("TUNER_WORK") .. "/session"
 local session = create_session(folder, "session", 48000)
@@ -48,20 +53,33 @@ local function reportParameters(prefix)
     end
 end
 
--- The saved session as an older plug-in with only parameter 0 left it.
-local function keepOnlyTheFirstParameter(count)
-    local path = folder .. "/session.ardour"
+local sessionPath = folder .. "/session.ardour"
+
+local function readFile(path)
     local file = assert(io.open(path, "r"))
     local text = file:read("a")
     file:close()
-    local taken
-    text, taken = text:gsub(' param%-[1-9]%d*="[^"]*"', "")
-    assert(taken + 1 == count, "the session held " .. taken + 1 .. " parameter values")
-    text = text:gsub('%s*<Controllable [^>]-parameter="[1-9]%d*"/>', "")
-    text = text:gsub('%s*<AutomationList automation%-id="parameter%-[1-9]%d*"[^>]-/>', "")
-    file = assert(io.open(path, "w"))
+    return text
+end
+
+local function writeFile(path, text)
+    local file = assert(io.open(path, "w"))
     file:write(text)
     file:close()
+end
+
+-- The saved session (its text) as an older plug-in with only parameters
+-- 0 .. kept - 1 left it, written over the session file.
+local function keepOnlyTheFirstParameters(saved, kept, count)
+    -- A match goes when its parameter's number is kept or more.
+    local function dropped(whole, number)
+        return tonumber(number) >= kept and "" or whole
+    end
+    local text, seen = saved:gsub('( param%-(%d+)="[^"]*")', dropped)
+    assert(seen == count, "the session held " .. seen .. " parameter values")
+    text = text:gsub('(%s*<Controllable [^>]-parameter="(%d+)"/>)', dropped)
+    text = text:gsub('(%s*<AutomationList automation%-id="parameter%-(%d+)"[^>]-/>)', dropped)
+    writeFile(sessionPath, text)
 end
 
 if #values > 0 then
@@ -81,8 +99,12 @@ if #values > 0 then
     reportParameters("TUNER RESTORED PARAMETER")
 
     close_session()
-    keepOnlyTheFirstParameter(count)
-    session = load_session(folder, "session")
-    assert(session, "The older session not loaded")
-    reportParameters("TUNER OLDER SESSION PARAMETER")
+    local saved = readFile(sessionPath)
+    for _, kept in ipairs(olderCounts) do
+        keepOnlyTheFirstParameters(saved, kept, count)
+        session = load_session(folder, "session")
+        assert(session, "The older session with " .. kept .. " parameters not loaded")
+        reportParameters("TUNER OLDER SESSION " .. kept .. " PARAMETER")
+        close_session()
+    end
 end

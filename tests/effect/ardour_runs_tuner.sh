@@ -8,13 +8,14 @@
 # With VALUES (0..1 each, separated by spaces, for the parameters from index
 # 0 on) the script also sets them, saves the session, loads it again and
 # reports what the restored plug-in answers: a host keeps the precise
-# tuner's reference and instrument. It then loads the session as an older
-# plug-in with only its first parameter would have saved it: that value
-# comes back, every other parameter stays at the preset a fresh instance
-# has. With NAMES (separated by commas) Ardour must list exactly those
-# parameters, in that order.
+# tuner's reference and instrument. It then loads the session, for each
+# count K in OLDER_COUNTS (default 1), as an older plug-in with only its
+# first K parameters would have saved it: those values come back, every
+# other parameter stays at the preset a fresh instance has. With NAMES
+# (separated by commas) Ardour must list exactly those parameters, in that
+# order.
 #
-#   ardour_runs_tuner.sh PATH/tuner.so WORK_DIR [EFFECT_NAME [VALUES [NAMES]]]
+#   ardour_runs_tuner.sh PATH/tuner.so WORK_DIR [EFFECT_NAME [VALUES [NAMES [OLDER_COUNTS]]]]
 #
 # Exit 77 (skipped) when Ardour is not installed.
 set -euo pipefail
@@ -26,6 +27,7 @@ export TUNER_WORK=$2
 export TUNER_NAME=${3:-Tuner}
 export TUNER_PARAMETERS=${4:-}
 names=${5:-}
+export TUNER_OLDER_COUNTS=${6:-1}
 
 ardour_scan >/dev/null
 output=$(timeout 120 ardour7-lua "$here/ardour_runs_tuner.lua" 2>&1) || true
@@ -77,10 +79,18 @@ read -r -a values <<<"$TUNER_PARAMETERS"
 for index in "${!values[@]}"; do
     expect_value "TUNER RESTORED PARAMETER" "$index" "${values[$index]}" "The reloaded session"
 done
-expect_value "TUNER OLDER SESSION PARAMETER" 0 "${values[0]}" "The older session"
-index=1
-while preset=$(reported "TUNER PRESET PARAMETER" "$index") && [[ -n $preset ]]; do
-    expect_value "TUNER OLDER SESSION PARAMETER" "$index" "$preset" "The older session"
-    index=$((index + 1))
+for kept in $TUNER_OLDER_COUNTS; do
+    index=0
+    while preset=$(reported "TUNER PRESET PARAMETER" "$index") && [[ -n $preset ]]; do
+        wanted=$preset
+        [[ $index -lt $kept ]] && wanted=${values[$index]}
+        expect_value "TUNER OLDER SESSION $kept PARAMETER" "$index" "$wanted" \
+            "The older session with $kept parameters"
+        index=$((index + 1))
+    done
+    if [[ $index -eq 0 ]]; then
+        echo "The older session with $kept parameters reported nothing" >&2
+        status=1
+    fi
 done
 exit $status

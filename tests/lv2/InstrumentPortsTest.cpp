@@ -1,8 +1,10 @@
 // The precise tuner's instrument ports, tonewise.so driven through its
 // descriptor: the tuning, capo, temperament and key a host sets on the
 // input ports name a synthesized note as the nearest string (or note) of
-// that instrument, and the string, target and deviation ports tell it. The
-// standard tuner has none of these ports and touches nothing there.
+// that instrument, and the string, target and deviation ports tell it; with
+// the strum port on, a synthesized strum reads on the strings' ports, each
+// string as players count it. The standard tuner has none of these ports
+// and touches nothing there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "Lv2Bundle.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 #include "tuner/lv2/TunerUris.hpp"
@@ -18,6 +21,7 @@ namespace {
 
 using namespace tuner::lv2port;
 using lv2test::TunerInstance;
+using tuner::kMostStrumStrings;
 
 constexpr double kRate = 44100.0;
 
@@ -53,6 +57,7 @@ protected:
         instance->setControl(kReference, 440.0f);
         for (uint32_t port = kFirstInstrumentInput; port < kFirstInstrumentOutput; ++port)
             instance->setControl(port, 0.0f);
+        instance->setControl(kStrum, 0.0f);
         return instance;
     }
 
@@ -168,6 +173,55 @@ TEST_F(InstrumentPorts, TakeAnyValueIntoTheirRanges)
         runTone(instance, 196.0);
         EXPECT_EQ(instance.control(kString), row.string);
         EXPECT_EQ(instance.control(kTargetNote), row.targetNote);
+        instance.deactivate();
+    }
+}
+
+// A partial downstroke in guitar-standard with its strings out of tune
+// (guitarPartialStrum): in the tuning's order (low E first) E2 +12, A2 -8,
+// G3 +20 and E4 -15 sound; as players count strings, 6, 5, 3 and 1.
+TEST_F(InstrumentPorts, ReadAStrumOnTheStringsPortsWhenStrumIsOn)
+{
+    const std::vector<float> chord = tuner::testing::guitarPartialStrum(kRate);
+    // By string number as players count, from 1: played, and how far off.
+    const struct {
+        bool sounding;
+        float deviationCents;
+    } wanted[kMostStrumStrings] = {
+        {true, -15.0f}, {false, 0.0f}, {true, 20.0f}, {false, 0.0f},
+        {true, -8.0f},  {true, 12.0f}, {false, 0.0f},
+    };
+
+    for (const bool strumOn : {true, false}) {
+        SCOPED_TRACE(strumOn ? "strum on" : "strum off");
+        const std::unique_ptr<TunerInstance> plugin = preciseTuner();
+        TunerInstance& instance = *plugin;
+        ASSERT_TRUE(instance.isValid());
+        instance.setControl(kTuning, float(tuner::tuningChoiceIndex("guitar-standard")));
+        instance.setControl(kStrum, strumOn ? 1.0f : 0.0f);
+        instance.activate();
+        int checked = 0;
+        for (size_t done = 0; done + 512 <= chord.size(); done += 512) {
+            instance.run(chord.data() + done, 512);
+            instance.worker().step();
+            if (done < size_t(0.8 * kRate))
+                continue;  // every string has settled by then
+            ++checked;
+            for (int number = 1; number <= kMostStrumStrings; ++number) {
+                SCOPED_TRACE("string " + std::to_string(number) + " at frame " +
+                             std::to_string(done));
+                const float sounding = instance.control(stringSoundingPort(number));
+                const float deviation = instance.control(stringDeviationPort(number));
+                if (!strumOn || !wanted[number - 1].sounding) {
+                    ASSERT_EQ(sounding, 0.0f);
+                    ASSERT_EQ(deviation, 0.0f);
+                    continue;
+                }
+                ASSERT_EQ(sounding, 1.0f);
+                ASSERT_NEAR(deviation, wanted[number - 1].deviationCents, 3.0f);
+            }
+        }
+        EXPECT_GT(checked, 100);
         instance.deactivate();
     }
 }

@@ -149,9 +149,10 @@ protected:
         return child.Wait(20s, status) && status == 0;
     }
 
-    // Waits until the tuner's input port exists, then plays a 440 Hz sine
-    // at -6 dBFS into it.
-    void playTone()
+    // Waits until the tuner's input port exists, then plays a 440 Hz tone
+    // of sox's waveform (a sine, or a sawtooth, whose partials are a
+    // string's) at -6 dBFS into it.
+    void playTone(const char* waveform = "sine")
     {
         ASSERT_TRUE(WaitUntil([this] {
             return run({"/usr/bin/jack_lsp"}) &&
@@ -160,7 +161,7 @@ protected:
         })) << "the tuner's port did not appear:\n"
             << ReadFile(log("host.err"));
         tone = start("sox", {"/usr/bin/sox", "-q", "-r", "44100", "-n", "-c", "1", "-t", "alsa",
-                             "tonewise_tone", "synth", "30", "sine", "440", "vol", "0.5"});
+                             "tonewise_tone", "synth", "30", waveform, "440", "vol", "0.5"});
     }
 
     // Waits until what the host printed says status Reading for a frequency
@@ -182,7 +183,8 @@ protected:
     // "-c reference=415 "), plays the tone and asks jalv for the output
     // ports ("monitors") until they read 440 Hz; answers what jalv printed,
     // empty when they never did. jalv goes on reading commands (tellJalv).
-    std::string readWithConsoleJalv(const std::string& uri, const std::string& options)
+    std::string readWithConsoleJalv(const std::string& uri, const std::string& options,
+                                    const char* waveform = "sine")
     {
         // jalv takes its commands from standard input: a FIFO the test holds
         // open, so jalv never meets its end. ChildProcess gives its children
@@ -196,11 +198,23 @@ protected:
         host = start("host", {"/bin/sh", "-c",
                               "exec /usr/bin/jalv -x -n " + std::string(kClientName) + " " +
                                   options + uri + " < " + commands});
-        playTone();
+        playTone(waveform);
         const bool read = waitForA440([&] { askForMonitors(); });
         const std::string output = ReadFile(log("host.out"));
         EXPECT_TRUE(read) << output << ReadFile(log("host.err"));
         return read ? output : "";
+    }
+
+    // Asks the console jalv for the output ports until the port of symbol
+    // reads value; false when it did not within 20 s.
+    bool waitForPortValue(const std::string& symbol, float value)
+    {
+        return WaitUntil(
+            [&] {
+                askForMonitors();
+                return lastValue(ReadFile(log("host.out")), symbol) == value;
+            },
+            20s);
     }
 
     // A line on the console jalv's standard input.
@@ -273,14 +287,33 @@ TEST_F(JalvRunsTheTuner, AndThePreciseTunersInstrumentPortsNameTheStringOfTheTun
     EXPECT_NEAR(*deviation, 0.0f, 0.5f);
 
     tellJalv("set capo 0");
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            askForMonitors();
-            return lastValue(ReadFile(log("host.out")), "string") == 1.0f;
-        },
-        20s))
-        << ReadFile(log("host.out"));
+    EXPECT_TRUE(waitForPortValue("string", 1.0f)) << ReadFile(log("host.out"));
     EXPECT_EQ(lastValue(ReadFile(log("host.out")), "target_note"), 69.0f);
+}
+
+// "Tuner Precise" set on jalv's command line to a ukulele with strum on
+// reads a 440 Hz sawtooth (a string's partials) on its strings' ports as
+// string 1 (the A string, the last listed) alone; told at jalv's console to
+// turn strum off, it clears them.
+TEST_F(JalvRunsTheTuner, AndThePreciseTunersStrumPortsReadTheStringsOfTheTuningSet)
+{
+    const std::string ukulele = std::to_string(tuner::tuningChoiceIndex("ukulele"));
+    const std::string output = readWithConsoleJalv(
+        tuner::lv2uri::kPreciseTuner, "-c tuning=" + ukulele + " -c strum=1 ", "sawtooth");
+    ASSERT_FALSE(output.empty());
+    EXPECT_EQ(lastValue(output, "strum"), 1.0f);
+    EXPECT_TRUE(waitForPortValue("string_1_sounding", 1.0f)) << ReadFile(log("host.out"));
+    const std::string strummed = ReadFile(log("host.out"));
+    const std::optional<float> deviation = lastValue(strummed, "string_1_deviation");
+    ASSERT_TRUE(deviation.has_value());
+    EXPECT_NEAR(*deviation, 0.0f, 1.0f);
+    for (const char* silent : {"string_2_sounding", "string_3_sounding", "string_4_sounding",
+                               "string_5_sounding", "string_6_sounding", "string_7_sounding"})
+        EXPECT_EQ(lastValue(strummed, silent), 0.0f) << silent;
+
+    tellJalv("set strum 0");
+    EXPECT_TRUE(waitForPortValue("string_1_sounding", 0.0f)) << ReadFile(log("host.out"));
+    EXPECT_EQ(lastValue(ReadFile(log("host.out")), "string_1_deviation"), 0.0f);
 }
 
 int ignoreXError(Display*, XErrorEvent*)

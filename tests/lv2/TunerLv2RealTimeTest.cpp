@@ -4,7 +4,10 @@
 // blocks, and run() changes no output port but through their replies. The
 // precise tuner's instrument ports are connected too, and the host changes
 // the instrument at every block: run() hands the choice on, the worker
-// builds the instrument.
+// builds the instrument. And the precise tuner with its strum port on, fed
+// a strum in guitar-standard with the strings' ports connected: run() still
+// allocates nothing and makes no system call while the worker reads the
+// strings onto their ports.
 #include <gtest/gtest.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "Lv2Bundle.hpp"
+#include "strum/BuiltInStrums.hpp"
 #include "tests/support/AllocationHook.hpp"
 #include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
@@ -66,36 +70,43 @@ protected:
         int portChanges = 0;  // blocks after which an output port differed
     };
 
+    // One run() of frames, counted into inside, then the worker stepped
+    // (outside what is counted).
+    void runCounted(uint32_t frames, InsideRun& inside)
+    {
+        float before[kPortCount];
+        std::copy(controls, controls + kPortCount, before);
+        {
+            AllocationCounter counter;
+            descriptor->run(handle, frames);
+            inside.allocated += counter.allocated();
+            inside.released += counter.released();
+        }
+        if (!sameOutputs(controls, before))
+            ++inside.portChanges;
+        worker.step();
+    }
+
     // Half a second of a tone and of silence, the worker stepped after each
-    // block (outside what is counted): readouts of a reading and of a
-    // status, and every state of the analysis between them. Every block
-    // comes with another tuning and capo.
+    // block: readouts of a reading and of a status, and every state of the
+    // analysis between them. Every block comes with another tuning and
+    // capo.
     InsideRun runHalfSeconds()
     {
         InsideRun inside;
         int blocks = 0;
-        auto runCounted = [&](uint32_t frames) {
+        auto runCountedBlock = [&](uint32_t frames) {
             controls[kTuning] = float(blocks % tuner::kTuningChoiceCount);
             controls[kCapo] = float(blocks % tuner::kCapoChoiceCount);
             ++blocks;
-            float before[kPortCount];
-            std::copy(controls, controls + kPortCount, before);
-            {
-                AllocationCounter counter;
-                descriptor->run(handle, frames);
-                inside.allocated += counter.allocated();
-                inside.released += counter.released();
-            }
-            if (!sameOutputs(controls, before))
-                ++inside.portChanges;
-            worker.step();
+            runCounted(frames, inside);
         };
         for (const std::vector<float>* block : {&tone, &silence}) {
             descriptor->connect_port(handle, 0, const_cast<float*>(block->data()));
             for (int n = 0; n < 24; ++n)
-                runCounted(kFrames);
+                runCountedBlock(kFrames);
         }
-        runCounted(0);
+        runCountedBlock(0);
         return inside;
     }
 
@@ -155,5 +166,57 @@ INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2RealTime,
                          ::testing::Values(tuner::lv2uri::kStandardTuner,
                                            tuner::lv2uri::kPreciseTuner),
                          [](const auto& info) { return info.index == 0 ? "Standard" : "Precise"; });
+
+class TunerLv2StrumRealTime : public TunerLv2RealTime {
+protected:
+    // The strum through run() in blocks of kFrames, the worker stepped
+    // after each (outside what is counted); the instrument stays.
+    InsideRun runStrum()
+    {
+        InsideRun inside;
+        for (size_t done = 0; done + kFrames <= chord.size(); done += kFrames) {
+            descriptor->connect_port(handle, 0, chord.data() + done);
+            runCounted(kFrames, inside);
+            for (int number = 1; number <= tuner::kMostStrumStrings; ++number)
+                stringsSounded += controls[stringSoundingPort(number)] == 1.0f ? 1 : 0;
+        }
+        return inside;
+    }
+
+    void strumInGuitarStandard()
+    {
+        controls[kTuning] = float(tuner::tuningChoiceIndex("guitar-standard"));
+        controls[kStrum] = 1.0f;
+        descriptor->activate(handle);
+        descriptor->run(handle, 0);  // the ports take the instance's values
+    }
+
+    std::vector<float> chord = tuner::testing::guitarDownstroke(48000.0);
+    int stringsSounded = 0;  // string ports at 1, summed over the blocks
+};
+
+TEST_P(TunerLv2StrumRealTime, RunAllocatesNothingWhileTheWorkerReadsTheStrings)
+{
+    strumInGuitarStandard();
+    const InsideRun inside = runStrum();
+    EXPECT_EQ(inside.allocated, 0);
+    EXPECT_EQ(inside.released, 0);
+    EXPECT_EQ(inside.portChanges, 0) << "only the worker's replies change the ports";
+    EXPECT_GT(stringsSounded, 0) << "the strings' ports must have read the strum";
+    descriptor->deactivate(handle);
+}
+
+TEST_P(TunerLv2StrumRealTime, RunMakesNoSystemCallWhileStrumIsOn)
+{
+    strumInGuitarStandard();
+    runStrum();
+    EXPECT_GT(stringsSounded, 0) << "the strings' ports must have read the strum";
+    EXPECT_EQ(runWithoutSystemCalls([this] { runStrum(); }), "exited 0");
+    descriptor->deactivate(handle);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2StrumRealTime,
+                         ::testing::Values(tuner::lv2uri::kPreciseTuner),
+                         [](const auto&) { return "Precise"; });
 
 }  // namespace

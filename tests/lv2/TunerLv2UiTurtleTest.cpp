@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "tuner/analysis/display/StrumReading.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 
 namespace {
@@ -108,7 +109,8 @@ TEST_F(TunerLv2UiTurtle, RequiresTheParentAndTheIdleInterfaceAndMayResize)
 // The reading's ports and the level; not the standard tuner's reference,
 // which its UI has no use for: the note comes named. The precise tuner's
 // UI also asks for the settings its editor shows (the reference and the
-// instrument) and for the instrument's reading.
+// instrument, strum included), for the instrument's reading and for every
+// string's ports of a strum.
 TEST_F(TunerLv2UiTurtle, AsksForThePortsOfTheReadingOfEachTuner)
 {
     const std::set<std::string> reading{"status", "frequency", "note_name",
@@ -116,7 +118,11 @@ TEST_F(TunerLv2UiTurtle, AsksForThePortsOfTheReadingOfEachTuner)
     EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kStandardTuner), reading);
     std::set<std::string> precise = reading;
     precise.insert({"reference", "tuning", "capo", "temperament", "key", "display", "string",
-                    "target_note", "target_frequency", "target_deviation"});
+                    "target_note", "target_frequency", "target_deviation", "strum"});
+    for (int number = 1; number <= tuner::kMostStrumStrings; ++number) {
+        const std::string string = "string_" + std::to_string(number);
+        precise.insert({string + "_sounding", string + "_deviation"});
+    }
     EXPECT_EQ(notifiedSymbols(tuner::lv2uri::kPreciseTuner), precise);
 }
 

@@ -127,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(Tuners, TunerLv2WorkerThread,
 using PreciseTunerWorkerThread = TunerLv2WorkerThread;
 
 // The host changes the instrument before every block while the worker
-// reads out on its thread; the readouts after the last change name the
-// tone with the instrument it chose.
+// reads out on its thread, strum on and off too (the worker then hands the
+// strum analysis its strings while run() feeds it); the readouts after the
+// last change name the tone with the instrument it chose.
 TEST_P(PreciseTunerWorkerThread, TakesAnotherInstrumentAtEveryBlockWhileItsWorkerReadsOut)
 {
     TunerInstance instance(descriptor, kRate, kPreciseTunerPortCount);
@@ -136,22 +137,28 @@ TEST_P(PreciseTunerWorkerThread, TakesAnotherInstrumentAtEveryBlockWhileItsWorke
     instance.setControl(kReference, 440.0f);
     for (uint32_t port = kFirstInstrumentInput; port < kFirstInstrumentOutput; ++port)
         instance.setControl(port, 0.0f);
+    instance.setControl(kStrum, 1.0f);
     instance.worker().startThread();
     activate(instance);
     int block = 0;
     runTone(instance, uint32_t(kRate), true, [&] {
         instance.setControl(kTuning, float(block % tuner::kTuningChoiceCount));
         instance.setControl(kCapo, float(block % tuner::kCapoChoiceCount));
+        instance.setControl(kStrum, float(block / 7 % 2));
         ++block;
     });
     instance.setControl(kTuning, float(tuner::tuningChoiceIndex("ukulele")));
     instance.setControl(kCapo, 0.0f);
+    instance.setControl(kStrum, 0.0f);
     runTone(instance, uint32_t(kRate / 2), true);
     instance.worker().waitUntilIdle();
     instance.worker().deliverResponses();
     EXPECT_EQ(instance.control(kStatus), float(tuner::ReadoutStatus::Reading));
     EXPECT_EQ(instance.control(kString), 1.0f) << "the ukulele's A string";
     EXPECT_EQ(instance.control(kTargetNote), 69.0f);
+    for (int number = 1; number <= tuner::kMostStrumStrings; ++number)
+        EXPECT_EQ(instance.control(stringSoundingPort(number)), 0.0f)
+            << "strum off, string " << number;
     instance.deactivate();
 }
 

@@ -3,8 +3,9 @@
 // needle's value, and the note ports name the note as a host expects. The
 // UI reads the note from the note ports, never from the frequency: it knows
 // no reference pitch. So too the precise tuner's instrument reading, from
-// the string and target ports; and its instrument's input ports make a
-// choice from whatever a host sends.
+// the string and target ports, and its strum reading from the strings'
+// ports, counted as players count strings; and its instrument's input
+// ports make a choice from whatever a host sends.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -275,19 +276,30 @@ TEST(TunerPorts, TheInstrumentsPortsMakeAChoiceFromAnyValue)
         InstrumentPorts ports;
         InstrumentChoice choice;
     } rows[] = {
-        {"the defaults", {0, 0, 0, 0, 0}, {0, 0, 0, 0, TunerDisplayMode::NeedleAndStrobe}},
-        {"the last of each", {23, 7, 7, 11, 2}, {23, 7, 7, 11, TunerDisplayMode::Strobe}},
+        {"the defaults",
+         {0, 0, 0, 0, 0, 0},
+         {0, 0, 0, 0, TunerDisplayMode::NeedleAndStrobe, StrumMode::Off}},
+        {"the last of each",
+         {23, 7, 7, 11, 2, 1},
+         {23, 7, 7, 11, TunerDisplayMode::Strobe, StrumMode::On}},
         {"values to be rounded",
-         {1.4f, 2.5f, 0.6f, 10.49f, 0.51f},
-         {1, 3, 1, 10, TunerDisplayMode::Needle}},
-        {"values past the ends", {24, 8, -1, 12, 3}, {23, 7, 0, 11, TunerDisplayMode::Strobe}},
+         {1.4f, 2.5f, 0.6f, 10.49f, 0.51f, 0.51f},
+         {1, 3, 1, 10, TunerDisplayMode::Needle, StrumMode::On}},
+        {"values rounded down",
+         {0.4f, 0.49f, 1.2f, 0.3f, 1.49f, 0.49f},
+         {0, 0, 1, 0, TunerDisplayMode::Needle, StrumMode::Off}},
+        {"values past the ends",
+         {24, 8, -1, 12, 3, 2},
+         {23, 7, 0, 11, TunerDisplayMode::Strobe, StrumMode::On}},
         {"infinities",
-         {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY},
-         {23, 0, 7, 0, TunerDisplayMode::Strobe}},
+         {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY},
+         {23, 0, 7, 0, TunerDisplayMode::Strobe, StrumMode::Off}},
         {"huge values",
-         {1e30f, -1e30f, 3e38f, -3e38f, 1e20f},
-         {23, 0, 7, 0, TunerDisplayMode::Strobe}},
-        {"not numbers", {NAN, NAN, NAN, NAN, NAN}, {0, 0, 0, 0, TunerDisplayMode::NeedleAndStrobe}},
+         {1e30f, -1e30f, 3e38f, -3e38f, 1e20f, 1e20f},
+         {23, 0, 7, 0, TunerDisplayMode::Strobe, StrumMode::On}},
+        {"not numbers",
+         {NAN, NAN, NAN, NAN, NAN, NAN},
+         {0, 0, 0, 0, TunerDisplayMode::NeedleAndStrobe, StrumMode::Off}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -297,6 +309,7 @@ TEST(TunerPorts, TheInstrumentsPortsMakeAChoiceFromAnyValue)
         EXPECT_EQ(choice.temperamentIndex, row.choice.temperamentIndex);
         EXPECT_EQ(choice.keyPitchClass, row.choice.keyPitchClass);
         EXPECT_EQ(choice.display, row.choice.display);
+        EXPECT_EQ(choice.strum, row.choice.strum);
         EXPECT_EQ(choiceOfPorts(portsOfChoice(choice)), choice) << "the ports of a choice make it";
     }
 }
@@ -421,6 +434,117 @@ TEST(TunerPorts, TheInstrumentsPortsKeepToTheirRangeAndClearWithAStatus)
     EXPECT_EQ(ports.targetFrequency, 0.0f);
     EXPECT_EQ(ports.targetDeviation, 0.0f);
     EXPECT_FALSE(readoutFromPorts(ports).hasInstrumentReading);
+}
+
+// A strum reading of guitar-standard (tuning order, low E first): E2 +1.5,
+// G3 -62.5 (within the ports' range),
+// E4 +150 (clamped to +100); A2, D3, B3 silent.
+StrumReading guitarStrumReading()
+{
+    StrumReading reading;
+    reading.active = true;
+    reading.stringCount = 6;
+    reading.strings[0] = {true, 82.48f, 1.5f};
+    reading.strings[3] = {true, 189.0f, -62.5f};
+    reading.strings[5] = {true, 358.0f, 150.0f};
+    return reading;
+}
+
+TEST(TunerPorts, AStrumsStringsGoToTheirPortsAsPlayersCountThem)
+{
+    ReadoutResult sent = readingOf(82.5f, kDefaultReferenceHz, 0.3f);
+    sent.hasStrumReading = true;
+    sent.strum = guitarStrumReading();
+    ReadoutPorts ports;
+    ports.stringSounding.fill(7.0f);  // whatever was there before
+    ports.stringDeviation.fill(7.0f);
+    storeReadout(sent, 82.5f, 0.3f, ports);
+    // String 1 is the high E (the tuning's last), 6 the low E; 7 is none.
+    const float sounding[kMostStrumStrings] = {1, 0, 1, 0, 0, 1, 0};
+    const float deviation[kMostStrumStrings] = {100.0f, 0, -62.5f, 0, 0, 1.5f, 0};
+    for (int number = 1; number <= kMostStrumStrings; ++number) {
+        EXPECT_EQ(ports.stringSounding[size_t(number - 1)], sounding[number - 1]) << number;
+        EXPECT_EQ(ports.stringDeviation[size_t(number - 1)], deviation[number - 1]) << number;
+    }
+    EXPECT_EQ(stringSoundingPort(1), 21u);
+    EXPECT_EQ(stringDeviationPort(1), 22u);
+    EXPECT_EQ(stringSoundingPort(6), 31u);
+    EXPECT_EQ(stringDeviationPort(7), 34u);
+    EXPECT_EQ(kPreciseTunerPortCount, 35u);
+
+    // Back, in the tuning's order, with frequencies from the targets.
+    const float targetsHz[] = {82.41f, 110.0f, 146.83f, 196.0f, 246.94f, 329.63f};
+    const ReadoutResult back = readoutFromPorts(ports, 6, true, targetsHz);
+    ASSERT_TRUE(back.hasStrumReading);
+    ASSERT_TRUE(back.strum.active);
+    ASSERT_EQ(back.strum.stringCount, 6);
+    const bool soundingInOrder[] = {true, false, false, true, false, true};
+    const float deviationInOrder[] = {1.5f, 0, 0, -62.5f, 0, 100.0f};
+    for (size_t index = 0; index < 6; ++index) {
+        const StringReading& string = back.strum.strings[index];
+        EXPECT_EQ(string.sounding, soundingInOrder[index]) << index;
+        EXPECT_FLOAT_EQ(string.deviationCents, deviationInOrder[index]) << index;
+        const double wantedHz =
+            soundingInOrder[index]
+                ? targetsHz[index] * std::pow(2.0, deviationInOrder[index] / 1200.0)
+                : 0.0;
+        EXPECT_NEAR(string.frequencyHz, wantedHz, 1e-3) << index;
+    }
+    EXPECT_EQ(back.kind, ReadoutKind::Reading) << "the single note stays beside the strum";
+}
+
+TEST(TunerPorts, NoStrumReadingClearsTheStringsAndNoneComesBack)
+{
+    const struct {
+        const char* what;
+        bool hasStrumReading;
+        bool active;
+        ReadoutKind kind;
+    } rows[] = {
+        {"no strum read", false, true, ReadoutKind::Reading},
+        {"an inactive strum analysis", true, false, ReadoutKind::Reading},
+        {"a status", false, true, ReadoutKind::Status},
+        {"nothing new", false, true, ReadoutKind::Nothing},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ReadoutResult strummed = readingOf(82.5f, kDefaultReferenceHz, 0.3f);
+        strummed.hasStrumReading = true;
+        strummed.strum = guitarStrumReading();
+        ReadoutPorts ports;
+        storeReadout(strummed, 82.5f, 0.3f, ports);
+        ASSERT_EQ(ports.stringSounding[0], 1.0f);
+
+        ReadoutResult next = row.kind == ReadoutKind::Status ? statusOf(ReadoutStatus::NoSignal)
+                                                             : readingOf(82.5f, 440.0f, 0.3f);
+        next.kind = row.kind;
+        next.hasStrumReading = row.hasStrumReading;
+        next.strum = guitarStrumReading();
+        next.strum.active = row.active;
+        storeReadout(next, 82.5f, 0.3f, ports);
+        for (int number = 1; number <= kMostStrumStrings; ++number) {
+            EXPECT_EQ(ports.stringSounding[size_t(number - 1)], 0.0f) << number;
+            EXPECT_EQ(ports.stringDeviation[size_t(number - 1)], 0.0f) << number;
+        }
+    }
+
+    // The UI rebuilds a strum only while strum is on in a tuning of 1 to 7
+    // strings; a sounding port with a deviation that is not a number reads
+    // as not sounding.
+    ReadoutPorts ports;
+    ports.stringSounding.fill(1.0f);
+    ports.stringDeviation.fill(5.0f);
+    ports.stringDeviation[1] = NAN;
+    EXPECT_FALSE(readoutFromPorts(ports, 6, false).hasStrumReading) << "strum off";
+    EXPECT_FALSE(readoutFromPorts(ports, 0, true).hasStrumReading) << "chromatic";
+    EXPECT_FALSE(readoutFromPorts(ports, 8, true).hasStrumReading) << "eight strings";
+    const ReadoutResult four = readoutFromPorts(ports, 4, true);
+    ASSERT_TRUE(four.hasStrumReading);
+    EXPECT_EQ(four.strum.stringCount, 4);
+    EXPECT_TRUE(four.strum.strings[0].sounding) << "string 4";
+    EXPECT_FALSE(four.strum.strings[2].sounding) << "string 2, whose deviation is no number";
+    EXPECT_EQ(four.strum.strings[3].frequencyHz, 0.0f) << "no target known, no frequency";
+    EXPECT_FALSE(four.strum.strings[4].sounding) << "past the tuning's strings";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # lv2info the ten ports in order with their symbols, the two enumerations
 # and the X11 UI, and the precise tuner's reference input and its
 # instrument's ports (choices with their scale points in, the string and
-# its target out).
+# its target out), the strum input and a pair of outputs per string
+# (string_N_sounding, toggled; string_N_deviation in cents).
 #
 #   lilv_lists_tuner.sh BUNDLE_DIR
 #
@@ -78,7 +79,12 @@ expected_ports=(
     "11 input tuning 0 23" "12 input capo 0 7" "13 input temperament 0 7" "14 input key 0 11"
     "15 input display 0 2" "16 output string 0 16" "17 output target_note 0 127"
     "18 output target_frequency 0 20000" "19 output target_deviation -6000 6000"
+    "20 input strum 0 1"
 )
+for number in 1 2 3 4 5 6 7; do
+    expected_ports+=("$((19 + 2 * number)) output string_${number}_sounding 0 1"
+                     "$((20 + 2 * number)) output string_${number}_deviation -100 100")
+done
 for row in "${expected_ports[@]}"; do
     read -r index direction symbol minimum maximum <<<"$row"
     expect_port "$index" "$direction
@@ -87,18 +93,22 @@ Minimum: $minimum.000000
 Maximum: $maximum.000000
 Default: 0.000000"
 done
-[[ -z $(port_block 20) ]] || fail "the precise tuner has more than 20 ports"
+[[ -z $(port_block 35) ]] || fail "the precise tuner has more than 35 ports"
+for number in 1 2 3 4 5 6 7; do
+    port_block "$((19 + 2 * number))" | grep -qF 'lv2core#toggled' ||
+        fail "string_${number}_sounding is not toggled"
+done
 scale_points=(
     '11 0 = "Chromatic"' '11 1 = "Guitar standard"' '11 15 = "Ukulele"' '11 23 = "Banjo open G"'
     '13 0 = "Equal"' '13 1 = "Just intonation"' '13 7 = "Young"' '14 0 = "C"' '14 1 = "C#"' '14 11 = "B"'
-    '15 0 = "Needle and strobe"' '15 1 = "Needle"' '15 2 = "Strobe"'
+    '15 0 = "Needle and strobe"' '15 1 = "Needle"' '15 2 = "Strobe"' '20 0 = "Off"' '20 1 = "On"'
 )
 for row in "${scale_points[@]}"; do
     port=${row%% *}
     point=${row#* }
     grep -qxF "			$point" <<<"$(port_block "$port")" || fail "port $port has no scale point $point"
 done
-for row in "11 24" "13 8" "14 12" "15 3"; do
+for row in "11 24" "13 8" "14 12" "15 3" "20 2"; do
     read -r port count <<<"$row"
     points=$(port_block "$port" | grep -cP '^\t\t\t\d+ = ')
     [[ $points == "$count" ]] || fail "port $port has $points scale points, not $count"

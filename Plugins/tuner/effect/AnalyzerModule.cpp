@@ -6,8 +6,10 @@
 
 namespace tuner {
 
-AnalyzerModule::AnalyzerModule(const SwitchValue* presets, std::unique_ptr<TunerAnalysis> analysis)
-    : SwitchParameter<1>(presets), core(std::make_unique<TunerCore>(std::move(analysis)))
+AnalyzerModule::AnalyzerModule(const SwitchValue* presets, std::unique_ptr<TunerAnalysis> analysis,
+                               std::unique_ptr<StrumAnalyzer> strum)
+    : SwitchParameter<1>(presets),
+      core(std::make_unique<TunerCore>(std::move(analysis), std::move(strum)))
 {}
 
 AnalyzerModule::~AnalyzerModule() = default;

@@ -27,6 +27,7 @@ const FieldText kFields[InstrumentParameters::kFieldCount] = {
     {"Temperament", kTemperamentChoiceCount, temperamentChoiceTitle, parseTemperamentChoice},
     {"Key", kKeyChoiceCount, keyChoiceTitle, parseKeyChoice},
     {"Display", kTunerDisplayModeCount, displayModeChoiceTitle, parseDisplayModeChoice},
+    {"Strum", kStrumModeCount, strumModeChoiceTitle, parseStrumModeChoice},
 };
 
 static_assert(kLongestChoiceTitleLength < InstrumentParameters::kTextBytes,
@@ -55,6 +56,9 @@ void setStepOf(InstrumentChoice& choice, int32_t field, int32_t step)
     case InstrumentParameters::kDisplay:
         choice.display = TunerDisplayMode(step);
         break;
+    case InstrumentParameters::kStrum:
+        choice.strum = StrumMode(step);
+        break;
     default:
         break;
     }
@@ -82,6 +86,8 @@ int32_t InstrumentParameters::stepOf(const InstrumentChoice& choice, int32_t fie
         return choice.keyPitchClass;
     case kDisplay:
         return int32_t(choice.display);
+    case kStrum:
+        return int32_t(choice.strum);
     default:
         return 0;
     }

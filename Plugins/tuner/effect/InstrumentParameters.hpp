@@ -1,7 +1,7 @@
-// "Tuning", "Capo", "Temperament", "Key" and "Display": the precise tuner's
-// instrument choice as five stepped parameters, one per field of an
-// InstrumentChoice, answered by this one object for the value numbers of
-// Field (the effect maps its host indices onto them).
+// "Tuning", "Capo", "Temperament", "Key", "Display" and "Strum": the
+// precise tuner's instrument choice as six stepped parameters, one per
+// field of an InstrumentChoice, answered by this one object for the value
+// numbers of Field (the effect maps its host indices onto them).
 //
 // Each parameter's 0..1 is divided into its choices' equal steps
 // (StepRange): the host's value is taken to the nearest one, and getValue
@@ -31,8 +31,8 @@ class TunerCore;
 class InstrumentParameters : public Parameter {
 public:
     // Value numbers, in the order of the host indices that follow Reference.
-    enum Field : int32_t { kTuning, kCapo, kTemperament, kKey, kDisplay };
-    static constexpr int32_t kFieldCount = 5;
+    enum Field : int32_t { kTuning, kCapo, kTemperament, kKey, kDisplay, kStrum };
+    static constexpr int32_t kFieldCount = 6;
 
     // Names and displays take up to this many bytes with their terminator.
     // The interface names 8 for parameter strings, but hosts hand over
@@ -42,7 +42,8 @@ public:
     static constexpr int kTextBytes = 24;
 
     // core outlives the parameters; it is told the preset (the default
-    // choice: chromatic, no capo, equal on C, needle and strobe) at once.
+    // choice: chromatic, no capo, equal on C, needle and strobe, strum off)
+    // at once.
     explicit InstrumentParameters(TunerCore& core);
     ~InstrumentParameters() = default;
 

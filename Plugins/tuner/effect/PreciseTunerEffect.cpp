@@ -15,7 +15,7 @@ static_assert(PreciseTunerEffect::kTuningIndex + InstrumentParameters::kFieldCou
 
 PreciseTunerEffect::PreciseTunerEffect(vst2::audioMasterCallback audioMaster)
     : TunerEffect(audioMaster, Identity{kUniqueId, "Tuner Precise", kParameterCount},
-                  createTunerAnalysis(kPreciseAnalysisName)),
+                  createTunerAnalysis(kPreciseAnalysisName), createStrumAnalysis()),
       reference(getAnalysis()),
       instrument(getCore())
 {

@@ -6,9 +6,14 @@
 //
 // Its parameters: "Reference" (index 0), the pitch of A4 its notes are
 // named against, then the instrument's "Tuning", "Capo", "Temperament",
-// "Key" and "Display" (indices 1 to 5, InstrumentParameters). A session
-// saved when Reference was the only parameter restores it and leaves the
-// others at their presets.
+// "Key", "Display" and "Strum" (indices 1 to 6, InstrumentParameters). A
+// session saved with fewer parameters (Reference alone, or before Strum)
+// restores those it has and leaves the others at their presets: Strum
+// "Off".
+//
+// Its core reads strums too (a strum analysis beside the precise one):
+// with Strum "On" and a tuning of at most seven strings, each readout also
+// reads every string at once (ReadoutResult::strum).
 //
 // It is also the InstrumentSettings of its editor: what the user chooses
 // there is set through the parameters as automation, so the host records
@@ -33,7 +38,8 @@ public:
     static constexpr int32_t kTemperamentIndex = 3;
     static constexpr int32_t kKeyIndex = 4;
     static constexpr int32_t kDisplayIndex = 5;
-    static constexpr int32_t kParameterCount = 6;
+    static constexpr int32_t kStrumIndex = 6;
+    static constexpr int32_t kParameterCount = 7;
 
     explicit PreciseTunerEffect(vst2::audioMasterCallback audioMaster);
 

@@ -19,10 +19,11 @@ TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster)
 }
 
 TunerEffect::TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
-                         std::unique_ptr<TunerAnalysis> analysis)
+                         std::unique_ptr<TunerAnalysis> analysis,
+                         std::unique_ptr<StrumAnalyzer> strum)
     : ParameterMap(audioMaster, kProgramCount, identity.parameterCount),
       identity(identity),
-      analyzerModule(switchPresets, std::move(analysis))
+      analyzerModule(switchPresets, std::move(analysis), std::move(strum))
 {
     chunk = nullptr;
     setNumInputs(1);

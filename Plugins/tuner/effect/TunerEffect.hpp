@@ -3,8 +3,9 @@
 // and hands every input sample to its analysis, all through its TunerCore.
 // The editor is created with the effect and runs the core's readouts.
 //
-// "Tuner" runs the StandardAnalysis; a derived effect may run another
-// analysis under an identity of its own (PreciseTunerEffect).
+// "Tuner" runs the StandardAnalysis and reads no strums; a derived effect
+// may run another analysis, and a strum analysis, under an identity of its
+// own (PreciseTunerEffect).
 //
 // Threads: processReplacing on the host's audio thread; everything else on
 // its dispatching thread, never at the same time as processReplacing while
@@ -20,6 +21,7 @@
 
 namespace tuner {
 
+class StrumAnalyzer;
 class TunerAnalysis;
 class TunerCore;
 class TunerEditor;
@@ -72,11 +74,13 @@ protected:
         int32_t parameterCount;
     };
 
-    // analysis: not null; the effect runs it for its whole life. The
-    // effect has no editor until the derived effect's constructor creates
-    // its own (createEditor), when its members are there to be handed over.
+    // analysis: not null; the effect runs it for its whole life. strum:
+    // null, or the strum analysis its core runs beside it. The effect has
+    // no editor until the derived effect's constructor creates its own
+    // (createEditor), when its members are there to be handed over.
     TunerEffect(vst2::audioMasterCallback audioMaster, const Identity& identity,
-                std::unique_ptr<TunerAnalysis> analysis);
+                std::unique_ptr<TunerAnalysis> analysis,
+                std::unique_ptr<StrumAnalyzer> strum = nullptr);
 
     // Creates the effect's editor with make, which answers a new editor
     // (registered with this effect as it is constructed) or null. An editor

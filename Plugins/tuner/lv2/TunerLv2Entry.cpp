@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "lv2/Lv2Features.hpp"
 #include "tuner/analysis/AnalysisChoice.hpp"
@@ -21,22 +22,31 @@ namespace {
 struct TunerKind {
     const char* uri;
     const char* analysisName;
+    bool readsStrums;  // a strum analysis runs beside the analysis
 };
 
 // The precise tuner's ports are known by its URI
 // (lv2uri::hasPreciseTunerPorts).
 constexpr TunerKind kTunerKinds[] = {
-    {lv2uri::kStandardTuner, kStandardAnalysisName},
-    {lv2uri::kPreciseTuner, kPreciseAnalysisName},
+    {lv2uri::kStandardTuner, kStandardAnalysisName, false},
+    {lv2uri::kPreciseTuner, kPreciseAnalysisName, true},
 };
 
-// The analysis of kind, or null when there is no memory for it.
-std::unique_ptr<TunerAnalysis> makeAnalysis(const TunerKind& kind)
+// The analyses of kind; none at all when there is no memory for one.
+struct Analyses {
+    std::unique_ptr<TunerAnalysis> tuner;
+    std::unique_ptr<StrumAnalyzer> strum;
+};
+
+Analyses makeAnalyses(const TunerKind& kind)
 {
     try {
-        return createTunerAnalysis(kind.analysisName);
+        Analyses made;
+        made.strum = kind.readsStrums ? createStrumAnalysis() : nullptr;
+        made.tuner = createTunerAnalysis(kind.analysisName);
+        return made;
     } catch (const std::bad_alloc&) {
-        return nullptr;
+        return {};
     }
 }
 
@@ -65,8 +75,10 @@ LV2_Handle instantiate(const LV2_Descriptor* descriptor, double sampleRateHz, co
         return nullptr;
     const auto* schedule = static_cast<const LV2_Worker_Schedule*>(
         lv2::findFeatureWithCare(features, LV2_WORKER__schedule));
-    auto* plugin = new (std::nothrow) TunerLv2Plugin(
-        makeAnalysis(*kind), sampleRateHz, lv2uri::hasPreciseTunerPorts(descriptor->URI), schedule);
+    Analyses analyses = makeAnalyses(*kind);
+    auto* plugin = new (std::nothrow) TunerLv2Plugin(std::move(analyses.tuner), sampleRateHz,
+                                                     lv2uri::hasPreciseTunerPorts(descriptor->URI),
+                                                     schedule, std::move(analyses.strum));
     if (plugin != nullptr && !plugin->isUsable()) {
         delete plugin;
         plugin = nullptr;

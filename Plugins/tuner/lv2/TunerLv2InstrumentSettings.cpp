@@ -3,26 +3,9 @@
 #include <new>
 #include <string_view>
 
-#include "tuner/analysis/display/Tuning.hpp"
+#include "tuner/analysis/display/Instrument.hpp"
 
 namespace tuner {
-namespace {
-
-// Building the tuning allocates; out of memory (in a host's port event) it
-// counts as chromatic rather than throwing into the host.
-int stringCountOf(int tuningIndex)
-{
-    if (tuningIndex == kChromaticTuningIndex)
-        return 0;
-    try {
-        const ValueOrMessage<Tuning> tuning = Tuning::builtIn(tuningChoiceName(tuningIndex));
-        return tuning ? int(tuning.value->strings().size()) : 0;
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-}
-
-}  // namespace
 
 TunerLv2InstrumentSettings::TunerLv2InstrumentSettings(LV2UI_Write_Function write,
                                                        LV2UI_Controller controller)
@@ -34,25 +17,30 @@ bool TunerLv2InstrumentSettings::portEvent(uint32_t port, float value)
     switch (port) {
     case lv2port::kReference:
         referenceHz = clampReferencePitch(value);
-        return true;
+        break;
     case lv2port::kTuning:
-        setTuningPort(value);
-        return true;
+        ports.tuning = value;
+        break;
     case lv2port::kCapo:
         ports.capo = value;
-        return true;
+        break;
     case lv2port::kTemperament:
         ports.temperament = value;
-        return true;
+        break;
     case lv2port::kKey:
         ports.key = value;
-        return true;
+        break;
     case lv2port::kDisplay:
         ports.display = value;
+        return true;
+    case lv2port::kStrum:
+        ports.strum = value;
         return true;
     default:
         return false;
     }
+    updateTargets();
+    return true;
 }
 
 InstrumentChoice TunerLv2InstrumentSettings::instrumentChoice() const
@@ -81,6 +69,7 @@ void TunerLv2InstrumentSettings::chooseInstrument(const InstrumentChoice& choice
         {lv2port::kTemperament, now.temperament, chosen.temperament},
         {lv2port::kKey, now.key, chosen.key},
         {lv2port::kDisplay, now.display, chosen.display},
+        {lv2port::kStrum, now.strum, chosen.strum},
     };
     for (const auto& field : fields) {
         if (field.chosen != field.now)
@@ -104,10 +93,28 @@ void TunerLv2InstrumentSettings::writePort(uint32_t port, float value)
     portEvent(port, value);
 }
 
-void TunerLv2InstrumentSettings::setTuningPort(float value)
+// Building the instrument allocates; out of memory (in a host's port
+// event) the tuning counts as chromatic rather than throwing into the host.
+void TunerLv2InstrumentSettings::updateTargets()
 {
-    ports.tuning = value;
-    tuningStringCount = stringCountOf(instrumentChoice().tuningIndex);
+    tuningStringCount = 0;
+    for (float& hz : targetsHz)
+        hz = 0.0f;
+    const InstrumentChoice choice = instrumentChoice();
+    if (choice.tuningIndex == kChromaticTuningIndex)
+        return;
+    try {
+        const ValueOrMessage<Instrument> instrument =
+            Instrument::build(InstrumentDefinition::fromChoice(choice), referenceHz);
+        const TuningTargets* targets = instrument ? instrument.value->targets() : nullptr;
+        if (targets == nullptr)
+            return;
+        tuningStringCount = int(targets->targets().size());
+        for (int index = 0; index < tuningStringCount && index < kMostStrumStrings; ++index)
+            targetsHz[index] = float(targets->targets()[std::size_t(index)].frequencyHz);
+    } catch (const std::bad_alloc&) {
+        tuningStringCount = 0;
+    }
 }
 
 }  // namespace tuner

@@ -1,5 +1,6 @@
 // The precise tuner's settings as its LV2 UI keeps them: the plug-in's
-// input ports (reference, tuning, capo, temperament, key, display). The
+// input ports (reference, tuning, capo, temperament, key, display, strum),
+// and the targets of the chosen tuning's strings they give. The
 // host tells the UI their values (port events: at the start, after a
 // session is loaded, after the user changed them in the host's own
 // controls); what the editor chooses goes to the plug-in through the host's
@@ -39,16 +40,22 @@ public:
 
     // The strings of the chosen tuning; 0 when chromatic.
     int stringCount() const { return tuningStringCount; }
+    // Each string's target in Hz, in the tuning's order, as the plug-in
+    // names against it (temperament, key, capo and reference included);
+    // the first stringCount() of them, at most kMostStrumStrings, are set.
+    const float* stringTargetsHz() const { return targetsHz; }
 
 private:
     void writePort(uint32_t port, float value);
-    void setTuningPort(float value);
+    // The string count and targets, again for the settings as they are.
+    void updateTargets();
 
     const LV2UI_Write_Function write;
     const LV2UI_Controller controller;
     lv2port::InstrumentPorts ports;
     float referenceHz = kDefaultReferenceHz;
     int tuningStringCount = 0;
+    float targetsHz[kMostStrumStrings] = {};
 };
 
 }  // namespace tuner

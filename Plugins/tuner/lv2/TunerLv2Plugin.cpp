@@ -29,7 +29,8 @@ static_assert(std::is_trivially_copyable_v<ReadoutReply>, "the host copies repli
 }  // namespace
 
 TunerLv2Plugin::TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysisToRun, double sampleRateHz,
-                               bool hasPreciseTunerPorts, const LV2_Worker_Schedule* schedule)
+                               bool hasPreciseTunerPorts, const LV2_Worker_Schedule* schedule,
+                               std::unique_ptr<StrumAnalyzer> strum)
     : hasPreciseTunerPorts(hasPreciseTunerPorts),
       schedule(schedule),
       readout(sampleRateHz),
@@ -37,7 +38,7 @@ TunerLv2Plugin::TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysisToRun, dou
 {
     if (analysisToRun == nullptr)
         return;
-    core = std::make_unique<TunerCore>(std::move(analysisToRun));
+    core = std::make_unique<TunerCore>(std::move(analysisToRun), std::move(strum));
     core->setSampleRate(float(sampleRateHz));
 }
 
@@ -59,6 +60,10 @@ void TunerLv2Plugin::connectPort(uint32_t port, void* data)
     case lv2port::kReference:
         if (hasPreciseTunerPorts)
             reference = static_cast<const float*>(data);
+        break;
+    case lv2port::kStrum:
+        if (hasPreciseTunerPorts)
+            strumInput = static_cast<const float*>(data);
         break;
     default:
         if (port < lv2port::kStandardPortCount ||
@@ -128,7 +133,8 @@ void TunerLv2Plugin::takeInstrumentChoice()
     };
     const InstrumentChoice choice = lv2port::choiceOfPorts(
         {valueOf(lv2port::kTuning), valueOf(lv2port::kCapo), valueOf(lv2port::kTemperament),
-         valueOf(lv2port::kKey), valueOf(lv2port::kDisplay)});
+         valueOf(lv2port::kKey), valueOf(lv2port::kDisplay),
+         strumInput != nullptr ? *strumInput : 0.0f});
     const uint32_t packed = packInstrumentChoice(choice);
     if (packed == packedChoiceInCore)
         return;
@@ -213,6 +219,13 @@ void TunerLv2Plugin::writeOutputs()
     for (const auto& [port, value] : outputs) {
         if (controls[port] != nullptr)
             *controls[port] = value;
+    }
+    for (int number = 1; number <= kMostStrumStrings; ++number) {
+        const std::size_t at = std::size_t(number - 1);
+        if (float* sounding = controls[lv2port::stringSoundingPort(number)])
+            *sounding = values.stringSounding[at];
+        if (float* deviation = controls[lv2port::stringDeviationPort(number)])
+            *deviation = values.stringDeviation[at];
     }
 }
 

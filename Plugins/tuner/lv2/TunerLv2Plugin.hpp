@@ -12,6 +12,11 @@
 // the audio and the level ports, and the reading ports stay at status
 // "Not" "Active".
 //
+// An instance given a strum analysis (the precise tuner's) reads strums
+// while its strum port is on in a tuning of at most seven strings: the
+// worker's readout reads every string, and workResponse publishes them on
+// the strings' ports.
+//
 // Threads, as LV2 defines them: the constructor, activate, deactivate and
 // the destructor on the host's instantiation thread (they may allocate and
 // lock); connectPort, run and workResponse on the audio thread (they
@@ -40,8 +45,11 @@ public:
     // usable). hasPreciseTunerPorts: the instance has the precise tuner's
     // ports (the reference, the instrument's inputs and outputs).
     // schedule: the host's worker (work:schedule), or null without one.
+    // strum: null, or an idle strum analysis for an instance with the
+    // precise tuner's ports.
     TunerLv2Plugin(std::unique_ptr<TunerAnalysis> analysis, double sampleRateHz,
-                   bool hasPreciseTunerPorts, const LV2_Worker_Schedule* schedule = nullptr);
+                   bool hasPreciseTunerPorts, const LV2_Worker_Schedule* schedule = nullptr,
+                   std::unique_ptr<StrumAnalyzer> strum = nullptr);
     // Waits for a work() call in progress; a host calls no work() after.
     ~TunerLv2Plugin();
     TunerLv2Plugin(const TunerLv2Plugin&) = delete;
@@ -99,9 +107,11 @@ private:
     const float* input = nullptr;
     float* output = nullptr;
     const float* reference = nullptr;
-    // The instrument's input ports, from kFirstInstrumentInput on.
+    // The instrument's input ports, from kFirstInstrumentInput on, and the
+    // strum port, which follows the instrument's outputs.
     const float*
         instrumentInputs[lv2port::kFirstInstrumentOutput - lv2port::kFirstInstrumentInput] = {};
+    const float* strumInput = nullptr;
     // Audio side: the choice last handed to the core, packed; the core
     // rebuilds its instrument only when handed another one.
     uint32_t packedChoiceInCore;

@@ -82,6 +82,13 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
         if (port == shownPort)
             ports.*field = value;
     }
+    for (int number = 1; number <= kMostStrumStrings; ++number) {
+        const std::size_t at = std::size_t(number - 1);
+        if (port == lv2port::stringSoundingPort(number))
+            ports.stringSounding[at] = value;
+        else if (port == lv2port::stringDeviationPort(number))
+            ports.stringDeviation[at] = value;
+    }
 }
 
 int TunerLv2Ui::idle()
@@ -99,7 +106,11 @@ int TunerLv2Ui::idle()
 
 ReadoutResult TunerLv2Ui::readoutOfPorts() const
 {
-    return lv2port::readoutFromPorts(ports, settings ? settings->stringCount() : 0);
+    if (!settings)
+        return lv2port::readoutFromPorts(ports);
+    return lv2port::readoutFromPorts(ports, settings->stringCount(),
+                                     settings->instrumentChoice().strum == StrumMode::On,
+                                     settings->stringTargetsHz());
 }
 
 void TunerLv2Ui::showPorts()

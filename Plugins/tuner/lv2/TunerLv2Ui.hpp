@@ -12,7 +12,9 @@
 // written through the host), for an editor's controls, and rebuilds each
 // reading with the instrument's reading from the string and target ports:
 // the target's note, frequency and deviation as the plug-in named them, the
-// string counted in the tuning the tuning port names.
+// string counted in the tuning the tuning port names; and, while the strum
+// port is on, with the strum reading from the strings' ports (each
+// string's frequency from its deviation and the target the settings know).
 //
 // Threads: everything on the host's UI thread.
 #pragma once

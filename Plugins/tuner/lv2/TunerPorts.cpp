@@ -1,7 +1,9 @@
 #include "tuner/lv2/TunerPorts.hpp"
 
+#include <algorithm>
 #include <cmath>
 
+#include "tuner/analysis/display/Cents.hpp"
 #include "tuner/analysis/display/LevelMeter.hpp"
 #include "tuner/analysis/display/PitchNotation.hpp"
 
@@ -92,6 +94,49 @@ void storeInstrumentReading(const ReadoutResult& result, ReadoutPorts& ports)
     ports.targetDeviation = named ? deviation : 0.0f;
 }
 
+// The strings' ports of a strum reading: all 0 without one. The reading
+// lists strings in the tuning's order, the ports count them back from the
+// last one.
+void storeStrumReading(const ReadoutResult& result, ReadoutPorts& ports)
+{
+    const bool read = result.hasStrumReading && result.strum.active;
+    const int count = read ? std::min(std::max(result.strum.stringCount, 0), kMostStrumStrings) : 0;
+    for (int number = 1; number <= kMostStrumStrings; ++number) {
+        const std::size_t port = std::size_t(number - 1);
+        const StringReading* string =
+            number <= count ? &result.strum.strings[std::size_t(count - number)] : nullptr;
+        const bool sounding = string != nullptr && string->sounding;
+        ports.stringSounding[port] = sounding ? 1.0f : 0.0f;
+        ports.stringDeviation[port] =
+            sounding ? std::fmin(std::fmax(string->deviationCents, -kFurthestStringCents),
+                                 kFurthestStringCents)
+                     : 0.0f;
+    }
+}
+
+// The strum reading the strings' ports give for a tuning of stringCount
+// strings (see readoutFromPorts).
+StrumReading strumReadingOfPorts(const ReadoutPorts& ports, int stringCount, const float* targetsHz)
+{
+    StrumReading reading;
+    reading.active = true;
+    reading.stringCount = stringCount;
+    for (int index = 0; index < stringCount; ++index) {
+        const std::size_t port = std::size_t(stringCount - 1 - index);
+        const float deviation = ports.stringDeviation[port];
+        StringReading& string = reading.strings[std::size_t(index)];
+        string.sounding = ports.stringSounding[port] > 0.5f && !std::isnan(deviation);
+        if (!string.sounding)
+            continue;
+        string.deviationCents =
+            std::fmin(std::fmax(deviation, -kFurthestStringCents), kFurthestStringCents);
+        const float targetHz = targetsHz != nullptr ? targetsHz[index] : 0.0f;
+        string.frequencyHz =
+            targetHz > 0.0f ? float(targetHz * ratioOfCents(string.deviationCents)) : 0.0f;
+    }
+    return reading;
+}
+
 }  // namespace
 
 InstrumentChoice choiceOfPorts(const InstrumentPorts& ports) noexcept
@@ -102,14 +147,15 @@ InstrumentChoice choiceOfPorts(const InstrumentPorts& ports) noexcept
     choice.temperamentIndex = indexOfPortValue(ports.temperament, kTemperamentChoiceCount);
     choice.keyPitchClass = indexOfPortValue(ports.key, kKeyChoiceCount);
     choice.display = TunerDisplayMode(indexOfPortValue(ports.display, kTunerDisplayModeCount));
+    choice.strum = StrumMode(indexOfPortValue(ports.strum, kStrumModeCount));
     return choice;
 }
 
 InstrumentPorts portsOfChoice(const InstrumentChoice& choice)
 {
     const InstrumentChoice c = clampedChoice(choice);
-    return {float(c.tuningIndex), float(c.capoFrets), float(c.temperamentIndex),
-            float(c.keyPitchClass), float(c.display)};
+    return {float(c.tuningIndex),   float(c.capoFrets), float(c.temperamentIndex),
+            float(c.keyPitchClass), float(c.display),   float(c.strum)};
 }
 
 void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float peak,
@@ -117,6 +163,7 @@ void storeReadout(const ReadoutResult& result, float shownFrequencyHz, float pea
 {
     ports.level = result.meterValue;
     ports.levelDbfs = levelInDbfs(peak);
+    storeStrumReading(result, ports);
     if (result.kind == ReadoutKind::Nothing)
         return;
     ports.status = float(result.status);
@@ -143,9 +190,14 @@ void storeLevel(float peak, ReadoutPorts& ports)
     ports.levelDbfs = levelInDbfs(peak);
 }
 
-ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount)
+ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount, bool strumIsOn,
+                               const float* targetsHz)
 {
     ReadoutResult result;
+    if (strumIsOn && stringCount >= 1 && stringCount <= kMostStrumStrings) {
+        result.hasStrumReading = true;
+        result.strum = strumReadingOfPorts(ports, stringCount, targetsHz);
+    }
     result.meterValue =
         std::isfinite(ports.level) ? std::fmin(std::fmax(ports.level, 0.0f), 1.0f) : 0.0f;
     const long code = wholeNumberOf(ports.status, kReadoutStatusCount);

@@ -7,16 +7,25 @@
 // them, whatever reference the plug-in named the note against.
 //
 // The precise tuner has more: the reference and the instrument (tuning,
-// capo, temperament, key, display) as input ports, which hosts save with
-// the session as they save every input control, and the reading as the
-// instrument tuner names it (string, target, deviation from the target) as
-// output ports. New ports only ever come after the existing ones, so that
-// saved sessions keep their values.
+// capo, temperament, key, display, strum) as input ports, which hosts save
+// with the session as they save every input control, and the reading as
+// the instrument tuner names it (string, target, deviation from the target)
+// as output ports; and, while strum is on, every string of the tuning at
+// once: whether it sounds and its deviation from its target, a pair of
+// output ports per string. New ports only ever come after the existing
+// ones, so that saved sessions keep their values (a session from before
+// the strum port loads with strum off, its default).
+//
+// The strings' ports count strings as players do, as the string port
+// does: string 1 is the last string the tuning lists (a guitar's high E),
+// string 6 of a guitar its low E; a tuning of four strings uses strings 1
+// to 4 and leaves 5 to 7 not sounding.
 //
 // The indices and symbols must match tonewise.ttl.in and the Turtle
 // TunerLv2Turtle writes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "tuner/analysis/display/InstrumentChoice.hpp"
@@ -48,18 +57,41 @@ enum Port : uint32_t {
     kTargetNote = 17,       // the target's MIDI note number (A4 = 69)
     kTargetFrequency = 18,  // the target in Hz, temperament and offsets included
     kTargetDeviation = 19,  // cents from the target, within +-kFurthestTargetCents
+    // Input, precise tuner only: a StrumMode, 0 off, 1 on.
+    kStrum = 20,
+    // Outputs, precise tuner only, two per string from here on (see
+    // stringSoundingPort, stringDeviationPort); all 0 while no strum is read.
+    kFirstStringOutput = 21,
 };
 constexpr uint32_t kStandardPortCount = 10;
 constexpr uint32_t kPortCountWithReference = 11;
-constexpr uint32_t kPreciseTunerPortCount = 20;
+constexpr uint32_t kPortsPerString = 2;
+constexpr uint32_t kPreciseTunerPortCount =
+    kFirstStringOutput + kPortsPerString * kMostStrumStrings;
 constexpr uint32_t kFirstInstrumentInput = kTuning;
 constexpr uint32_t kFirstInstrumentOutput = kString;
+
+// The ports of string stringNumber (1 .. kMostStrumStrings, as players
+// count): 1 while it sounds, else 0; and its deviation from its target in
+// cents, within +-kFurthestStringCents (0 while it does not sound).
+constexpr uint32_t stringSoundingPort(int stringNumber)
+{
+    return kFirstStringOutput + kPortsPerString * uint32_t(stringNumber - 1);
+}
+constexpr uint32_t stringDeviationPort(int stringNumber)
+{
+    return stringSoundingPort(stringNumber) + 1;
+}
+static_assert(stringDeviationPort(kMostStrumStrings) + 1 == kPreciseTunerPortCount,
+              "the strings' ports are the last");
 
 constexpr float kLowestLevelDbfs = -90.0f;
 constexpr float kHighestLevelDbfs = 6.0f;
 // Five octaves: more than lies between any string of a built-in tuning (a
 // capo included) and any pitch the precise analysis reads (27.5..1700 Hz).
 constexpr float kFurthestTargetCents = 6000.0f;
+// A semitone: more than a strum analysis searches around any string.
+constexpr float kFurthestStringCents = 100.0f;
 constexpr int kHighestMidiNote = 127;
 
 // The output control values of one readout, in port order.
@@ -77,6 +109,9 @@ struct ReadoutPorts {
     float targetNote = 0.0f;
     float targetFrequency = 0.0f;
     float targetDeviation = 0.0f;
+    // By string number as players count, less one (string 1 first).
+    std::array<float, kMostStrumStrings> stringSounding{};
+    std::array<float, kMostStrumStrings> stringDeviation{};
 };
 
 // The instrument's input control values, in port order.
@@ -86,6 +121,7 @@ struct InstrumentPorts {
     float temperament = 0.0f;
     float key = 0.0f;
     float display = 0.0f;
+    float strum = 0.0f;
 };
 
 // The choice the ports make: each value rounded to the nearest whole number
@@ -95,8 +131,9 @@ InstrumentChoice choiceOfPorts(const InstrumentPorts& ports) noexcept;
 // The port values of a choice, taken into its ranges first.
 InstrumentPorts portsOfChoice(const InstrumentChoice& choice);
 
-// Takes one readout into ports: the level always; status, frequency, note
-// and the instrument's reading only for a status or a reading
+// Takes one readout into ports: the level and the strings' ports always
+// (from the strum reading, all 0 without one); status, frequency, note and
+// the instrument's reading only for a status or a reading
 // (ReadoutKind::Nothing leaves them as they were). shownFrequencyHz is the
 // analysis's frequency on display after the readout, peak the linear input
 // level the readout was given. No allocation, no system call: the audio
@@ -124,6 +161,15 @@ void storeLevel(float peak, ReadoutPorts& ports);
 // reads as chromatic, strings 1..stringCount as that string (stringIndex
 // counted back from the last one), any other (a reading of a tuning since
 // changed) as no instrument reading.
-ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount = 0);
+//
+// Whatever the status, the readout has a strum reading (hasStrumReading,
+// active) when strumIsOn and the tuning has 1 to kMostStrumStrings
+// strings: each string of it, in the tuning's order, sounding when its
+// sounding port is above 0.5, with its deviation (taken into
+// +-kFurthestStringCents, not a number reading as not sounding) and the
+// frequency that deviation gives from the string's target in
+// targetsHz (tuning order; 0 where the caller knows none).
+ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount = 0,
+                               bool strumIsOn = false, const float* targetsHz = nullptr);
 
 }  // namespace tuner::lv2port

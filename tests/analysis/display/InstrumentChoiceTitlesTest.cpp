@@ -31,6 +31,7 @@ const Field kFields[] = {
     {"Temperament", kTemperamentChoiceCount, temperamentChoiceTitle, parseTemperamentChoice},
     {"Key", kKeyChoiceCount, keyChoiceTitle, parseKeyChoice},
     {"Display", kTunerDisplayModeCount, displayModeChoiceTitle, parseDisplayModeChoice},
+    {"Strum", kStrumModeCount, strumModeChoiceTitle, parseStrumModeChoice},
 };
 
 class ChoiceTitles : public ::testing::TestWithParam<Field> {};
@@ -67,12 +68,14 @@ TEST(ChoiceTitles, TheLongestTitleIsAsLongAsPromised)
     EXPECT_EQ(longest, kLongestChoiceTitleLength);
 }
 
-TEST(ChoiceTitles, NamesTheDisplayModesAsTheirModes)
+TEST(ChoiceTitles, NamesTheDisplayAndStrumModesAsTheirModes)
 {
     EXPECT_STREQ(displayModeChoiceTitle(int(TunerDisplayMode::NeedleAndStrobe)),
                  "Needle and strobe");
     EXPECT_STREQ(displayModeChoiceTitle(int(TunerDisplayMode::Needle)), "Needle");
     EXPECT_STREQ(displayModeChoiceTitle(int(TunerDisplayMode::Strobe)), "Strobe");
+    EXPECT_STREQ(strumModeChoiceTitle(int(StrumMode::Off)), "Off");
+    EXPECT_STREQ(strumModeChoiceTitle(int(StrumMode::On)), "On");
 }
 
 TEST(ChoiceTitles, ReadsTypedTextLoosely)
@@ -113,6 +116,12 @@ TEST(ChoiceTitles, ReadsTypedTextLoosely)
         {parseDisplayModeChoice, "needle-and-strobe", 0},
         {parseDisplayModeChoice, "NEEDLE", 1},
         {parseDisplayModeChoice, "strobe ", 2},
+        {parseStrumModeChoice, "off", 0},
+        {parseStrumModeChoice, " ON", 1},
+        {parseStrumModeChoice, "oN ", 1},
+        {parseStrumModeChoice, "1", -1},
+        {parseStrumModeChoice, "yes", -1},
+        {parseStrumModeChoice, "Onn", -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.parse(c.text), c.index) << '"' << c.text << '"';

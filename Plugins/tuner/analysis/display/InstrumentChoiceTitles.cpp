@@ -142,6 +142,13 @@ const char* displayModeChoiceTitle(int displayMode)
     return displayModeName(TunerDisplayMode(displayMode));
 }
 
+const char* strumModeChoiceTitle(int strumMode)
+{
+    if (strumMode < 0 || strumMode >= kStrumModeCount)
+        return "";
+    return strumModeName(StrumMode(strumMode));
+}
+
 int parseTuningChoice(std::string_view text)
 {
     return indexMatching(text, kTuningTitles, tuningChoiceName);
@@ -183,6 +190,14 @@ int parseDisplayModeChoice(std::string_view text)
 {
     for (int mode = 0; mode < kTunerDisplayModeCount; ++mode)
         if (sameWords(text, displayModeName(TunerDisplayMode(mode))))
+            return mode;
+    return -1;
+}
+
+int parseStrumModeChoice(std::string_view text)
+{
+    for (int mode = 0; mode < kStrumModeCount; ++mode)
+        if (sameWords(text, strumModeName(StrumMode(mode))))
             return mode;
     return -1;
 }

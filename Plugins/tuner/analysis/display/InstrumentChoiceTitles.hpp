@@ -1,7 +1,8 @@
 // The words a user reads for each part of an InstrumentChoice, wherever a
 // list or a host shows one: "Guitar drop D" for the tuning guitar-drop-d,
-// "2 frets", "Werckmeister III", "C#", and displayModeName's "Needle and
-// strobe"; and the way back from such words to the choice.
+// "2 frets", "Werckmeister III", "C#", displayModeName's "Needle and
+// strobe" and strumModeName's "On"; and the way back from such words to the
+// choice.
 //
 // Titles are constants of at most kLongestChoiceTitleLength characters, out
 // of range indices give "". The parsers take a title or a command-line name
@@ -30,6 +31,8 @@ const char* temperamentChoiceTitle(int temperamentIndex);
 const char* keyChoiceTitle(int keyPitchClass);
 // displayModeName's words, by the mode's number.
 const char* displayModeChoiceTitle(int displayMode);
+// strumModeName's words, by the mode's number: "Off", "On".
+const char* strumModeChoiceTitle(int strumMode);
 
 // A title or a command-line name: "Guitar drop D", "guitar-drop-d".
 int parseTuningChoice(std::string_view text);
@@ -43,5 +46,7 @@ int parseTemperamentChoice(std::string_view text);
 int parseKeyChoice(std::string_view text);
 // "Needle and strobe", "Needle", "Strobe" (or "needle-and-strobe").
 int parseDisplayModeChoice(std::string_view text);
+// "Off" or "On", in any case.
+int parseStrumModeChoice(std::string_view text);
 
 }  // namespace tuner

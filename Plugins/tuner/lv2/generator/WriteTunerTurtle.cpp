@@ -1,13 +1,16 @@
 // Writes the bundle's tonewise.ttl from its template, with the precise
-// tuner's instrument ports in place of @TONEWISE_LV2_INSTRUMENT_PORTS@:
+// tuner's instrument ports (the strum's too) in place of
+// @TONEWISE_LV2_INSTRUMENT_PORTS@:
 //
 //   tuner-write-lv2-turtle TEMPLATE OUTPUT
 //
 // The build runs it (Plugins/tuner/lv2/CMakeLists.txt). The ports come from
 // the code's own tables: indices from TunerPorts.hpp, the tunings'
 // and temperaments' names and their order from InstrumentChoice, the keys'
-// names from PitchNotation, the display modes' from displayModeName; so
-// the scale points a host shows always name what the plug-in reads.
+// names from PitchNotation, the display and strum modes' from
+// displayModeName and strumModeName, the strings' ports from
+// kMostStrumStrings; so the scale points a host shows always name what the
+// plug-in reads.
 // Exits 1 with a message when a file cannot be read or written, or the
 // template lacks the placeholder.
 #include <fstream>
@@ -16,6 +19,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tuner/analysis/display/InstrumentChoice.hpp"
@@ -40,6 +44,7 @@ struct ControlPort {
     double maximum;
     std::string unit;                 // "" for none, else a units: name
     std::vector<std::string> labels;  // an enumeration's, by value from 0
+    bool isToggled = false;           // 0 or 1 only
 };
 
 // A Turtle string: the labels are the code's names, which hold no quote or
@@ -142,7 +147,53 @@ std::vector<ControlPort> instrumentPorts()
          kFurthestTargetCents,
          "cent",
          {}},
+        {true, kStrum, "strum", "Strum",
+         "On reads every string of the tuning at once, as a strum sounds them; for tunings of up "
+         "to 7 strings.",
+         true, 0, kStrumModeCount - 1, "", labels(kStrumModeCount, strumModeChoiceTitle)},
     };
+}
+
+// Two outputs per string, string_N_sounding and string_N_deviation, N
+// counted as players count strings.
+std::vector<ControlPort> stringPorts()
+{
+    using namespace tuner::lv2port;
+    std::vector<ControlPort> ports;
+    for (int number = 1; number <= kMostStrumStrings; ++number) {
+        const std::string n = std::to_string(number);
+        const std::string which =
+            "String " + n +
+            " as players count strings: 1 is the last string the tuning lists (a guitar's high "
+            "E), 6 a six-string guitar's low E.";
+        ControlPort sounding{false,
+                             stringSoundingPort(number),
+                             "string_" + n + "_sounding",
+                             "String " + n + " sounding",
+                             "1 while a strum is read and string " + n + " sounds, else 0. " +
+                                 which,
+                             true,
+                             0,
+                             1,
+                             "",
+                             {}};
+        sounding.isToggled = true;
+        ports.push_back(sounding);
+        ports.push_back({false,
+                         stringDeviationPort(number),
+                         "string_" + n + "_deviation",
+                         "String " + n + " deviation",
+                         "Cents of string " + n +
+                             " from its target while it sounds in a strum, else 0; negative is "
+                             "flat. " +
+                             which,
+                         false,
+                         -kFurthestStringCents,
+                         kFurthestStringCents,
+                         "cent",
+                         {}});
+    }
+    return ports;
 }
 
 void writePort(std::ostream& out, const ControlPort& port)
@@ -153,7 +204,9 @@ void writePort(std::ostream& out, const ControlPort& port)
     out << "        lv2:symbol " << turtleString(port.symbol) << " ;\n";
     out << "        lv2:name " << turtleString(port.name) << " ;\n";
     out << "        rdfs:comment " << turtleString(port.comment) << " ;\n";
-    if (!port.labels.empty())
+    if (port.isToggled)
+        out << "        lv2:portProperty lv2:toggled ;\n";
+    else if (!port.labels.empty())
         out << "        lv2:portProperty lv2:integer, lv2:enumeration ;\n";
     else if (port.isInteger)
         out << "        lv2:portProperty lv2:integer ;\n";
@@ -172,7 +225,9 @@ void writePort(std::ostream& out, const ControlPort& port)
 std::string instrumentPortsTurtle()
 {
     std::ostringstream out;
-    const std::vector<ControlPort> ports = instrumentPorts();
+    std::vector<ControlPort> ports = instrumentPorts();
+    for (ControlPort& port : stringPorts())
+        ports.push_back(std::move(port));
     for (std::size_t i = 0; i < ports.size(); ++i) {
         if (i > 0)
             out << " , ";
