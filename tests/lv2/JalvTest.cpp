@@ -212,6 +212,23 @@ protected:
         EXPECT_EQ(write(commandFd, text.data(), text.size()), ssize_t(text.size())) << line;
     }
 
+    // Runs jalv.gtk3 with the plug-in of uri and its UI on xvfb (started
+    // here, at scale 1), plays the tone and waits until the ports read
+    // 440 Hz, and two readouts more for the UI's 100 ms rhythm and jalv's
+    // updates.
+    void showInTheGtkHost(testsupport::XvfbServer& xvfb, const char* uri)
+    {
+        ASSERT_TRUE(xvfb.Start());
+        environment["DISPLAY"] = xvfb.display();
+        environment["GDK_SCALE"] = "1";
+        host = start("host", {"/usr/bin/jalv.gtk3", "--print-controls",
+                              "--jack-name=" + std::string(kClientName), "--exact-jack-name", uri});
+        playTone();
+        ASSERT_TRUE(waitForA440())
+            << ReadFile(log("host.out")).substr(0, 2000) << ReadFile(log("host.err"));
+        usleep(300 * 1000);
+    }
+
     // Asks the console jalv to print the output ports, and gives it the
     // time to.
     void askForMonitors()
@@ -337,16 +354,9 @@ EditorOnScreen findEditor(Display* display, int width, int height)
 TEST_F(JalvRunsTheTuner, InItsGtkHostShowsTheEditorWithTheNeedleAtTheCentre)
 {
     testsupport::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.Start());
-    environment["DISPLAY"] = xvfb.display();
-    host = start("host", {"/usr/bin/jalv.gtk3", "--print-controls",
-                          "--jack-name=" + std::string(kClientName), "--exact-jack-name",
-                          tuner::lv2uri::kStandardTuner});
-    playTone();
-    ASSERT_TRUE(waitForA440()) << ReadFile(log("host.out")).substr(0, 2000)
-                               << ReadFile(log("host.err"));
-    // Two readouts more, for the UI's 100 ms rhythm and jalv's updates.
-    usleep(300 * 1000);
+    showInTheGtkHost(xvfb, tuner::lv2uri::kStandardTuner);
+    if (HasFatalFailure())
+        return;
 
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
@@ -397,16 +407,9 @@ TEST_F(JalvRunsTheTuner, InItsGtkHostShowsThePreciseEditorWhoseClicksSetThePlugi
     constexpr int kNeedleRow = 48;  // in the needle meter, above its scale's figures
     constexpr int kCentreX = kWidth / 2;
     testsupport::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.Start());
-    environment["DISPLAY"] = xvfb.display();
-    environment["GDK_SCALE"] = "1";
-    host = start("host", {"/usr/bin/jalv.gtk3", "--print-controls",
-                          "--jack-name=" + std::string(kClientName), "--exact-jack-name",
-                          tuner::lv2uri::kPreciseTuner});
-    playTone();
-    ASSERT_TRUE(waitForA440()) << ReadFile(log("host.out")).substr(0, 2000)
-                               << ReadFile(log("host.err"));
-    usleep(300 * 1000);  // two readouts more, for the UI's rhythm
+    showInTheGtkHost(xvfb, tuner::lv2uri::kPreciseTuner);
+    if (HasFatalFailure())
+        return;
 
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
