@@ -14,7 +14,9 @@
 // and rebuilds each reading with the instrument's reading from the string
 // and target ports: the target's note, frequency and deviation as the
 // plug-in named them, the string counted in the tuning the tuning port
-// names. A setting's port event reaches the editor at once (its
+// names. (A host that sends no target ports leaves the precise editor to
+// name the note itself, against the reference port's value.) A setting's
+// port event reaches the editor at once (its
 // setParameter), not only at the next readout. The editor's strobe moves by
 // the UI's clock.
 //
