@@ -28,6 +28,8 @@
 #include "tuner/analysis/display/InstrumentChoice.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 #include "tuner/resources/TunerPalette.hpp"
+// After GoogleTest, whose names Xlib's macros would replace.
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -224,6 +226,23 @@ protected:
         EXPECT_EQ(write(commandFd, text.data(), text.size()), ssize_t(text.size())) << line;
     }
 
+    // Runs jalv.gtk3 with the plug-in of uri and its UI on xvfb (started
+    // here, at scale 1), plays the tone and waits until the ports read
+    // 440 Hz, and two readouts more for the UI's 100 ms rhythm and jalv's
+    // updates.
+    void showInTheGtkHost(testsupport::XvfbServer& xvfb, const char* uri)
+    {
+        ASSERT_TRUE(xvfb.Start());
+        environment["DISPLAY"] = xvfb.display();
+        environment["GDK_SCALE"] = "1";
+        host = start("host", {"/usr/bin/jalv.gtk3", "--print-controls",
+                              "--jack-name=" + std::string(kClientName), "--exact-jack-name", uri});
+        playTone();
+        ASSERT_TRUE(waitForA440())
+            << ReadFile(log("host.out")).substr(0, 2000) << ReadFile(log("host.err"));
+        usleep(300 * 1000);
+    }
+
     // Asks the console jalv to print the output ports, and gives it the
     // time to.
     void askForMonitors()
@@ -321,9 +340,10 @@ int ignoreXError(Display*, XErrorEvent*)
     return 0;
 }
 
-// The windows under window that have the editor's size and no children of
-// their own: the editor's window, which jalv's GTK side embeds.
-void findEditorWindows(Display* display, Window window, std::vector<Window>& found)
+// The windows under window of width x height with no children of their
+// own: the editor's window, which jalv's GTK side embeds.
+void findEditorWindows(Display* display, Window window, int width, int height,
+                       std::vector<Window>& found)
 {
     Window root = 0;
     Window parent = 0;
@@ -333,42 +353,50 @@ void findEditorWindows(Display* display, Window window, std::vector<Window>& fou
         return;
     XWindowAttributes attributes{};
     if (count == 0 && XGetWindowAttributes(display, window, &attributes) != 0 &&
-        attributes.width == 240 && attributes.height == 113 && attributes.map_state == IsViewable)
+        attributes.width == width && attributes.height == height &&
+        attributes.map_state == IsViewable)
         found.push_back(window);
     for (unsigned int i = 0; i < count; ++i)
-        findEditorWindows(display, children[i], found);
+        findEditorWindows(display, children[i], width, height, found);
     if (children != nullptr)
         XFree(children);
+}
+
+// The editor's window on the display of jalv.gtk3, found by its size, and
+// a picture of it; nothing when there is not exactly one such window.
+struct EditorOnScreen {
+    Window window = 0;
+    guitest::Screenshot shot;
+};
+
+EditorOnScreen findEditor(Display* display, int width, int height)
+{
+    XErrorHandler previous = XSetErrorHandler(ignoreXError);
+    std::vector<Window> editors;
+    findEditorWindows(display, DefaultRootWindow(display), width, height, editors);
+    EditorOnScreen found;
+    if (editors.size() == 1) {
+        found.window = editors.front();
+        found.shot = guitest::screenshotOfWindow(display, found.window, width, height);
+    }
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return found;
 }
 
 TEST_F(JalvRunsTheTuner, InItsGtkHostShowsTheEditorWithTheNeedleAtTheCentre)
 {
     testsupport::XvfbServer xvfb;
-    ASSERT_TRUE(xvfb.Start());
-    environment["DISPLAY"] = xvfb.display();
-    host = start("host", {"/usr/bin/jalv.gtk3", "--print-controls",
-                          "--jack-name=" + std::string(kClientName), "--exact-jack-name",
-                          tuner::lv2uri::kStandardTuner});
-    playTone();
-    ASSERT_TRUE(waitForA440()) << ReadFile(log("host.out")).substr(0, 2000)
-                               << ReadFile(log("host.err"));
-    // Two readouts more, for the UI's 100 ms rhythm and jalv's updates.
-    usleep(300 * 1000);
+    showInTheGtkHost(xvfb, tuner::lv2uri::kStandardTuner);
+    if (HasFatalFailure())
+        return;
 
     Display* display = XOpenDisplay(xvfb.display().c_str());
     ASSERT_NE(display, nullptr);
-    XErrorHandler previous = XSetErrorHandler(ignoreXError);
-    std::vector<Window> editors;
-    findEditorWindows(display, DefaultRootWindow(display), editors);
-    guitest::Screenshot shot;
-    if (editors.size() == 1)
-        shot = guitest::screenshotOfWindow(display, editors.front(), 240, 113);
-    XSync(display, False);
-    XSetErrorHandler(previous);
+    const guitest::Screenshot shot = findEditor(display, 240, 113).shot;
     XCloseDisplay(display);
 
-    ASSERT_EQ(editors.size(), 1u) << "jalv.gtk3 shows no editor";
-    ASSERT_EQ(shot.width, 240);
+    ASSERT_EQ(shot.width, 240) << "jalv.gtk3 shows no editor";
     shot.writeImage(std::string(SCREENSHOT_DIR) + "/jalv-gtk3-440Hz.png");
     using namespace tuner::palette;
     EXPECT_EQ(shot.at(2, 2), kEditorGrey);
@@ -388,6 +416,79 @@ TEST_F(JalvRunsTheTuner, InItsGtkHostShowsTheEditorWithTheNeedleAtTheCentre)
         EXPECT_GT(white, 20) << "no text in the line at " << left;
     }
     expectA440(ReadFile(log("host.out")));
+}
+
+// The columns of row y between left and right in colour.
+int pixelsOfColour(const guitest::Screenshot& shot, int y, int left, int right,
+                   const gui::CColor& colour)
+{
+    int count = 0;
+    for (int x = left; x < right; ++x)
+        count += shot.at(x, y) == colour;
+    return count;
+}
+
+// "Tuner Precise" in jalv.gtk3 shows the precise editor (440 x 220) with
+// the needle in tune at its centre for the 440 Hz tone. A click of the
+// server's pointer on its reference's 1 Hz "+" reaches the editor in the
+// window jalv embeds it in: the plug-in, told 441 Hz through jalv, reads
+// the tone 3.93 cents flat, and the editor's needle leaves the centre, red.
+TEST_F(JalvRunsTheTuner, InItsGtkHostShowsThePreciseEditorWhoseClicksSetThePlugin)
+{
+    constexpr int kWidth = 440;
+    constexpr int kHeight = 220;
+    constexpr int kNeedleRow = 48;  // in the needle meter, above its scale's figures
+    constexpr int kCentreX = kWidth / 2;
+    testsupport::XvfbServer xvfb;
+    showInTheGtkHost(xvfb, tuner::lv2uri::kPreciseTuner);
+    if (HasFatalFailure())
+        return;
+
+    Display* display = XOpenDisplay(xvfb.display().c_str());
+    ASSERT_NE(display, nullptr);
+    const EditorOnScreen tuned = findEditor(display, kWidth, kHeight);
+    if (tuned.shot.width == kWidth)
+        tuned.shot.writeImage(std::string(SCREENSHOT_DIR) + "/jalv-gtk3-precise-440Hz.png");
+    using namespace tuner::palette;
+    EXPECT_EQ(tuned.shot.width, kWidth) << "jalv.gtk3 shows no precise editor";
+    EXPECT_EQ(tuned.shot.at(2, 2), kEditorGrey);
+    EXPECT_EQ(tuned.shot.at(kCentreX, kNeedleRow), kNeedleInTune) << "the needle at the centre";
+    EXPECT_EQ(pixelsOfColour(tuned.shot, kNeedleRow, 24, 417, kNeedleOutOfTune), 0);
+
+    // The coarse reference step's "+", its right half, at (194..230, 194..212).
+    int errorBase = 0, eventBase = 0, major = 0, minor = 0;
+    bool clicked = false;
+    if (tuned.window != 0 && XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        int rootX = 0;
+        int rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display, tuned.window, DefaultRootWindow(display), 227, 199, &rootX,
+                              &rootY, &child);
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+        XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+        XSync(display, False);
+        clicked = true;
+    }
+    ASSERT_TRUE(clicked) << "no window or no XTEST";
+    const bool flat = WaitUntil(
+        [&] {
+            const std::optional<float> deviation =
+                lastValue(ReadFile(log("host.out")), "deviation");
+            return deviation && std::fabs(*deviation + 3.93f) < 0.5f;
+        },
+        20s);
+    EXPECT_TRUE(flat) << "the plug-in was not told 441 Hz:\n"
+                      << ReadFile(log("host.out")).substr(0, 4000) << ReadFile(log("host.err"));
+    usleep(300 * 1000);
+    const EditorOnScreen flatShot = findEditor(display, kWidth, kHeight);
+    XCloseDisplay(display);
+    ASSERT_EQ(flatShot.shot.width, kWidth);
+    if (flat)
+        flatShot.shot.writeImage(std::string(SCREENSHOT_DIR) + "/jalv-gtk3-precise-441Hz.png");
+    EXPECT_NE(flatShot.shot.at(kCentreX, kNeedleRow), kNeedleInTune) << "the needle stayed";
+    EXPECT_GT(pixelsOfColour(flatShot.shot, kNeedleRow, 24, kCentreX, kNeedleOutOfTune), 0)
+        << "no red needle left of the centre";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "HostWrites.hpp"
 #include "tuner/lv2/TunerLv2InstrumentSettings.hpp"
 #include "tuner/lv2/TunerLv2Ui.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
@@ -21,22 +22,8 @@ namespace {
 using namespace tuner;
 using namespace tuner::lv2port;
 
-// What the host was asked to write, port and value, in order.
-struct HostWrites {
-    std::vector<std::pair<uint32_t, float>> writes;
-    int badFormats = 0;
-};
-
-void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t bufferSize, uint32_t protocol,
-                 const void* buffer)
-{
-    auto* host = static_cast<HostWrites*>(controller);
-    if (bufferSize != sizeof(float) || protocol != 0) {
-        ++host->badFormats;
-        return;
-    }
-    host->writes.emplace_back(port, *static_cast<const float*>(buffer));
-}
+using lv2test::HostWrites;
+using lv2test::recordWrite;
 
 InstrumentChoice choiceOf(const char* tuning, int capo, const char* temperament, int key,
                           TunerDisplayMode display, StrumMode strum = StrumMode::Off)

@@ -8,6 +8,10 @@
 
 // Before Xlib (X11TestWindow.hpp), whose Status macro would rename the
 // readout's ReadoutKind::Status.
+#include "tuner/editor/CPreciseNeedleMeter.hpp"
+#include "tuner/editor/CStringRow.hpp"
+#include "tuner/editor/CStrobeBand.hpp"
+#include "tuner/editor/PreciseTunerEditor.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 #include "tuner/lv2/TunerLv2Ui.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
@@ -15,15 +19,29 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "DesktopScale.hpp"
+#include "HostWrites.hpp"
 #include "Lv2Bundle.hpp"
 #include "PluginLoader.hpp"
 #include "X11TestWindow.hpp"
+#include "gui/CChoiceControl.hpp"
+#include "gui/CPopupList.hpp"
+#include "gui/CStepControl.hpp"
+#include "gui/CTextEdit.hpp"
 #include "tests/support/XvfbServer.hpp"
+#include "tuner/lv2/TunerLv2InstrumentSettings.hpp"
 #include "tuner/lv2/TunerUris.hpp"
 #include "tuner/resources/TunerPalette.hpp"
+// After GoogleTest, whose names Xlib's macros would replace.
+#include <X11/extensions/XTest.h>
 
 namespace {
 
@@ -118,10 +136,15 @@ constexpr unsigned kEveryFeature = kParent | kResize | kIdle;
 // A host's window on a private X server, for a UI to be opened in.
 class InAHostWindow : public ::testing::Test {
 protected:
+    // hostScale: the screen and the host's window hostScale times as large,
+    // for an editor at that display scale.
+    explicit InAHostWindow(int hostScale = 1) : hostScale(hostScale) {}
+
     void SetUp() override
     {
-        ASSERT_TRUE(server.Start());
-        parent = std::make_unique<guitest::X11TestWindow>(300, 150, kHostColour);
+        ASSERT_TRUE(server.Start(24, hostScale));
+        parent = std::make_unique<guitest::X11TestWindow>(hostWidth * hostScale,
+                                                          hostHeight * hostScale, kHostColour);
         ASSERT_TRUE(parent->isOpen());
         errorsBefore = guitest::X11TestWindow::errorCount();
     }
@@ -134,6 +157,11 @@ protected:
         EXPECT_EQ(guitest::X11TestWindow::errorCount(), errorsBefore) << "X errors";
     }
 
+    const int hostScale;
+    // The host's window at scale 1: room for the standard editor, or for
+    // the precise one.
+    int hostWidth = 300;
+    int hostHeight = 150;
     testsupport::XvfbServer server;
     std::unique_ptr<guitest::X11TestWindow> parent;
     int errorsBefore = 0;
@@ -141,6 +169,8 @@ protected:
 
 class TunerLv2Ui : public InAHostWindow {
 protected:
+    explicit TunerLv2Ui(int hostScale = 1) : InAHostWindow(hostScale) {}
+
     void SetUp() override
     {
         InAHostWindow::SetUp();
@@ -239,13 +269,11 @@ TEST_F(TunerLv2Ui, NeedsAParentWindowAndTheIdleCallsButNotTheResizing)
     }
 }
 
-// A host that tells the UI only the output ports it asks for, never the
-// reference the plug-in names notes against: the UI shows the plug-in's
-// own reading, the picture of the editor shown that reading. 440 Hz is an
-// A# 1.27 cents sharp against the precise tuner's 415 Hz, the needle 2
-// pixels right of the centre; the standard tuner has no reference port,
-// ignores the value and names an A (its 439.9 Hz 0.4 cents flat, the
-// needle a pixel left of the centre).
+// A host that tells the UI only the output ports it asks for: the UI shows
+// the plug-in's own reading, the picture of the editor shown that reading.
+// The standard tuner has no reference port, ignores a value set there and
+// names 440 Hz an A (its 439.9 Hz 0.4 cents flat, the needle a pixel left
+// of the centre). (The precise tuner's editor: PreciseTunerLv2UiOnAClock.)
 TEST_F(TunerLv2Ui, ShowsThePluginsReadingToAHostThatNeverSendsTheReference)
 {
     const struct {
@@ -255,7 +283,6 @@ TEST_F(TunerLv2Ui, ShowsThePluginsReadingToAHostThatNeverSendsTheReference)
         const char* noteName;
         int needleX;
     } rows[] = {
-        {tuner::lv2uri::kPreciseTuner, kPortCountWithReference, 415.0f, "A#", 122},
         {tuner::lv2uri::kStandardTuner, kPortCountWithReference, 440.0f, "A ", 119},
     };
     lv2test::Lv2Library pluginLibrary("tonewise.so");
@@ -477,5 +504,312 @@ TEST_F(TunerLv2UiOnAClock, ShowsThePictureOfTheVstEditorForTheSameAudio)
         lv2Picture.writeImage(std::string(SCREENSHOT_DIR) + "/lv2-ui.png");
     }
 }
+
+// --- The precise tuner's UI: the precise editor ---
+
+constexpr int kPreciseWidth = tuner::PreciseTunerEditor::kWidth;
+constexpr int kPreciseHeight = tuner::PreciseTunerEditor::kHeight;
+
+// The precise tuner's UI through the bundle's descriptor, in a host's window
+// with room for the precise editor at scale 3.
+class PreciseTunerLv2Ui : public TunerLv2Ui {
+protected:
+    PreciseTunerLv2Ui() : TunerLv2Ui(3)
+    {
+        hostWidth = kPreciseWidth + 20;
+        hostHeight = kPreciseHeight + 20;
+    }
+};
+
+// At the desktop's scale (GDK_SCALE) the precise tuner's UI is the precise
+// editor: its frame pixels times the scale, asked of the host (ui:resize)
+// and made so, and on the screen the very picture of a PreciseTunerEditor
+// opened alone. The standard tuner's UI in the same host stays the
+// described editor.
+TEST_F(PreciseTunerLv2Ui, IsThePreciseEditorAtTheDesktopsScale)
+{
+    const struct {
+        const char* pluginUri;
+        int scale;
+        int frameWidth;
+        int frameHeight;
+    } rows[] = {
+        {tuner::lv2uri::kPreciseTuner, 1, kPreciseWidth, kPreciseHeight},
+        {tuner::lv2uri::kPreciseTuner, 2, kPreciseWidth, kPreciseHeight},
+        {tuner::lv2uri::kPreciseTuner, 3, kPreciseWidth, kPreciseHeight},
+        {tuner::lv2uri::kStandardTuner, 1, 240, 113},
+        {tuner::lv2uri::kStandardTuner, 2, 240, 113},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.pluginUri << " at scale " << row.scale);
+        const guitest::ScopedEnvironment scale("GDK_SCALE", std::to_string(row.scale));
+        const int width = row.frameWidth * row.scale;
+        const int height = row.frameHeight * row.scale;
+        hostResize = HostResize{};
+        handle = instantiate(kEveryFeature, row.pluginUri);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(idleInterface->idle(handle), 0);
+        parent->sync();
+        const std::vector<Window> children = parent->children();
+        ASSERT_EQ(children.size(), 1u);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(widget), children.front());
+        EXPECT_EQ(hostResize.calls, 1);
+        EXPECT_EQ(hostResize.width, width);
+        EXPECT_EQ(hostResize.height, height);
+        XWindowAttributes attributes{};
+        ASSERT_NE(XGetWindowAttributes(parent->display(), children.front(), &attributes), 0);
+        EXPECT_EQ(attributes.width, width);
+        EXPECT_EQ(attributes.height, height);
+        const guitest::Screenshot shown = parent->screenshotOfChild(width, height);
+
+        // The editor alone, opened at the same scale, before any readout.
+        guitest::X11TestWindow editorParent(hostWidth * hostScale, hostHeight * hostScale,
+                                            kHostColour);
+        tuner::TunerLv2InstrumentSettings settings(nullptr, nullptr);
+        std::unique_ptr<tuner::TunerEditor> editor;
+        if (row.frameWidth == kPreciseWidth)
+            editor = std::make_unique<tuner::PreciseTunerEditor>(nullptr, nullptr, &settings);
+        else
+            editor = std::make_unique<tuner::TunerEditor>(nullptr, nullptr);
+        ASSERT_TRUE(editor->open(editorParent.asParentPointer()));
+        editor->idle();
+        editor->showReadout(tuner::ReadoutResult{});
+        editorParent.sync();
+        const guitest::Screenshot expected = editorParent.screenshotOfChild(width, height);
+        editor->close();
+        ASSERT_EQ(shown.width, width);
+        ASSERT_EQ(expected.width, width);
+        EXPECT_EQ(differingPixels(shown, expected), 0);
+
+        descriptor->cleanup(handle);
+        handle = nullptr;
+        parent->sync();
+    }
+}
+
+// The precise tuner's UI itself on a clock of the test's, its writes
+// recorded as the host's, in a host's window at the desktop's scale.
+class PreciseTunerLv2UiOnAClock : public InAHostWindow, public testing::WithParamInterface<int> {
+protected:
+    PreciseTunerLv2UiOnAClock() : InAHostWindow(GetParam())
+    {
+        hostWidth = kPreciseWidth + 20;
+        hostHeight = kPreciseHeight + 20;
+    }
+
+    void SetUp() override
+    {
+        InAHostWindow::SetUp();
+        if (HasFatalFailure())
+            return;
+        ui = std::make_unique<tuner::TunerLv2Ui>(lv2test::recordWrite, &host,
+                                                 [this] { return now; });
+        ASSERT_TRUE(ui->open(parent->asParentPointer()));
+        editor = dynamic_cast<tuner::PreciseTunerEditor*>(ui->getEditor());
+        ASSERT_NE(editor, nullptr) << "not the precise editor";
+        ASSERT_EQ(ui->width(), kPreciseWidth * GetParam());
+        ASSERT_EQ(ui->height(), kPreciseHeight * GetParam());
+    }
+
+    void TearDown() override
+    {
+        ui.reset();
+        expectTheHostWindowAsItWas();
+    }
+
+    void sendPort(uint32_t port, float value) { ui->portEvent(port, sizeof value, 0, &value); }
+
+    void idleAfter(std::chrono::milliseconds elapsed)
+    {
+        now += elapsed;
+        EXPECT_EQ(ui->idle(), 0);
+        parent->sync();
+    }
+
+    const guitest::ScopedEnvironment scale{"GDK_SCALE", std::to_string(GetParam())};
+    std::chrono::steady_clock::time_point now =
+        std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    lv2test::HostWrites host;
+    std::unique_ptr<tuner::TunerLv2Ui> ui;
+    tuner::PreciseTunerEditor* editor = nullptr;
+};
+
+// The text of "+1.3 cents" for a deviation port's value.
+std::string tenthsText(float deviationCents)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.1f cents", double(deviationCents));
+    return text;
+}
+
+// The precise plug-in hears a second of a tone (in 100 ms readouts) with
+// the settings of its input ports; the UI is told every output port, as the
+// UI's port notifications ask, and the settings the host sets, but never
+// the reference. It shows the plug-in's reading: its target note, the
+// deviation from it to a tenth, its string. 440 Hz against a reference of
+// 415 Hz is an A#4 1.27 cents sharp; E2 1.3 cents sharp in a standard
+// guitar tuning is its 6th string.
+TEST_P(PreciseTunerLv2UiOnAClock, ShowsThePluginsReadingToATenth)
+{
+    const struct {
+        const char* tuning;
+        float referenceHz;
+        double toneHz;
+        const char* note;
+        float deviationCents;
+        const char* target;
+        int litString;
+    } rows[] = {
+        {"chromatic", 415.0f, 440.0, "A#4", 1.27f, "Target A#4 439.68 Hz", -1},
+        {"guitar-standard", 440.0f, 82.407 * std::pow(2.0, 1.3 / 1200.0), "E2", 1.3f,
+         "String 6: E2 82.41 Hz", 0},
+    };
+    lv2test::Lv2Library pluginLibrary("tonewise.so");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.note);
+        lv2test::TunerInstance plugin(
+            lv2test::findPlugin(pluginLibrary, tuner::lv2uri::kPreciseTuner), 44100.0,
+            kPreciseTunerPortCount);
+        ASSERT_TRUE(plugin.isValid());
+        plugin.setControl(kReference, row.referenceHz);
+        for (uint32_t port = kFirstInstrumentInput; port < kFirstInstrumentOutput; ++port)
+            plugin.setControl(port, 0.0f);
+        const float tuning = float(tuner::tuningChoiceIndex(row.tuning));
+        plugin.setControl(kTuning, tuning);
+        plugin.activate();
+        for (int readout = 0; readout < 10; ++readout) {
+            const std::vector<float> tone =
+                lv2test::sine(row.toneHz, 0.5f, 44100.0, kFramesPerReadout,
+                              uint64_t(readout) * kFramesPerReadout);
+            plugin.run(tone.data(), kFramesPerReadout);
+            plugin.worker().step();
+        }
+        ASSERT_EQ(plugin.control(kStatus), float(tuner::ReadoutStatus::Reading));
+        const float deviation = plugin.control(kTargetDeviation);
+        EXPECT_NEAR(deviation, row.deviationCents, 0.1f);
+
+        sendPort(kTuning, tuning);
+        for (uint32_t port = 0; port < kPreciseTunerPortCount; ++port) {
+            const bool output = port < kReference || port >= kFirstInstrumentOutput;
+            if (output && port != kInput && port != kOutput)
+                sendPort(port, plugin.control(port));
+        }
+        idleAfter(milliseconds(100));
+        EXPECT_STREQ(editor->getNoteLine()->getText(), row.note);
+        EXPECT_EQ(editor->getDeviationLine()->getText(), tenthsText(deviation));
+        EXPECT_STREQ(editor->getTargetLine()->getText(), row.target);
+        EXPECT_EQ(editor->getStringRow()->getLitString(), row.litString);
+        EXPECT_TRUE(editor->getNeedleMeter()->isNeedleShown());
+        plugin.deactivate();
+    }
+    EXPECT_TRUE(host.writes.empty()) << "the UI wrote without a click";
+}
+
+// The X server's pointer, pressed as a user's would be.
+void clickAt(Display* display, Window window, int x, int y)
+{
+    int rootX = 0;
+    int rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), x, y, &rootX, &rootY,
+                          &child);
+    XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+}
+
+struct SettingClick {
+    const char* name;
+    gui::CChoiceControl* (tuner::PreciseTunerEditor::*choice)() const;
+    int entry;
+    uint32_t port;
+    float written;
+};
+
+// Real clicks of the server's pointer in the UI's window, embedded in the
+// host's: one on a choice box opens its list, one on an entry there writes
+// that entry's value to the setting's port through the host's write
+// function, that port alone; the box shows it.
+TEST_P(PreciseTunerLv2UiOnAClock, AClickOnAChoiceEntryWritesItsPort)
+{
+    const int k = GetParam();
+    const SettingClick clicks[] = {
+        {"tuning", &tuner::PreciseTunerEditor::getTuningChoice, 2, kTuning, 2.0f},
+        {"capo", &tuner::PreciseTunerEditor::getCapoChoice, 3, kCapo, 3.0f},
+        {"temperament", &tuner::PreciseTunerEditor::getTemperamentChoice, 1, kTemperament, 1.0f},
+        {"key", &tuner::PreciseTunerEditor::getKeyChoice, 7, kKey, 7.0f},
+        {"display", &tuner::PreciseTunerEditor::getDisplayChoice, 2, kDisplay, 2.0f},
+    };
+    int errorBase = 0, eventBase = 0, major = 0, minor = 0;
+    ASSERT_TRUE(XTestQueryExtension(parent->display(), &eventBase, &errorBase, &major, &minor));
+    idleAfter(milliseconds(0));  // the frame asks for the clicks
+    const auto idleUntil = [&](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!done() && std::chrono::steady_clock::now() < deadline)
+            idleAfter(milliseconds(10));
+        return done();
+    };
+    for (const SettingClick& click : clicks) {
+        SCOPED_TRACE(click.name);
+        host.writes.clear();
+        gui::CChoiceControl* choice = (editor->*click.choice)();
+        const gui::CRect box = choice->getViewSize();
+        clickAt(parent->display(), parent->id(), (box.left + 5) * k, (box.top + 5) * k);
+        ASSERT_TRUE(idleUntil([&] { return choice->getOpenList() != nullptr; })) << "no list";
+        const gui::CRect entry = choice->getOpenList()->getEntryRect(click.entry);
+        ASSERT_FALSE(entry.isEmpty()) << "the entry is not shown";
+        clickAt(parent->display(), parent->id(), (entry.left + 3) * k, (entry.top + 3) * k);
+        ASSERT_TRUE(idleUntil([&] { return !host.writes.empty(); })) << "nothing written";
+        idleAfter(milliseconds(10));
+        EXPECT_EQ(choice->getOpenList(), nullptr);
+        EXPECT_EQ(host.writes,
+                  (std::vector<std::pair<uint32_t, float>>{{click.port, click.written}}));
+        EXPECT_EQ(choice->getCurrent(), click.entry);
+    }
+    EXPECT_EQ(host.badFormats, 0);
+
+    // The reference's 1 Hz step, "+" on its right half.
+    host.writes.clear();
+    const gui::CRect step = editor->getCoarseReferenceStep()->getViewSize();
+    clickAt(parent->display(), parent->id(), (step.right - 3) * k, (step.top + 5) * k);
+    ASSERT_TRUE(idleUntil([&] { return !host.writes.empty(); })) << "nothing written";
+    EXPECT_EQ(host.writes, (std::vector<std::pair<uint32_t, float>>{{kReference, 441.0f}}));
+    EXPECT_STREQ(editor->getReferenceLine()->getText(), "A4 441.0 Hz");
+}
+
+// A setting the host changes (its own controls, a session loaded) reaches
+// the editor with its port event, on the screen before the next idle.
+TEST_P(PreciseTunerLv2UiOnAClock, ShowsTheSettingsTheHostSendsAtOnce)
+{
+    const int k = GetParam();
+    idleAfter(milliseconds(0));
+    const gui::CRect box = editor->getTuningChoice()->getViewSize();
+    const auto tuningBox = [&] {
+        parent->sync();
+        const guitest::Screenshot shot =
+            parent->screenshotOfChild(kPreciseWidth * k, kPreciseHeight * k);
+        std::vector<gui::CColor> pixels;
+        for (int y = box.top * k; y < box.bottom * k; ++y) {
+            for (int x = box.left * k; x < box.right * k; ++x)
+                pixels.push_back(shot.at(x, y));
+        }
+        return pixels;
+    };
+    const std::vector<gui::CColor> chromatic = tuningBox();
+    const int bass = tuner::tuningChoiceIndex("bass-4");
+    sendPort(kTuning, float(bass));
+    sendPort(kDisplay, float(int(tuner::TunerDisplayMode::Strobe)));
+    EXPECT_EQ(editor->getTuningChoice()->getCurrent(), bass);
+    EXPECT_EQ(editor->getStringRow()->getStringNames(),
+              (std::vector<std::string>{"E1", "A1", "D2", "G2"}));
+    EXPECT_FALSE(editor->getNeedleMeter()->isShown());
+    EXPECT_TRUE(editor->getStrobeBand()->isShown());
+    EXPECT_NE(tuningBox(), chromatic) << "the box was not repainted";
+    EXPECT_TRUE(host.writes.empty()) << "a port event is not written back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, PreciseTunerLv2UiOnAClock, testing::Values(1, 2),
+                         [](const auto& info) { return "Scale" + std::to_string(info.param); });
 
 }  // namespace

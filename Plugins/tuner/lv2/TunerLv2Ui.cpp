@@ -5,6 +5,7 @@
 
 #include "gui/CFrame.hpp"
 #include "tuner/analysis/display/TunerConstants.hpp"
+#include "tuner/editor/PreciseTunerEditor.hpp"
 #include "tuner/editor/TunerEditor.hpp"
 
 namespace tuner {
@@ -43,7 +44,10 @@ TunerLv2Ui::~TunerLv2Ui()
 
 bool TunerLv2Ui::open(void* parentWindow)
 {
-    editor.reset(new (std::nothrow) TunerEditor(nullptr, nullptr));
+    if (settings)
+        editor.reset(new (std::nothrow) PreciseTunerEditor(nullptr, nullptr, &*settings, clock));
+    else
+        editor.reset(new (std::nothrow) TunerEditor(nullptr, nullptr));
     if (editor == nullptr || !editor->isUsable())
         return false;
     return editor->open(parentWindow) && widget() != 0;
@@ -74,8 +78,13 @@ void TunerLv2Ui::portEvent(uint32_t port, uint32_t bufferSize, uint32_t format, 
     if (format != 0 || bufferSize != sizeof(float) || buffer == nullptr)
         return;
     const float value = *static_cast<const float*>(buffer);
-    if (settings && settings->portEvent(port, value))
+    if (settings && settings->portEvent(port, value)) {
+        // The editor shows the settings again now, as for a VST host's
+        // parameter change.
+        if (editor != nullptr)
+            editor->setParameter(int32_t(port), value);
         return;
+    }
     if (port == lv2port::kStatus)
         statusKnown = true;
     for (const auto& [shownPort, field] : kShownPorts) {

@@ -1,6 +1,7 @@
-// The tuner's LV2 UI: the VST plug-in's very editor (TunerEditor, made
-// without an effect) in a child window of the host's, fed from the plug-in's
-// output ports. The host delivers port values (portEvent) and calls idle
+// The tuner's LV2 UI: the VST plug-in's very editor (made without an effect
+// or a core) in a child window of the host's, fed from the plug-in's output
+// ports: TunerEditor for the standard tuner, PreciseTunerEditor for the
+// precise one. The host delivers port values (portEvent) and calls idle
 // often; every 100 ms the UI rebuilds the readout from the latest values
 // (readoutFromPorts) and hands it to the editor, the rhythm in which the VST
 // editor's idle shows its readouts. The note shown is the plug-in's own
@@ -9,12 +10,17 @@
 //
 // The precise tuner's UI also keeps the plug-in's settings
 // (TunerLv2InstrumentSettings: the reference and instrument input ports,
-// written through the host), for an editor's controls, and rebuilds each
-// reading with the instrument's reading from the string and target ports:
-// the target's note, frequency and deviation as the plug-in named them, the
-// string counted in the tuning the tuning port names; and, while the strum
-// port is on, with the strum reading from the strings' ports (each
-// string's frequency from its deviation and the target the settings know).
+// written through the host), which its editor (PreciseTunerEditor) shows
+// and changes, and rebuilds each reading with the instrument's reading from
+// the string and target ports: the target's note, frequency and deviation
+// as the plug-in named them, the string counted in the tuning the tuning
+// port names; and, while the strum port is on, with the strum reading from
+// the strings' ports (each string's frequency from its deviation and the
+// target the settings know). A host that sends no target ports leaves the
+// precise editor to name the note itself, against the reference port's
+// value. A setting's port event reaches the editor at once (its
+// setParameter), not only at the next readout. The editor's strobe moves
+// by the UI's clock.
 //
 // Threads: everything on the host's UI thread.
 #pragma once
@@ -55,7 +61,11 @@ public:
     bool open(void* parentWindow);
     // The editor's own window (an X11 Window id), the UI's widget.
     uintptr_t widget() const;
-    // The window's size in device pixels.
+    // The editor shown; null before open. For the precise tuner a
+    // PreciseTunerEditor.
+    TunerEditor* getEditor() const { return editor.get(); }
+    // The window's size in device pixels: the editor's rectangle at its
+    // display scale.
     int width() const;
     int height() const;
 
