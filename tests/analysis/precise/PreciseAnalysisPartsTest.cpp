@@ -17,6 +17,7 @@
 #include "tuner/analysis/precise/NormalizedSquareDifference.hpp"
 #include "tuner/analysis/precise/NoteOnset.hpp"
 #include "tuner/analysis/precise/PeriodChoice.hpp"
+#include "tuner/analysis/precise/PitchSmoother.hpp"
 #include "tuner/analysis/precise/RealAutocorrelation.hpp"
 #include "tuner/analysis/precise/SampleRing.hpp"
 #include "tuner/analysis/precise/internal/FftButterflies.hpp"
@@ -467,6 +468,103 @@ TEST(HarmonicFit, LeavesOutOnlyThePartialsThatStrayFromTheOthers)
     const int32_t kept = dropStrayPartials(partials.data(), 6, 1e-4, 20.0);
     EXPECT_NEAR(testing::centsBetween(firstPartialOf(partials.data(), kept, 1e-4), 110.0), 0.0,
                 1e-9);
+}
+
+// The variance the fit's readings are given follows what a partial's
+// frequency does in white noise: the measured spread lies above the bound
+// the partial's power and the noise set, and within a small factor of it,
+// whatever the noise and the length.
+TEST(HarmonicFit, GivesTheFirstPartialTheVarianceItShowsInWhiteNoise)
+{
+    struct Case {
+        const char* what;
+        double noiseAmplitude;  // uniform noise in [-a, a): variance a^2 / 3
+        int32_t stretch;
+    };
+    const double rate = 48000.0, hz = 220.0, amplitude = 0.1;
+    constexpr int kTrials = 300;
+    for (const Case& c : {
+             Case{"10 dB SNR, long stretches", 0.1 * std::sqrt(3.0 / 20.0), 8000},
+             Case{"0 dB SNR, long stretches", 0.1 * std::sqrt(3.0 / 2.0), 8000},
+             Case{"10 dB SNR, short stretches", 0.1 * std::sqrt(3.0 / 20.0), 2000},
+         }) {
+        SCOPED_TRACE(c.what);
+        const int32_t hop = c.stretch / 2;
+        const int32_t count = c.stretch + hop;
+        PartialFrequencies partials;
+        ASSERT_TRUE(partials.allocate(c.stretch));
+        std::vector<float> signal(static_cast<size_t>(count));
+        double sum = 0.0, squares = 0.0, bound = 0.0;
+        for (int trial = 0; trial < kTrials; ++trial) {
+            testing::NoiseSource noise(static_cast<uint64_t>(trial) + 7);
+            for (int32_t i = 0; i < count; ++i) {
+                signal[static_cast<size_t>(i)] = static_cast<float>(
+                    amplitude * std::sin(testing::kTwoPi * hz * i / rate + trial) +
+                    c.noiseAmplitude * noise.next());
+            }
+            partials.prepare(signal.data(), c.stretch, hop);
+            const int32_t numbers[kPartialsPerPass] = {1, 2, 3, 4};
+            const double predicted[kPartialsPerPass] = {hz * 1.001, 2 * hz, 3 * hz, 4 * hz};
+            Partial pass[kPartialsPerPass];
+            partials.measure(numbers, predicted, rate, pass);
+            const double cents = testing::centsBetween(firstPartialOf(pass, 1, 0.0), hz);
+            sum += cents;
+            squares += cents * cents;
+            bound += firstPartialVarianceCents2(pass, 1, c.noiseAmplitude * c.noiseAmplitude / 3.0,
+                                                count, rate);
+        }
+        const double mean = sum / kTrials;
+        const double variance = squares / kTrials - mean * mean;
+        bound /= kTrials;
+        // The phase advance between two Blackman-windowed stretches comes
+        // within about four times the bound.
+        EXPECT_GT(variance, bound);
+        EXPECT_LT(variance, 6.0 * bound);
+    }
+    Partial none[1] = {{1, 220.0, 0.0, 0.0}};
+    EXPECT_EQ(firstPartialVarianceCents2(none, 1, 1e-3, 4000, rate), 0.0) << "no usable partial";
+}
+
+// The smoother steadies readings in proportion to their variance, follows a
+// drifting pitch, and starts again on a jump or after forget().
+TEST(PitchSmoother, SteadiesNoisyReadingsFollowsADriftAndStartsAgainOnAJump)
+{
+    constexpr double kSecondsApart = 0.1;
+    testing::NoiseSource noise(3);
+    // Readings 1 cent (sd) about a steady pitch.
+    PitchSmoother steady(1.0);
+    double rawSquares = 0.0, smoothedSquares = 0.0;
+    constexpr int kSettled = 10, kReadings = 400;
+    for (int i = 0; i < kReadings; ++i) {
+        const double error = std::sqrt(3.0) * noise.next();
+        const double shown = steady.update(500.0 + error, 1.0, kSecondsApart);
+        if (i >= kSettled) {
+            rawSquares += error * error;
+            smoothedSquares += (shown - 500.0) * (shown - 500.0);
+        }
+    }
+    EXPECT_LT(smoothedSquares, 0.5 * 0.5 * rawSquares) << "at most half the sd";
+    // Exact readings of a pitch drifting 2 cents a second are shown as read.
+    PitchSmoother drifting(1.0);
+    double worst = 0.0;
+    for (int i = 0; i < 50; ++i) {
+        const double truth = 500.0 + 2.0 * kSecondsApart * i;
+        worst = std::fmax(worst, std::fabs(drifting.update(truth, 0.0, kSecondsApart) - truth));
+    }
+    EXPECT_LT(worst, 1e-9);
+    // Noisy readings of that drift lag it by little once settled.
+    PitchSmoother lagging(1.0);
+    double lag = 0.0;
+    for (int i = 0; i < 100; ++i) {
+        const double truth = 500.0 + 2.0 * kSecondsApart * i;
+        lag = lagging.update(truth + 0.1 * noise.next(), 0.01, kSecondsApart) - truth;
+    }
+    EXPECT_NEAR(lag, 0.0, 0.15);
+    // A reading far beyond the spread, and one after forget(), are shown as read.
+    EXPECT_EQ(steady.update(520.0, 1.0, kSecondsApart), 520.0);
+    EXPECT_NE(steady.update(520.5, 1.0, kSecondsApart), 520.5);
+    steady.forget();
+    EXPECT_EQ(steady.update(520.5, 1.0, kSecondsApart), 520.5);
 }
 
 }  // namespace

@@ -33,6 +33,24 @@ double firstPartialFrom(const Partial& partial, double inharmonicity)
     return partial.frequency / n * std::sqrt((1.0 + inharmonicity) / (1.0 + inharmonicity * n * n));
 }
 
+// The sum of term(partial, weight) over the usable partials, and their
+// total weight.
+template <typename Term>
+double sumOverUsable(const Partial* partials, int32_t count, double& totalWeight, Term term)
+{
+    const double loudest = loudestOf(partials, count);
+    double sum = 0.0;
+    totalWeight = 0.0;
+    for (int32_t i = 0; i < count; ++i) {
+        const double w = weightOf(partials[i], loudest);
+        if (w > 0.0) {
+            sum += term(partials[i], w);
+            totalWeight += w;
+        }
+    }
+    return sum;
+}
+
 }  // namespace
 
 double partialFrequency(double firstHz, double inharmonicity, int32_t n)
@@ -125,17 +143,35 @@ int32_t dropStrayPartials(Partial* partials, int32_t count, double inharmonicity
     return kept;
 }
 
+double firstPartialVarianceCents2(const Partial* partials, int32_t count, double noisePower,
+                                  int32_t spanSamples, double sampleRate)
+{
+    const double n = spanSamples;
+    if (!(n > 1.0) || !(noisePower > 0.0)) {
+        return 0.0;
+    }
+    constexpr double kTwoPi = 6.283185307179586;
+    const double centsPerLogUnit = kCentsPerOctave / std::log(2.0);
+    const double boundPerSnr =
+        12.0 * sampleRate * sampleRate / (kTwoPi * kTwoPi * n * (n * n - 1.0));
+    double sw = 0.0;
+    const double sum = sumOverUsable(partials, count, sw, [&](const Partial& p, double w) {
+        if (!(p.power > 0.0)) {
+            return 0.0;
+        }
+        const double varianceHz2 = boundPerSnr * noisePower / p.power;
+        const double relative = centsPerLogUnit / p.frequency;
+        return w * w * varianceHz2 * relative * relative;
+    });
+    return sw > 0.0 ? sum / (sw * sw) : 0.0;
+}
+
 double firstPartialOf(const Partial* partials, int32_t count, double inharmonicity)
 {
-    const double loudest = loudestOf(partials, count);
     double sw = 0.0;
-    double sum = 0.0;
-    for (int32_t i = 0; i < count; ++i) {
-        const Partial& p = partials[i];
-        const double w = weightOf(p, loudest);
-        sum += w * firstPartialFrom(p, inharmonicity);
-        sw += w;
-    }
+    const double sum = sumOverUsable(partials, count, sw, [&](const Partial& p, double w) {
+        return w * firstPartialFrom(p, inharmonicity);
+    });
     return sw > 0.0 ? sum / sw : 0.0;
 }
 

@@ -44,6 +44,19 @@ inline constexpr int32_t kMostFittedPartials = 16;
 int32_t dropStrayPartials(Partial* partials, int32_t count, double inharmonicity,
                           double toleranceCents);
 
+// The variance, in cents squared, of what firstPartialOf answers when each
+// partial's frequency comes from spanSamples samples at sampleRate in white
+// noise of noisePower (mean power per sample, as the partials' powers are
+// measured). Each partial's frequency is taken at the Cramer-Rao bound for
+// a sinusoid in white noise (Rife and Boorstyn, "Single-tone parameter
+// estimation from discrete-time observations", 1974; Kay, "Fundamentals of
+// Statistical Signal Processing: Estimation Theory", 1993, example 3.14):
+// var(f) = 12 rate^2 / ((2 pi)^2 snr N (N^2 - 1)), snr = A^2 / (2 sigma^2)
+// the partial's power over the noise's; the weighted mean then adds them
+// by the square of each partial's weight. 0 when none can be used.
+double firstPartialVarianceCents2(const Partial* partials, int32_t count, double noisePower,
+                                  int32_t spanSamples, double sampleRate);
+
 // Where partial n of a string with first partial firstHz and inharmonicity
 // B lies: n f0 sqrt(1 + B n^2), f0 = firstHz / sqrt(1 + B).
 double partialFrequency(double firstHz, double inharmonicity, int32_t n);

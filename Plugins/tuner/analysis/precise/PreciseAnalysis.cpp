@@ -92,6 +92,18 @@ constexpr double kPeriodsPastGlide = 5.0;
 constexpr double kStrayPartialCents = 8.0;
 // A change of pitch larger than this (in semitones) starts a new note.
 constexpr double kNewNoteSemitones = 0.3;
+// A held note's readings are smoothed (PitchSmoother) as a random walk of
+// this variance per second of input: loose enough that the readings follow
+// a sounding string's drift (a cent or so over its first second) as fast
+// as unsmoothed ones on clean notes, tight enough to steady them in noise.
+// Set with the next one on the accuracy corpus, at a readout every 100 ms.
+constexpr double kPitchWalkCents2PerSecond = 1.0;
+// The variance of a reading, as a multiple of the bound its partials'
+// noise sets (firstPartialVarianceCents2). The phase advance between two
+// Blackman-windowed stretches spreads about four times as much as the
+// bound in white noise; a little less counts the readings for more, as
+// the drift of a note in noise wants.
+constexpr double kReadingVarianceOverBound = 3.0;
 // Above this rate the input is halved on its way into the ring, this many
 // input samples at a time (a stack buffer on the audio thread).
 constexpr float kHighestAnalysedRateHz = 192000.0f;
@@ -105,7 +117,9 @@ void showStatus(ReadoutResult& result, float& shownFrequency, ReadoutStatus stat
 
 }  // namespace
 
-PreciseAnalysis::PreciseAnalysis(float threshold) : levelThreshold(threshold) {}
+PreciseAnalysis::PreciseAnalysis(float threshold)
+    : levelThreshold(threshold), smoother(kPitchWalkCents2PerSecond)
+{}
 
 void PreciseAnalysis::setSampleRate(float rate)
 {
@@ -151,6 +165,7 @@ bool PreciseAnalysis::allocateForRate()
     newSamplesNeeded = static_cast<int32_t>(sampleRate * kNewInputSeconds);
     onsetFrame = static_cast<int32_t>(sampleRate * kOnsetFrameSeconds);
     analysedUpTo = 0;
+    smoother.forget();
     return true;
 }
 
@@ -238,8 +253,9 @@ void PreciseAnalysis::analyse(int32_t available, ReadoutResult& result, float& s
         // The shown note, an octave lower: the fits of B so far numbered
         // its partials wrongly.
         forgetInharmonicity();
+        smoother.forget();
     }
-    const NoteFit fit = fitOverTheNote(candidate.frequency, available);
+    const NoteFit fit = fitOverTheNote(candidate.frequency, candidate.clarity, available);
     const bool heldByPartials = candidate.followsShown && fit.fitted &&
                                 candidate.clarity >= kPartialHoldClarity &&
                                 fit.harmonicShare >= kPartialHoldShare;
@@ -248,7 +264,16 @@ void PreciseAnalysis::analyse(int32_t available, ReadoutResult& result, float& s
         showStatus(result, shownFrequency, ReadoutStatus::NotDetected);
         return;
     }
-    const float shown = static_cast<float>(fit.fitted ? fit.frequency : candidate.frequency);
+    // Only a note that fills the whole window is smoothed: a younger one's
+    // readings come from shorter stretches and still glide, and the
+    // display should reach the note as soon as they allow.
+    const bool smoothed = fit.fitted && fillsTheWindow(available);
+    if (!smoothed) {
+        smoother.forget();
+    }
+    const double fittedHz =
+        smoothed ? smoothReading(fit.frequency, fit.varianceCents2) : fit.frequency;
+    const float shown = static_cast<float>(fit.fitted ? fittedHz : candidate.frequency);
     if (setReading(result, shown, getReferencePitch())) {
         shownFrequency = shown;
     } else {
@@ -329,6 +354,7 @@ bool PreciseAnalysis::markNoteStart(int32_t available, double frequency)
         std::fmax(onsetFrame, std::ceil(kOnsetFramePeriods * sampleRate / frequency)));
     const int32_t onset = findNoteOnset(history.get(), available, frame);
     forgetInharmonicity();
+    smoother.forget();
     if (onset < 0) {
         noteSince = historyEnd - static_cast<uint64_t>(length / 2);
         noteBeganBy = historyEnd - static_cast<uint64_t>(available);
@@ -371,10 +397,11 @@ bool PreciseAnalysis::chooseStretches(double period, int32_t available, int32_t&
     return hop >= kShortestHopPeriods * period;
 }
 
-// The first partial fitted over the partials of the note so far; not
-// fitted when the note is too young, or when the fit does not confirm the
-// coarse frequency.
-PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_t available)
+// The first partial fitted over the partials of the note so far, with its
+// variance in the noise the window's clarity shows; not fitted when the
+// note is too young, or when the fit does not confirm the coarse frequency.
+PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, double clarity,
+                                                         int32_t available)
 {
     NoteFit fit;
     int32_t stretch = 0;
@@ -389,8 +416,9 @@ PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_
     const bool pastAttack =
         spanStart >= noteSince + static_cast<uint64_t>(kAttackSeconds * sampleRate);
     inharmonicitySettled = inharmonicitySettled || pastAttack;
-    const double firstHz =
-        measureAndFit(coarseHz, (pastAttack ? 1.0 : kAttackFitWeight) * hop * hop, partialPower);
+    int32_t count = 0;
+    const double firstHz = measureAndFit(
+        coarseHz, (pastAttack ? 1.0 : kAttackFitWeight) * hop * hop, partialPower, count);
     const double newNoteRatio = ratioOfSemitones(kNewNoteSemitones);
     if (!(firstHz > coarseHz / newNoteRatio && firstHz < coarseHz * newNoteRatio)) {
         return fit;
@@ -399,6 +427,14 @@ PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_
     fit.fitted = true;
     fit.frequency = firstHz;
     fit.harmonicShare = inputPower > 0.0 ? partialPower / inputPower : 0.0;
+    // The noise's share of the input is 1 - clarity: the function's height
+    // at the period is about SNR / (1 + SNR) for a note in white noise
+    // (VoicingGate). What the measured partials leave of the input would
+    // count the partials above them as noise too.
+    const double noisePower = inputPower * std::fmax(1.0 - clarity, 0.0);
+    fit.varianceCents2 =
+        kReadingVarianceOverBound *
+        firstPartialVarianceCents2(measured.get(), count, noisePower, stretch + hop, sampleRate);
     return fit;
 }
 
@@ -406,10 +442,11 @@ PreciseAnalysis::NoteFit PreciseAnalysis::fitOverTheNote(double coarseHz, int32_
 // the fit of those predicts them, since a stiff string's upper partials
 // drift further from n x f than the phase advance can tell. Answers the
 // fitted first partial (0 for none) and the measured partials' power.
-double PreciseAnalysis::measureAndFit(double coarseHz, double weight, double& partialPower)
+double PreciseAnalysis::measureAndFit(double coarseHz, double weight, double& partialPower,
+                                      int32_t& count)
 {
     const double highest = std::fmin(kHighestPartialHz, 0.45 * sampleRate);
-    int32_t count = 0;
+    count = 0;
     double firstHz = 0.0;
     double inharmonicity = 0.0;
     partialPower = 0.0;
@@ -460,6 +497,24 @@ double PreciseAnalysis::measureAndFit(double coarseHz, double weight, double& pa
         firstHz = firstPartialOf(measured.get(), count, b);
     }
     return firstHz;
+}
+
+// Whether the note so far, less its glide, fills all of the available
+// input: its stretches are then as long as they get.
+bool PreciseAnalysis::fillsTheWindow(int32_t available) const
+{
+    return historyEnd - noteSince >=
+           static_cast<uint64_t>(available) + static_cast<uint64_t>(kGlideSeconds * sampleRate);
+}
+
+// A fitted reading through the smoother, in cents; the time between
+// readings is the input analysed since the previous one.
+double PreciseAnalysis::smoothReading(double measuredHz, double varianceCents2)
+{
+    const double elapsedSeconds = static_cast<double>(historyEnd - smoothedAt) / sampleRate;
+    smoothedAt = historyEnd;
+    const double cents = kCentsPerOctave * std::log2(measuredHz);
+    return std::exp2(smoother.update(cents, varianceCents2, elapsedSeconds) / kCentsPerOctave);
 }
 
 }  // namespace tuner

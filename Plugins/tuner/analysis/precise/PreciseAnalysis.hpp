@@ -17,7 +17,11 @@
 //     between two overlapping stretches (PartialFrequencies), and a stiff
 //     string's line through them gives the first partial (HarmonicFit): the
 //     pitch to a small fraction of a cent, unbiased by the sharp upper
-//     partials of a stiff string and by a weak fundamental.
+//     partials of a stiff string and by a weak fundamental. Once the note
+//     fills the window, its readings go through a Kalman filter
+//     (PitchSmoother) that weighs each by the variance its partials' noise
+//     gives it: a clean note's readings pass nearly unchanged, a noisy
+//     note's hold steadier.
 //
 // It reads from A0 (27.5 Hz), below a five-string bass's B0, to 1700 Hz,
 // and shows nothing on noise. Sample rates from 8000 to 384000 Hz; at any
@@ -39,6 +43,7 @@
 #include "tuner/analysis/precise/NormalizedSquareDifference.hpp"
 #include "tuner/analysis/precise/PartialFrequencies.hpp"
 #include "tuner/analysis/precise/PeriodChoice.hpp"
+#include "tuner/analysis/precise/PitchSmoother.hpp"
 #include "tuner/analysis/precise/SampleRing.hpp"
 
 namespace tuner {
@@ -82,7 +87,8 @@ private:
     struct NoteFit {
         bool fitted = false;
         double frequency = 0.0;
-        double harmonicShare = 0.0;  // the partials' share of the latest input's power
+        double harmonicShare = 0.0;   // the partials' share of the latest input's power
+        double varianceCents2 = 0.0;  // the frequency's, from the partials' noise
     };
 
     bool allocateForRate();
@@ -91,9 +97,11 @@ private:
     bool keepsFollowed(const PeriodEstimate& followed, const PeriodEstimate& estimate) const;
     bool markNoteStart(int32_t available, double frequency);
     void forgetInharmonicity();
-    NoteFit fitOverTheNote(double coarseHz, int32_t available);
+    NoteFit fitOverTheNote(double coarseHz, double clarity, int32_t available);
     bool chooseStretches(double period, int32_t available, int32_t& stretch, int32_t& hop) const;
-    double measureAndFit(double coarseHz, double weight, double& partialPower);
+    double measureAndFit(double coarseHz, double weight, double& partialPower, int32_t& count);
+    bool fillsTheWindow(int32_t available) const;
+    double smoothReading(double measuredHz, double varianceCents2);
 
     const float levelThreshold;
     float inputRate = 0.0f;       // the host's
@@ -113,6 +121,8 @@ private:
     double inharmonicitySum = 0.0;      // readout thread: the followed note's fits of B,
     double inharmonicityWeight = 0.0;   // weighted
     bool inharmonicitySettled = false;  // a fit past the attack has come
+    PitchSmoother smoother;             // readout thread: the followed note's fitted readings
+    uint64_t smoothedAt = 0;            // readout thread: historyEnd at the latest of them
     int32_t shortestLag = 0;
     int32_t newSamplesNeeded = 0;
     int32_t onsetFrame = 0;
