@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "gui/CDrawContext.hpp"
+#include "tuner/editor/BoxRow.hpp"
 #include "tuner/editor/Frame3D.hpp"
 #include "tuner/editor/ShownDeviation.hpp"
 #include "tuner/resources/TunerPalette.hpp"
@@ -55,22 +56,6 @@ int32_t offsetRows(float deviationCents)
 int32_t centreRowOf(const gui::CRect& meter)
 {
     return meter.top + meter.height() / 2;
-}
-
-// A text box as the editor's lines are: white text, centred, on black in a
-// blue frame; lit, black on green.
-void drawTextBox(gui::CDrawContext& context, const gui::CRect& box, const char* text, bool lit)
-{
-    context.setFillColor(lit ? palette::kLedGreen : palette::kTextBackColor);
-    context.fillRect(box);
-    context.setFrameColor(lit ? palette::kLedGreen : palette::kTextFrameColor);
-    context.drawRect(box);
-    context.setFontColor(lit ? palette::kScaleInk : palette::kTextColor);
-    const gui::CRect clip = context.getClipRect();
-    context.setClipRect(
-        gui::CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1).intersection(clip));
-    context.drawString(text, box, gui::kCenterText);
-    context.setClipRect(clip);
 }
 
 }  // namespace
@@ -137,17 +122,9 @@ bool CStrumMeters::isInTune(int32_t index) const
     return isSounding(index) && strings[std::size_t(index)].inTune;
 }
 
-// The columns share the view's width equally, kColumnGap apart; the last
-// one takes what the division leaves.
 gui::CRect CStrumMeters::columnRect(int32_t index) const
 {
-    const int32_t count = getColumnCount();
-    if (index < 0 || index >= count)
-        return gui::CRect();
-    const int32_t pitch = (size.width() + kColumnGap) / count;
-    const int32_t left = size.left + index * pitch;
-    const int32_t right = index == count - 1 ? size.right : left + pitch - kColumnGap;
-    return gui::CRect(left, size.top, right, size.bottom);
+    return boxInRow(size, getColumnCount(), index, kColumnGap);
 }
 
 gui::CRect CStrumMeters::getNameRect(int32_t index) const
@@ -194,10 +171,10 @@ void CStrumMeters::drawColumn(gui::CDrawContext& context, int32_t index)
 {
     const Shown& string = strings[std::size_t(index)];
     context.setFont(gui::kNormalFont, 0, gui::kBoldFace);
-    drawTextBox(context, getNameRect(index), names[std::size_t(index)].c_str(), string.inTune);
+    drawNameBox(context, getNameRect(index), names[std::size_t(index)].c_str(), string.inTune);
     drawMeter(context, getMeterRect(index), string);
     context.setFont(gui::kNormalFontVeryBig);
-    drawTextBox(context, getDeviationRect(index), string.text, false);
+    drawNameBox(context, getDeviationRect(index), string.text, false);
 }
 
 void CStrumMeters::drawMeter(gui::CDrawContext& context, const gui::CRect& meter,
