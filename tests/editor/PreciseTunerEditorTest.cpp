@@ -13,7 +13,7 @@
 #include <limits>
 #include <memory>
 #include <ostream>
-#include <set>
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <tuple>
