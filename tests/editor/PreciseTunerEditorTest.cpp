@@ -1,22 +1,27 @@
 // The precise editor, headless: its size at every display scale, the
 // needle in tenths of a cent, the strobe's speed and direction read from
-// its pixels, the string row of a tuning, the settings it names and the
-// display modes. Readouts come from a core fed with synthesized tones, or
-// are handed to showReadout; the strobe's time is a clock the test steps.
+// its pixels, the string row of a tuning, the strum view's meters, the
+// settings it names and the display modes. Readouts come from a core fed
+// with synthesized tones and strums, or are handed to showReadout; the
+// strobe's time is a clock the test steps.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ostream>
-#include <sstream>
-#include <tuple>
+#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <ostream>
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BackBuffer.hpp"
 #include "Screenshot.hpp"
+#include "strum/StrumSignals.hpp"
 #include "gui/CChoiceControl.hpp"
 #include "gui/CFrame.hpp"
 #include "gui/CPopupList.hpp"
@@ -28,6 +33,7 @@
 #include "tuner/editor/CPreciseNeedleMeter.hpp"
 #include "tuner/editor/CStringRow.hpp"
 #include "tuner/editor/CStrobeBand.hpp"
+#include "tuner/editor/CStrumMeters.hpp"
 #include "tuner/editor/InstrumentSettings.hpp"
 #include "tuner/editor/PreciseTunerEditor.hpp"
 #include "tuner/effect/PreciseTunerEffect.hpp"
@@ -85,13 +91,16 @@ tuner::InstrumentChoice choiceOfTuning(const char* name, int capoFrets = 0)
 }
 
 // An editor without an effect on a clock of the test's: fed either by its
-// own core with the precise analysis (feedAndIdle) or through showReadout.
+// own core with the precise analysis, and the strum analysis when asked
+// (feedAndIdle, feedAllAndIdle), or through showReadout.
 class PreciseEditorTest : public ::testing::Test {
 protected:
-    void makeEditor(bool withCore)
+    void makeEditor(bool withCore, bool readsStrums = false)
     {
         if (withCore) {
-            core = std::make_unique<tuner::TunerCore>(tuner::createTunerAnalysis("precise"));
+            core = std::make_unique<tuner::TunerCore>(tuner::createTunerAnalysis("precise"),
+                                                      readsStrums ? tuner::createStrumAnalysis()
+                                                                  : nullptr);
             core->setSampleRate(kSampleRateHz);
             core->start();
         }
@@ -116,6 +125,19 @@ protected:
         editor->idle();
     }
 
+    // samples through the core, an idle after every 100 ms of them.
+    void feedAllAndIdle(const std::vector<float>& samples)
+    {
+        constexpr size_t kBlock = 441;
+        for (size_t done = 0; done + kBlock <= samples.size(); done += kBlock) {
+            core->processBlock(samples.data() + done, nullptr, int32_t(kBlock));
+            if ((done + kBlock) % kSamplesPerIdle == 0) {
+                now += kIdlePeriod;
+                editor->idle();
+            }
+        }
+    }
+
     // A reading of frequencyHz as a readout from elsewhere gives it (no
     // instrument name: the editor names it), 100 ms of the clock later.
     void showReadingOf(double frequencyHz)
@@ -125,6 +147,26 @@ protected:
         ASSERT_TRUE(tuner::setReading(result, float(frequencyHz), settings.referenceHz));
         now += kIdlePeriod;
         editor->showReadout(result);
+    }
+
+    // Clicks choice's box open, then entry in its list, and idles.
+    void clickEntry(gui::CChoiceControl* choice, int entryIndex)
+    {
+        const CRect box = choice->getViewSize();
+        ASSERT_TRUE(
+            editor->getFrame()->mouseDown(gui::CPoint(box.left + 5, box.top + 5), gui::kLButton));
+        editor->getFrame()->mouseUp(gui::CPoint(box.left + 5, box.top + 5), gui::kLButton);
+        gui::CPopupList* list = choice->getOpenList();
+        ASSERT_NE(list, nullptr) << "no list opened";
+        // Scrolled to the entry if the frame cannot show all of them.
+        while (list->getEntryRect(entryIndex).isEmpty())
+            ASSERT_TRUE(editor->getFrame()->mouseWheel(
+                gui::CPoint(list->getViewSize().left + 2, list->getViewSize().top + 2), -1, 0));
+        const CRect entry = list->getEntryRect(entryIndex);
+        ASSERT_TRUE(editor->getFrame()->mouseDown(gui::CPoint(entry.left + 2, entry.top + 2),
+                                                  gui::kLButton));
+        editor->getFrame()->mouseUp(gui::CPoint(entry.left + 2, entry.top + 2), gui::kLButton);
+        editor->idle();
     }
 
     const gui::PixelImage* picture() const { return editor->getFrame()->getBackBuffer(); }
@@ -451,21 +493,7 @@ TEST_P(PreciseEditorChoiceClick, OpensItsListAndHandsTheChosenEntryToTheSettings
     const ChoiceClick click = GetParam();
     makeEditor(false);
     gui::CChoiceControl* choice = (editor.get()->*click.control)();
-    const CRect box = choice->getViewSize();
-    ASSERT_TRUE(
-        editor->getFrame()->mouseDown(gui::CPoint(box.left + 5, box.top + 5), gui::kLButton));
-    editor->getFrame()->mouseUp(gui::CPoint(box.left + 5, box.top + 5), gui::kLButton);
-    gui::CPopupList* list = choice->getOpenList();
-    ASSERT_NE(list, nullptr) << "no list opened";
-    // Scrolled to the entry if the frame cannot show all of them.
-    while (list->getEntryRect(click.entry).isEmpty())
-        ASSERT_TRUE(editor->getFrame()->mouseWheel(
-            gui::CPoint(list->getViewSize().left + 2, list->getViewSize().top + 2), -1, 0));
-    const CRect entry = list->getEntryRect(click.entry);
-    ASSERT_TRUE(
-        editor->getFrame()->mouseDown(gui::CPoint(entry.left + 2, entry.top + 2), gui::kLButton));
-    editor->getFrame()->mouseUp(gui::CPoint(entry.left + 2, entry.top + 2), gui::kLButton);
-    editor->idle();
+    ASSERT_NO_FATAL_FAILURE(clickEntry(choice, click.entry));
     EXPECT_EQ(choice->getOpenList(), nullptr);
     EXPECT_EQ(settings.choice, click.expected());
     EXPECT_EQ(choice->getCurrent(), click.entry);
@@ -492,9 +520,15 @@ INSTANTIATE_TEST_SUITE_P(
                                       choice.keyPitchClass = 11;
                                       return choice;
                                   }},
-                      ChoiceClick{"display", &PreciseTunerEditor::getDisplayChoice, 2, [] {
+                      ChoiceClick{"display", &PreciseTunerEditor::getDisplayChoice, 2,
+                                  [] {
                                       tuner::InstrumentChoice choice;
                                       choice.display = tuner::TunerDisplayMode::Strobe;
+                                      return choice;
+                                  }},
+                      ChoiceClick{"strum", &PreciseTunerEditor::getStrumChoice, 1, [] {
+                                      tuner::InstrumentChoice choice;
+                                      choice.strum = tuner::StrumMode::On;
                                       return choice;
                                   }}));
 
@@ -570,6 +604,244 @@ INSTANTIATE_TEST_SUITE_P(
                       DisplayCase{tuner::TunerDisplayMode::Needle, true, false},
                       DisplayCase{tuner::TunerDisplayMode::Strobe, false, true}));
 
+// --- The strum view ---
+
+constexpr float kSilent = std::numeric_limits<float>::quiet_NaN();
+
+// A readout as a core gives one while it reads strums: the single note's
+// reading (110 Hz) and beside it the strings, string i sounding centsOff[i]
+// from its target (kSilent: not sounding).
+tuner::ReadoutResult strumReadout(const std::vector<float>& centsOff)
+{
+    tuner::ReadoutResult result;
+    result.meterValue = 0.9f;
+    tuner::setReading(result, 110.0f);
+    result.hasStrumReading = true;
+    result.strum.active = true;
+    result.strum.stringCount = int(centsOff.size());
+    for (size_t i = 0; i < centsOff.size(); ++i) {
+        result.strum.strings[i].sounding = !std::isnan(centsOff[i]);
+        if (result.strum.strings[i].sounding)
+            result.strum.strings[i].deviationCents = centsOff[i];
+    }
+    return result;
+}
+
+tuner::InstrumentChoice strummed(tuner::InstrumentChoice choice)
+{
+    choice.strum = tuner::StrumMode::On;
+    return choice;
+}
+
+// The rows of the meter's middle column in colour, top to bottom.
+std::vector<int> rowsIn(const gui::PixelImage* image, const CRect& meter, CColor colour)
+{
+    std::vector<int> rows;
+    const int x = meter.left + meter.width() / 2;
+    for (int y = meter.top; y < meter.bottom; ++y)
+        if (pixelAt(image, x, y) == colour)
+            rows.push_back(y);
+    return rows;
+}
+
+int differingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+{
+    if (a.size() != b.size())
+        return int(std::max(a.size(), b.size()));
+    int differing = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        differing += a[i] != b[i];
+    return differing;
+}
+
+struct StrumString {
+    float centsOff;
+    const char* text;
+    int rowsAboveCentre;  // of the needle's middle row
+    bool inTune;
+};
+
+// The six strings of one readout of a standard guitar.
+constexpr StrumString kStrumStrings[] = {
+    {1.3f, "+1.3", 5, false},       // sharp: 4 pixels a cent, up
+    {kSilent, "--", 0, false},      // not sounding: no needle
+    {-0.94f, "-0.9", -4, true},     // flat within a cent: green, down
+    {0.04f, "0.0", 0, true},        // rounds to nothing: on the centre line
+    {-20.0f, "-20.0", -24, false},  // 20 for 5 cents, a pixel per 4 beyond
+    {70.0f, "+70.0", 31, false},    // pinned at +50
+};
+
+// Each string's meter, read from the picture: the needle's rows and
+// colour, its name lit green in tune; its deviation to a tenth.
+TEST_F(PreciseEditorTest, TheStrumViewShowsEachStringOnItsOwnMeter)
+{
+    settings.choice = strummed(choiceOfTuning("guitar-standard"));
+    makeEditor(false);
+    std::vector<float> cents;
+    for (const StrumString& string : kStrumStrings)
+        cents.push_back(string.centsOff);
+    editor->showReadout(strumReadout(cents));
+
+    const tuner::CStrumMeters* meters = editor->getStrumMeters();
+    ASSERT_TRUE(meters->isShown());
+    ASSERT_EQ(meters->getStringNames(), namesIn("E2 A2 D3 G3 B3 E4"));
+    for (int i = 0; i < 6; ++i) {
+        const StrumString& string = kStrumStrings[i];
+        SCOPED_TRACE(meters->getStringNames()[size_t(i)]);
+        EXPECT_STREQ(meters->getDeviationText(i), string.text);
+        const CRect meter = meters->getMeterRect(i);
+        const std::vector<int> green = rowsIn(picture(), meter, kNeedleInTune);
+        const std::vector<int> red = rowsIn(picture(), meter, kNeedleOutOfTune);
+        if (std::isnan(string.centsOff)) {
+            EXPECT_TRUE(green.empty() && red.empty()) << "a needle for a string not sounding";
+        } else {
+            const int middle = meter.top + meter.height() / 2 - string.rowsAboveCentre;
+            EXPECT_EQ(string.inTune ? green : red,
+                      (std::vector<int>{middle - 1, middle, middle + 1}));
+            EXPECT_TRUE((string.inTune ? red : green).empty());
+        }
+        const CRect name = meters->getNameRect(i);
+        EXPECT_EQ(pixelAt(picture(), name.left + 2, name.top + 2),
+                  string.inTune ? kLedGreen : kTextBackColor);
+    }
+    EXPECT_STREQ(editor->getTargetLine()->getText(), "2 of 6 strings in tune");
+    EXPECT_EQ(editor->getStringRow()->getLitString(), -1);
+}
+
+struct StrumColumnsCase {
+    const char* tuning;
+    int capoFrets;
+    const char* strings;  // their names as the tuning writes them
+};
+
+void PrintTo(const StrumColumnsCase& c, std::ostream* out)
+{
+    *out << c.tuning << " capo " << c.capoFrets;
+}
+
+class PreciseEditorStrumColumns : public PreciseEditorTest,
+                                  public ::testing::WithParamInterface<StrumColumnsCase> {};
+
+// One column per string, of equal widths (the last takes what is left),
+// apart by the editor's grey, from the boxes' left edge to their right.
+TEST_P(PreciseEditorStrumColumns, GivesEveryStringAColumnAcrossTheWindow)
+{
+    const StrumColumnsCase tuning = GetParam();
+    settings.choice = strummed(choiceOfTuning(tuning.tuning, tuning.capoFrets));
+    makeEditor(false);
+    const std::vector<std::string> names = namesIn(tuning.strings);
+    editor->showReadout(strumReadout(std::vector<float>(names.size(), 2.0f)));
+    const tuner::CStrumMeters* meters = editor->getStrumMeters();
+    ASSERT_EQ(meters->getStringNames(), names);
+    const CRect first = meters->getMeterRect(0);
+    const CRect last = meters->getMeterRect(int(names.size()) - 1);
+    EXPECT_EQ(first.left, editor->getNoteLine()->getViewSize().left);
+    EXPECT_EQ(last.right, editor->getFrequencyLine()->getViewSize().right);
+    for (int i = 0; i + 1 < int(names.size()); ++i) {
+        const CRect meter = meters->getMeterRect(i);
+        EXPECT_EQ(meter.width(), first.width());
+        EXPECT_GE(last.width(), first.width());
+        EXPECT_EQ(pixelAt(picture(), meter.right + 1, meter.top + 10), kEditorGrey);
+        EXPECT_EQ(rowsIn(picture(), meter, kNeedleOutOfTune).size(), 3u) << "string " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tunings, PreciseEditorStrumColumns,
+    ::testing::Values(StrumColumnsCase{"guitar-7-string", 0, "B1 E2 A2 D3 G3 B3 E4"},
+                      StrumColumnsCase{"guitar-half-step-down", 0, "Eb2 Ab2 Db3 Gb3 Bb3 Eb4"},
+                      StrumColumnsCase{"bass-4", 2, "F#1 B1 E2 A2"}));
+
+// The strum view lies over the needle, the strobe and the text boxes; the
+// first readout without strings brings the single-note view back, the
+// same to the pixel as before.
+TEST_F(PreciseEditorTest, StrumReadoutsShowTheStrumViewAndOthersTheSingleNoteViewAsItWas)
+{
+    settings.choice = strummed(choiceOfTuning("guitar-standard"));
+    makeEditor(false);
+    showReadingOf(110.0);
+    const std::vector<uint32_t> singleNote = guitest::allPixels(picture());
+    const tuner::CStrumMeters* meters = editor->getStrumMeters();
+    ASSERT_FALSE(meters->isShown());
+    EXPECT_STREQ(editor->getNoteLine()->getText(), "A2");
+
+    now += kIdlePeriod;
+    editor->showReadout(strumReadout({3.0f, kSilent, kSilent, kSilent, kSilent, kSilent}));
+    ASSERT_TRUE(meters->isShown());
+    // Between the first two meters, where the needle meter and the note's
+    // box were: the editor's grey.
+    const int gap = meters->getMeterRect(0).right + 1;
+    EXPECT_EQ(pixelAt(picture(), gap, 60), kEditorGrey);
+    EXPECT_EQ(pixelAt(picture(), gap, 125), kEditorGrey);
+    EXPECT_STREQ(editor->getTargetLine()->getText(), "0 of 6 strings in tune");
+    EXPECT_EQ(rowsIn(picture(), meters->getMeterRect(0), kNeedleOutOfTune).size(), 3u);
+
+    showReadingOf(110.0);
+    EXPECT_FALSE(meters->isShown());
+    EXPECT_EQ(differingPixels(guitest::allPixels(picture()), singleNote), 0);
+    EXPECT_STREQ(editor->getTargetLine()->getText(), "String 5: A2 110.00 Hz");
+}
+
+struct StrumThroughCoreCase {
+    const char* name;
+    tuner::InstrumentChoice (*choice)();
+    bool strumView;
+};
+
+void PrintTo(const StrumThroughCoreCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PreciseEditorStrumThroughCore : public PreciseEditorTest,
+                                      public ::testing::WithParamInterface<StrumThroughCoreCase> {};
+
+// A downstroke over the three low strings of a guitar, through a core
+// that reads strums: the strum view shows the strings played, and only
+// those, as long as strum is on in a tuning. Chromatic, strum on has no
+// strings to read: the single-note view stays.
+TEST_P(PreciseEditorStrumThroughCore, ShowsThePlayedStringsWhileStrumIsOnInATuning)
+{
+    const StrumThroughCoreCase strum = GetParam();
+    settings.choice = strum.choice();
+    makeEditor(true, true);
+    core->setInstrumentChoice(settings.choice);
+    const std::vector<double> targetsHz = {82.407, 110.0, 146.832, 195.998, 246.942, 329.628};
+    const float playedCents[] = {4.0f, -6.0f, 3.0f};
+    feedAllAndIdle(tuner::testing::strum(
+        {{0, playedCents[0], 0.0}, {1, playedCents[1], 0.01}, {2, playedCents[2], 0.02}}, targetsHz,
+        1.5, kSampleRateHz));
+
+    const tuner::CStrumMeters* meters = editor->getStrumMeters();
+    ASSERT_EQ(meters->isShown(), strum.strumView);
+    if (!strum.strumView) {
+        // Above the needle meter's labels, wherever its needle stands.
+        EXPECT_EQ(pixelAt(picture(), 100, 19), kScaleYellow) << "no needle meter";
+        return;
+    }
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(meters->getStringNames()[size_t(i)]);
+        const CRect meter = meters->getMeterRect(i);
+        if (i < 3) {
+            EXPECT_NEAR(std::atof(meters->getDeviationText(i)), playedCents[i], 1.5);
+            EXPECT_EQ(rowsIn(picture(), meter, kNeedleOutOfTune).size(), 3u);
+        } else {
+            EXPECT_STREQ(meters->getDeviationText(i), "--");
+            EXPECT_TRUE(rowsIn(picture(), meter, kNeedleOutOfTune).empty());
+            EXPECT_TRUE(rowsIn(picture(), meter, kNeedleInTune).empty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, PreciseEditorStrumThroughCore,
+    ::testing::Values(
+        StrumThroughCoreCase{"strum on", [] { return strummed(choiceOfTuning("guitar-standard")); },
+                             true},
+        StrumThroughCoreCase{"strum off", [] { return choiceOfTuning("guitar-standard"); }, false},
+        StrumThroughCoreCase{"chromatic", [] { return strummed(choiceOfTuning("chromatic")); },
+                             false}));
+
 // --- Statuses ---
 
 TEST_F(PreciseEditorTest, SilenceAfterAToneShowsNoSignalWithoutNeedleOrStrobe)
@@ -609,6 +881,18 @@ guitest::Screenshot screenshotOf(const gui::PixelImage* image)
     return shot;
 }
 
+// Every device pixel of area (frame pixels) at scale is the frame pixel's
+// in the scale 1 picture.
+void expectEnlarged(const gui::PixelImage* image, const std::vector<uint32_t>& atScale1,
+                    const CRect& area, int scale)
+{
+    for (int y = area.top * scale; y < area.bottom * scale; ++y)
+        for (int x = area.left * scale; x < area.right * scale; ++x)
+            ASSERT_EQ(image->row(y)[x] & 0xFFFFFFu,
+                      atScale1[size_t(y / scale) * 440 + size_t(x / scale)])
+                << "device pixel " << x << ", " << y << " at scale " << scale;
+}
+
 // Everything but text is the kit's own drawing, which a scale only
 // enlarges: at 2 and 3 every device pixel outside the text is the frame
 // pixel's at scale 1. The pictures at scale 1 and 2 go to the build tree
@@ -646,13 +930,39 @@ TEST_F(PreciseEditorTest, OpensAtEveryScaleAsTheScale1PictureEnlargedOutsideItsT
             CRect(0, 0, 440, 14),
             CRect(needleMeter.left, needleMeter.top + 13, needleMeter.right, needleMeter.bottom),
             editor->getStrobeBand()->getViewSize()};
-        for (const CRect& area : compared) {
-            for (int y = area.top * scale; y < area.bottom * scale; ++y)
-                for (int x = area.left * scale; x < area.right * scale; ++x)
-                    ASSERT_EQ(picture()->row(y)[x] & 0xFFFFFFu,
-                              atScale1[size_t(y / scale) * 440 + size_t(x / scale)])
-                        << "device pixel " << x << ", " << y << " at scale " << scale;
+        for (const CRect& area : compared)
+            expectEnlarged(picture(), atScale1, area, scale);
+        editor->close();
+    }
+}
+
+// The Strum box works at every scale, and the strum view's meters are the
+// scale 1 picture enlarged; the strum view at scale 1 goes to the build
+// tree (precise-editor-strum.png, the README's).
+TEST_F(PreciseEditorTest, TheStrumBoxAndTheStrumViewWorkAtEveryScale)
+{
+    std::vector<uint32_t> atScale1;
+    for (int scale : {1, 2, 3}) {
+        guitest::ScopedEnvironment gdkScale("GDK_SCALE", std::to_string(scale));
+        settings.choice = choiceOfTuning("guitar-standard");
+        editor = std::make_unique<PreciseTunerEditor>(nullptr, nullptr, &settings,
+                                                      [this] { return now; });
+        ASSERT_TRUE(editor->open(nullptr));
+        ASSERT_EQ(editor->getFrame()->getScale(), scale);
+        ASSERT_NO_FATAL_FAILURE(clickEntry(editor->getStrumChoice(), 1));
+        EXPECT_EQ(settings.choice, strummed(choiceOfTuning("guitar-standard")));
+        EXPECT_EQ(shown(editor->getStrumChoice()), "Strum On");
+        editor->showReadout(strumReadout({-3.2f, 0.4f, -0.1f, 6.5f, -0.8f, kSilent}));
+        const tuner::CStrumMeters* meters = editor->getStrumMeters();
+        ASSERT_TRUE(meters->isShown());
+        if (scale == 1) {
+            EXPECT_TRUE(
+                screenshotOf(picture()).writeImage(SCREENSHOT_DIR "/precise-editor-strum.png"));
+            atScale1 = guitest::allPixels(picture());
+            continue;
         }
+        for (int i = 0; i < meters->getColumnCount(); ++i)
+            expectEnlarged(picture(), atScale1, meters->getMeterRect(i), scale);
         editor->close();
     }
 }

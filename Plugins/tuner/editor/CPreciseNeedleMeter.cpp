@@ -6,6 +6,7 @@
 
 #include "gui/CDrawContext.hpp"
 #include "tuner/editor/Frame3D.hpp"
+#include "tuner/editor/ShownDeviation.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 
 namespace tuner {
@@ -57,8 +58,7 @@ void CPreciseNeedleMeter::showDeviation(float deviationCents)
 {
     const bool show = !std::isnan(deviationCents);
     const int32_t x = show ? columnOf(deviationCents) : needleX;
-    const bool inTune =
-        show && std::fabs(std::round(deviationCents * 10.0f) / 10.0f) < kInTuneBandCents;
+    const bool inTune = show && isShownInTune(deviationCents);
     if (show == needleShown && (!show || (x == needleX && inTune == needleInTune)))
         return;
     needleShown = show;

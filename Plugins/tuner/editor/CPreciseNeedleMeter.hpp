@@ -25,7 +25,6 @@ namespace tuner {
 
 class CPreciseNeedleMeter : public CHideableView {
 public:
-    static constexpr float kInTuneBandCents = 1.0f;
     static constexpr float kScaleEndCents = 50.0f;
 
     explicit CPreciseNeedleMeter(const gui::CRect& size);

@@ -1,6 +1,7 @@
 #include "tuner/editor/CStringRow.hpp"
 
 #include "gui/CDrawContext.hpp"
+#include "tuner/editor/BoxRow.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 
 namespace tuner {
@@ -32,17 +33,9 @@ void CStringRow::lightString(int32_t index)
     setDirty(true);
 }
 
-// The boxes share the row's width equally, kBoxGap apart; the last one
-// takes what the division leaves.
 gui::CRect CStringRow::getStringRect(int32_t index) const
 {
-    const int32_t count = int32_t(names.size());
-    if (index < 0 || index >= count)
-        return gui::CRect();
-    const int32_t pitch = (size.width() + kBoxGap) / count;
-    const int32_t left = size.left + index * pitch;
-    const int32_t right = index == count - 1 ? size.right : left + pitch - kBoxGap;
-    return gui::CRect(left, size.top, right, size.bottom);
+    return boxInRow(size, int32_t(names.size()), index, kBoxGap);
 }
 
 void CStringRow::draw(gui::CDrawContext* context)
@@ -53,20 +46,8 @@ void CStringRow::draw(gui::CDrawContext* context)
     context->setFillColor(palette::kEditorGrey);
     context->fillRect(size);
     context->setFont(gui::kNormalFont, 0, gui::kBoldFace);
-    for (int32_t i = 0; i < int32_t(names.size()); ++i) {
-        const gui::CRect box = getStringRect(i);
-        const bool lit = i == litIndex;
-        context->setFillColor(lit ? palette::kLedGreen : palette::kTextBackColor);
-        context->fillRect(box);
-        context->setFrameColor(lit ? palette::kLedGreen : palette::kTextFrameColor);
-        context->drawRect(box);
-        context->setFontColor(lit ? palette::kScaleInk : palette::kTextColor);
-        const gui::CRect clip = context->getClipRect();
-        context->setClipRect(gui::CRect(box.left + 1, box.top + 1, box.right - 1, box.bottom - 1)
-                                 .intersection(clip));
-        context->drawString(names[size_t(i)].c_str(), box, gui::kCenterText);
-        context->setClipRect(clip);
-    }
+    for (int32_t i = 0; i < int32_t(names.size()); ++i)
+        drawNameBox(*context, getStringRect(i), names[size_t(i)].c_str(), i == litIndex);
 }
 
 }  // namespace tuner

@@ -19,8 +19,10 @@
 #include "tuner/editor/CPreciseNeedleMeter.hpp"
 #include "tuner/editor/CStringRow.hpp"
 #include "tuner/editor/CStrobeBand.hpp"
+#include "tuner/editor/CStrumMeters.hpp"
 #include "tuner/editor/CoreInstrumentSettings.hpp"
 #include "tuner/editor/InstrumentSettings.hpp"
+#include "tuner/editor/ShownDeviation.hpp"
 #include "tuner/resources/TunerPalette.hpp"
 
 namespace tuner {
@@ -36,8 +38,11 @@ constexpr gui::CRect kStrobeBandRect{kLeft, 84, kRight, 108};
 constexpr gui::CRect kNoteLineRect{kLeft, 114, 124, 138};
 constexpr gui::CRect kDeviationLineRect{134, 114, 264, 138};
 constexpr gui::CRect kFrequencyLineRect{274, 114, kRight, 138};
-constexpr gui::CRect kStringRowRect{kLeft, 144, 254, 164};
-constexpr gui::CRect kTargetLineRect{260, 144, kRight, 164};
+constexpr gui::CRect kStrumChoiceRect{kLeft, 144, 102, 164};
+constexpr gui::CRect kStringRowRect{108, 144, 278, 164};
+constexpr gui::CRect kTargetLineRect{284, 144, kRight, 164};
+// Over the needle, the strobe and the three text boxes.
+constexpr gui::CRect kStrumMetersRect{kLeft, 18, kRight, 138};
 constexpr gui::CRect kTuningChoiceRect{kLeft, 170, 178, 188};
 constexpr gui::CRect kCapoChoiceRect{184, 170, 254, 188};
 constexpr gui::CRect kTemperamentChoiceRect{260, 170, 356, 188};
@@ -58,6 +63,7 @@ enum SettingTag : int32_t {
     kFineReferenceTag,
     kCoarseReferenceTag,
     kDisplayTag,
+    kStrumTag,
 };
 
 constexpr float kFineReferenceStepHz = 0.1f;
@@ -73,11 +79,9 @@ static_assert(kNeedleMeterRect.left + kNeedleMeterRect.width() / 2 == kCentreX,
 // "+1.3 cents"; a deviation that rounds to nothing has no sign.
 void formatDeviation(float deviationCents, char* text, std::size_t size)
 {
-    const float tenths = std::round(deviationCents * 10.0f) / 10.0f;
-    if (tenths == 0.0f)
-        std::snprintf(text, size, "0.0 cents");
-    else
-        std::snprintf(text, size, "%+.1f cents", double(tenths));
+    char tenths[16];
+    formatTenths(deviationCents, tenths, sizeof tenths);
+    std::snprintf(text, size, "%s cents", tenths);
 }
 
 }  // namespace
@@ -102,7 +106,8 @@ bool PreciseTunerEditor::buildWindow(void* parentWindow)
 {
     if (!isUsable() || !createFrame(parentWindow))
         return false;
-    if (!addLevelMeter(kCentreX) || !addMeters() || !addReadingLines() || !addSettingControls())
+    if (!addLevelMeter(kCentreX) || !addMeters() || !addReadingLines() || !addStrumMeters() ||
+        !addSettingControls())
         return false;
     shownChoice.reset();
     strobeMotion.restart();
@@ -139,6 +144,14 @@ bool PreciseTunerEditor::addReadingLines()
            views.stringRow != nullptr && views.targetLine != nullptr;
 }
 
+// Added after the single-note views it lies over, so that it is painted
+// over them.
+bool PreciseTunerEditor::addStrumMeters()
+{
+    views.strumMeters = addView(new (std::nothrow) CStrumMeters(kStrumMetersRect));
+    return views.strumMeters != nullptr;
+}
+
 namespace {
 
 // The entries of a choice box: the names of every choice there is, in the
@@ -167,6 +180,11 @@ const char* displayName(int mode)
     return displayModeName(TunerDisplayMode(mode));
 }
 
+std::string strumName(int mode)
+{
+    return std::string("Strum ") + strumModeName(StrumMode(mode));
+}
+
 }  // namespace
 
 bool PreciseTunerEditor::addSettingControls()
@@ -184,11 +202,13 @@ bool PreciseTunerEditor::addSettingControls()
         addReferenceStep(kCoarseReferenceStepRect, kCoarseReferenceTag, kCoarseReferenceStepHz);
     views.displayChoice =
         addChoice(kDisplayChoiceRect, kDisplayTag, entriesOf(kTunerDisplayModeCount, displayName));
+    views.strumChoice =
+        addChoice(kStrumChoiceRect, kStrumTag, entriesOf(kStrumModeCount, strumName));
     return views.tuningChoice != nullptr && views.capoChoice != nullptr &&
            views.temperamentChoice != nullptr && views.keyChoice != nullptr &&
            views.referenceLine != nullptr && views.fineReferenceStep != nullptr &&
            views.coarseReferenceStep != nullptr && views.displayChoice != nullptr &&
-           addCaption(kFineReferenceCaptionRect, "0.1 Hz") &&
+           views.strumChoice != nullptr && addCaption(kFineReferenceCaptionRect, "0.1 Hz") &&
            addCaption(kCoarseReferenceCaptionRect, "1 Hz");
 }
 
@@ -287,6 +307,9 @@ void PreciseTunerEditor::valueChanged(gui::CDrawContext* context, gui::CControl*
         case kDisplayTag:
             choice.display = TunerDisplayMode(index);
             break;
+        case kStrumTag:
+            choice.strum = StrumMode(index);
+            break;
         default:
             return;
         }
@@ -308,15 +331,21 @@ void PreciseTunerEditor::showReadout(const ReadoutResult& result)
     // The speed held since the last readout moves the strobe up to now;
     // this readout's sets it from now on.
     strobeMotion.advance(clock());
-    switch (result.kind) {
-    case ReadoutKind::Nothing:
-        break;
-    case ReadoutKind::Status:
-        showStatusWords(result.firstLine, result.secondLine);
-        break;
-    case ReadoutKind::Reading:
-        showReading(result);
-        break;
+    const bool strum = result.hasStrumReading && result.strum.stringCount > 0;
+    showStrumView(strum);
+    if (strum) {
+        showStrum(result.strum);
+    } else {
+        switch (result.kind) {
+        case ReadoutKind::Nothing:
+            break;
+        case ReadoutKind::Status:
+            showStatusWords(result.firstLine, result.secondLine);
+            break;
+        case ReadoutKind::Reading:
+            showReading(result);
+            break;
+        }
     }
     views.strobeBand->setPhasePixels(strobeMotion.getPhasePixels());
     gui::CDrawContext context(frame);
@@ -330,6 +359,7 @@ void PreciseTunerEditor::showStatus(const char* firstWord, const char* secondWor
     if (!opened)
         return;
     strobeMotion.advance(clock());
+    showStrumView(false);
     showStatusWords(firstWord, secondWord);
     gui::CDrawContext context(frame);
     repaint(&context);
@@ -371,6 +401,28 @@ void PreciseTunerEditor::showReading(const ReadoutResult& result)
         std::snprintf(text, sizeof text, "Target %s %.2f Hz", reading.noteText, reading.targetHz);
     views.targetLine->setText(text);
     views.stringRow->lightString(reading.stringIndex);
+}
+
+void PreciseTunerEditor::showStrumView(bool strum)
+{
+    if (strum == views.strumMeters->isShown())
+        return;
+    views.strumMeters->setShown(strum);
+    // What the single-note view showed before is no reading of now.
+    showStatusWords("", "");
+    frame->setDirty(true);
+}
+
+void PreciseTunerEditor::showStrum(const StrumReading& strum)
+{
+    views.strumMeters->showStrings(strum);
+    int inTune = 0;
+    for (int i = 0; i < views.strumMeters->getColumnCount(); ++i)
+        inTune += views.strumMeters->isInTune(i);
+    char text[48];
+    std::snprintf(text, sizeof text, "%d of %d strings in tune", inTune,
+                  views.strumMeters->getColumnCount());
+    views.targetLine->setText(text);
 }
 
 // The core names every reading; a readout from elsewhere (an LV2 UI's
@@ -416,6 +468,7 @@ void PreciseTunerEditor::showSettings()
     views.temperamentChoice->setValue(float(choice.temperamentIndex));
     views.keyChoice->setValue(float(choice.keyPitchClass));
     views.displayChoice->setValue(float(int(choice.display)));
+    views.strumChoice->setValue(float(int(choice.strum)));
     char text[32];
     std::snprintf(text, sizeof text, "A4 %.1f Hz", double(referenceHz));
     views.referenceLine->setText(text);
@@ -436,6 +489,7 @@ void PreciseTunerEditor::showStrings()
                                                 strings.tuning().strings()[i].spelling));
     }
     views.stringRow->setStringNames(names);
+    views.strumMeters->setStringNames(names);
 }
 
 }  // namespace tuner

@@ -11,10 +11,20 @@
 // frequency ("82.41 Hz"), or the two words of a status ("No" "Signal"); in
 // a tuning the row of its strings with the one being read lit, beside a
 // line that names its target ("String 6: E2 82.41 Hz"); and the settings,
-// which the user clicks: the tuning, the capo, the temperament and its key
-// (choice boxes that open a list), the reference pitch (in steps of 0.1 Hz
-// and of 1 Hz) and the display mode (needle and strobe, needle, or strobe
-// alone, another choice box).
+// which the user clicks: whether a strum's strings are read together (a
+// choice box left of the strings), the tuning, the capo, the temperament
+// and its key (choice boxes that open a list), the reference pitch (in
+// steps of 0.1 Hz and of 1 Hz) and the display mode (needle and strobe,
+// needle, or strobe alone, another choice box).
+//
+// While readouts carry a strum reading (the core reads strums in a tuning
+// of at most seven strings), the strum view (CStrumMeters) takes the place
+// of the needle, the strobe and the three text boxes: a column per string
+// with its name, its own meter and its deviation; the line beside the
+// strings counts those in tune. The first readout without one brings the
+// single-note view back as it was, empty until the next reading. Strum on
+// in a chromatic tuning has no strings to read: the core reads no strum
+// and the single-note view stays.
 //
 // The settings are its owner's (InstrumentSettings): the VST effect keeps
 // them as parameters, the LV2 UI as the plug-in's ports. The editor asks
@@ -56,8 +66,10 @@ namespace tuner {
 class CPreciseNeedleMeter;
 class CStringRow;
 class CStrobeBand;
+class CStrumMeters;
 class InstrumentSettings;
 struct InstrumentReading;
+struct StrumReading;
 
 class PreciseTunerEditor : public TunerEditor {
 public:
@@ -91,6 +103,7 @@ public:
     CPreciseNeedleMeter* getNeedleMeter() const { return views.preciseNeedle; }
     CStrobeBand* getStrobeBand() const { return views.strobeBand; }
     CStringRow* getStringRow() const { return views.stringRow; }
+    CStrumMeters* getStrumMeters() const { return views.strumMeters; }
     gui::CTextEdit* getNoteLine() const { return noteLine; }
     gui::CTextEdit* getDeviationLine() const { return views.deviationLine; }
     gui::CTextEdit* getFrequencyLine() const { return frequencyLine; }
@@ -103,6 +116,7 @@ public:
     gui::CStepControl* getFineReferenceStep() const { return views.fineReferenceStep; }
     gui::CStepControl* getCoarseReferenceStep() const { return views.coarseReferenceStep; }
     gui::CChoiceControl* getDisplayChoice() const { return views.displayChoice; }
+    gui::CChoiceControl* getStrumChoice() const { return views.strumChoice; }
     const StrobeMotion& getStrobeMotion() const { return strobeMotion; }
 
 protected:
@@ -112,6 +126,7 @@ protected:
 private:
     bool addMeters();
     bool addReadingLines();
+    bool addStrumMeters();
     bool addSettingControls();
     gui::CChoiceControl* addChoice(const gui::CRect& size, int32_t tag,
                                    const std::vector<std::string>& entries);
@@ -126,6 +141,10 @@ private:
     void showSettings();
     void showStrings();
     void showReading(const ReadoutResult& result);
+    void showStrum(const StrumReading& strum);
+    // Shows the strum view or the single-note view; a change empties the
+    // single-note view and repaints the window whole.
+    void showStrumView(bool strum);
     void showStatusWords(const char* firstWord, const char* secondWord);
     // The instrument readings are named against: the core's once it named
     // one, else the one the settings choose, built here.
@@ -152,6 +171,7 @@ private:
         CPreciseNeedleMeter* preciseNeedle = nullptr;
         CStrobeBand* strobeBand = nullptr;
         CStringRow* stringRow = nullptr;
+        CStrumMeters* strumMeters = nullptr;
         gui::CTextEdit* deviationLine = nullptr;
         gui::CTextEdit* targetLine = nullptr;
         gui::CChoiceControl* tuningChoice = nullptr;
@@ -162,6 +182,7 @@ private:
         gui::CStepControl* fineReferenceStep = nullptr;
         gui::CStepControl* coarseReferenceStep = nullptr;
         gui::CChoiceControl* displayChoice = nullptr;
+        gui::CChoiceControl* strumChoice = nullptr;
     };
     Views views;
 };
