@@ -150,32 +150,43 @@ void MagnitudeSpectrum::compute(const float* samples, int32_t length)
 
 namespace {
 
-double sinc(double x)
-{
-    if (std::fabs(x) < 1e-9) {
-        return 1.0;
-    }
-    const double px = 3.141592653589793 * x;
-    return std::sin(px) / px;
-}
+constexpr double kPi = 3.141592653589793;
+// Bins of the transform a fit uses, and the most a fit may take.
+constexpr int32_t kMostFitBins = 96;
 
 // The scaled spectrum of a windowed sine of amplitude 1 and phase 0 at x
 // stretch bins from it: the Blackman window's transform, normalised to 1
-// at its centre, with the phase of a stretch of length samples.
-std::complex<double> windowedSine(double x, int32_t length)
+// at its centre, 0.42 sinc x + 0.25 (sinc(x - 1) + sinc(x + 1)) + 0.04
+// (sinc(x - 2) + sinc(x + 2)), whose sines are all +-sin(pi x); with the
+// phase e^(-i pi x) of a stretch's centre (that of a stretch of L samples,
+// e^(-i pi x (L - 1) / L), differs by under a hundredth of a radian over
+// the few bins a fit spans). turn is e^(i pi x).
+std::complex<double> windowedSine(double x, std::complex<double> turn)
 {
-    const double shape = 0.42 * sinc(x) + 0.25 * (sinc(x - 1.0) + sinc(x + 1.0)) +
-                         0.04 * (sinc(x - 2.0) + sinc(x + 2.0));
-    const double phase = -3.141592653589793 * x * (length - 1) / length;
-    return std::polar(shape / 0.42, phase);
+    const double s = turn.imag();
+    const double c = turn.real();
+    double shape = 0.0;
+    if (std::fabs(x) < 1e-6) {
+        shape = 1.0;
+    } else if (std::fabs(std::fabs(x) - 1.0) < 1e-6) {
+        shape = 0.25 / 0.42;
+    } else if (std::fabs(std::fabs(x) - 2.0) < 1e-6) {
+        shape = 0.04 / 0.42;
+    } else {
+        const double terms = 0.42 / x - 0.25 * (1.0 / (x - 1.0) + 1.0 / (x + 1.0)) +
+                             0.04 * (1.0 / (x - 2.0) + 1.0 / (x + 2.0));
+        shape = s / kPi * terms / 0.42;
+    }
+    return std::complex<double>(shape * c, -shape * s);
 }
 
 }  // namespace
 
-// For each frequency of the other partial on a grid of a twentieth of a
-// bin, the amplitudes that fit best (two by two normal equations) and what
-// they leave; the best grid point refined by a parabola through its
-// neighbours' residuals.
+// The known sine alone fitted first; the greatest of what it leaves within
+// the range starts the other. Then, for the other's frequency on a grid of
+// a twentieth of a bin within half a bin of that start, the amplitudes that
+// fit best (two by two normal equations) and what they leave; the best
+// grid point refined by a parabola through its neighbours' residuals.
 bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, double rateHz,
                                   double fewestBins, double& frequencyHz, double& amplitude,
                                   double& knownAmplitude) const
@@ -185,89 +196,96 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     }
     const double stretchBinHz = rateHz / windowLength;
     const double binHz = rateHz / size;
-    const double fromHz = std::fmin(lowHz, knownHz) - 3.0 * stretchBinHz;
-    const double toHz = std::fmax(highHz, knownHz) + 3.0 * stretchBinHz;
+    const double fromHz = std::fmin(lowHz, knownHz) - 2.0 * stretchBinHz;
+    const double toHz = std::fmax(highHz, knownHz) + 2.0 * stretchBinHz;
     const auto first = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(fromHz / binHz)));
-    const auto last =
-        std::min<int32_t>(size / 2 - 1, static_cast<int32_t>(std::floor(toHz / binHz)));
-    if (last - first < 4) {
+    const auto last = std::min<int32_t>(
+        {size / 2 - 1, static_cast<int32_t>(std::floor(toHz / binHz)), first + kMostFitBins - 1});
+    const int32_t count = last - first + 1;
+    if (count < 5) {
         return false;
     }
-    constexpr double kGridBins = 0.05;
-    constexpr double kLeastGain = 1e-3;  // of the band's energy: -30 dB
-    const double stepHz = kGridBins * stretchBinHz;
-    const auto steps = static_cast<int32_t>((highHz - lowHz) / stepHz);
-    double best = -1.0;
-    int32_t bestStep = -1;
-    double previous = 0.0;
-    double beforeBest = 0.0;
-    double afterBest = 0.0;
-    std::complex<double> bestA, bestB;
-    for (int32_t step = 0; step <= steps; ++step) {
-        const double otherHz = lowHz + step * stepHz;
-        std::complex<double> gg = 0.0, gh = 0.0, hh = 0.0, gx = 0.0, hx = 0.0;
-        double xx = 0.0;
-        for (int32_t k = first; k <= last; ++k) {
-            const double hz = k * binHz;
-            const std::complex<double> g =
-                windowedSine((hz - knownHz) / stretchBinHz, windowLength);
-            const std::complex<double> h =
-                windowedSine((hz - otherHz) / stretchBinHz, windowLength);
-            const std::complex<double> x(spectrumRe[k], spectrumIm[k]);
-            gg += std::norm(g);
-            hh += std::norm(h);
-            gh += std::conj(g) * h;
-            gx += std::conj(g) * x;
-            hx += std::conj(h) * x;
-            xx += std::norm(x);
-        }
-        const std::complex<double> det = gg * hh - gh * std::conj(gh);
-        double residual = xx;
-        std::complex<double> a = 0.0, b = 0.0;
-        if (std::abs(det) > 1e-12 * std::abs(gg * hh)) {
-            a = (hh * gx - gh * hx) / det;
-            b = (gg * hx - std::conj(gh) * gx) / det;
-            residual = xx - std::real(std::conj(a) * gx + std::conj(b) * hx);
-        }
-        if (step >= 1 && step - 1 == bestStep) {
-            afterBest = residual;
-        }
-        if (best < 0.0 || residual < best) {
-            best = residual;
-            bestStep = step;
-            beforeBest = previous;
-            bestA = a;
-            bestB = b;
-        }
-        previous = residual;
-    }
-    if (bestStep <= 0 || bestStep >= steps) {
-        return false;
-    }
-    const double curve = beforeBest - 2.0 * best + afterBest;
-    const double shift = curve > 0.0 ? 0.5 * (beforeBest - afterBest) / curve : 0.0;
-    // What the known sine alone leaves: where the other takes hardly any
-    // of that away, there is no other sine to speak of.
+    std::complex<double> g[kMostFitBins];
+    std::complex<double> x[kMostFitBins];
     std::complex<double> gg = 0.0, gx = 0.0;
     double xx = 0.0;
-    for (int32_t k = first; k <= last; ++k) {
-        const std::complex<double> g =
-            windowedSine((k * binHz - knownHz) / stretchBinHz, windowLength);
-        const std::complex<double> x(spectrumRe[k], spectrumIm[k]);
-        gg += std::norm(g);
-        gx += std::conj(g) * x;
-        xx += std::norm(x);
+    // e^(i pi x) from bin to bin by one turn of pi binHz / stretchBinHz.
+    const std::complex<double> turnPerBin = std::polar(1.0, kPi * binHz / stretchBinHz);
+    std::complex<double> turn = std::polar(1.0, kPi * (first * binHz - knownHz) / stretchBinHz);
+    for (int32_t k = 0; k < count; ++k, turn *= turnPerBin) {
+        g[k] = windowedSine(((first + k) * binHz - knownHz) / stretchBinHz, turn);
+        x[k] = std::complex<double>(spectrumRe[first + k], spectrumIm[first + k]);
+        gg += std::norm(g[k]);
+        gx += std::conj(g[k]) * x[k];
+        xx += std::norm(x[k]);
     }
+    const std::complex<double> alone = gx / std::real(gg);
     const double knownAlone = xx - std::norm(gx) / std::real(gg);
+    double startHz = 0.0;
+    double largest = -1.0;
+    for (int32_t k = 0; k < count; ++k) {
+        const double hz = (first + k) * binHz;
+        const double left = std::norm(x[k] - alone * g[k]);
+        if (hz >= lowHz && hz <= highHz && left > largest) {
+            largest = left;
+            startHz = hz;
+        }
+    }
+    if (!(largest > 0.0)) {
+        return false;
+    }
+    constexpr double kGridBins = 0.1;
+    constexpr int32_t kHalfSteps = 5;    // half a bin either way
+    constexpr double kLeastGain = 1e-3;  // of the band's energy: -30 dB
+    const double stepHz = kGridBins * stretchBinHz;
+    double residuals[2 * kHalfSteps + 1];
+    std::complex<double> as[2 * kHalfSteps + 1], bs[2 * kHalfSteps + 1];
+    int32_t bestStep = -1;
+    for (int32_t step = 0; step <= 2 * kHalfSteps; ++step) {
+        const double otherHz = startHz + (step - kHalfSteps) * stepHz;
+        std::complex<double> gh = 0.0, hx = 0.0;
+        double hh = 0.0;
+        std::complex<double> at = std::polar(1.0, kPi * (first * binHz - otherHz) / stretchBinHz);
+        for (int32_t k = 0; k < count; ++k, at *= turnPerBin) {
+            const std::complex<double> h =
+                windowedSine(((first + k) * binHz - otherHz) / stretchBinHz, at);
+            hh += std::norm(h);
+            gh += std::conj(g[k]) * h;
+            hx += std::conj(h) * x[k];
+        }
+        const double det = std::real(gg) * hh - std::norm(gh);
+        residuals[step] = xx;
+        as[step] = bs[step] = 0.0;
+        if (det > 1e-12 * std::real(gg) * hh) {
+            as[step] = (hh * gx - gh * hx) / det;
+            bs[step] = (std::real(gg) * hx - std::conj(gh) * gx) / det;
+            residuals[step] = xx - std::real(std::conj(as[step]) * gx + std::conj(bs[step]) * hx);
+        }
+        if (bestStep < 0 || residuals[step] < residuals[bestStep]) {
+            bestStep = step;
+        }
+    }
+    if (bestStep <= 0 || bestStep >= 2 * kHalfSteps) {
+        return false;
+    }
+    // What the known sine alone leaves: where the other takes hardly any
+    // of that away, there is no other sine to speak of.
+    const double best = residuals[bestStep];
     if (!(knownAlone - best > kLeastGain * xx)) {
         return false;
     }
-    frequencyHz = lowHz + (bestStep + std::fmax(-0.5, std::fmin(0.5, shift))) * stepHz;
-    if (std::fabs(frequencyHz - knownHz) < fewestBins * stretchBinHz) {
+    const double before = residuals[bestStep - 1];
+    const double after = residuals[bestStep + 1];
+    const double curve = before - 2.0 * best + after;
+    const double shift = curve > 0.0 ? 0.5 * (before - after) / curve : 0.0;
+    frequencyHz =
+        startHz + (bestStep - kHalfSteps + std::fmax(-0.5, std::fmin(0.5, shift))) * stepHz;
+    if (std::fabs(frequencyHz - knownHz) < fewestBins * stretchBinHz || frequencyHz < lowHz ||
+        frequencyHz > highHz) {
         return false;
     }
-    amplitude = std::abs(bestB);
-    knownAmplitude = std::abs(bestA);
+    amplitude = std::abs(bs[bestStep]);
+    knownAmplitude = std::abs(as[bestStep]);
     return true;
 }
 

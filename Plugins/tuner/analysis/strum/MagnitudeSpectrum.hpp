@@ -36,19 +36,21 @@ public:
 
     // Readout thread, after compute: two partials closer than the window's
     // main lobe, one of them at knownHz (a partial of a string measured on
-    // partials of its own), the other looked for between lowHz and highHz,
-    // fitted as the sum of two windowed sines, each with its own amplitude
-    // and phase, to the complex spectrum around them (least squares,
-    // linear in the amplitudes for given frequencies: the variable
-    // projection of Golub and Pereyra, "The differentiation of pseudo-
-    // inverses and nonlinear least squares problems", SIAM J. Numer. Anal.
-    // 10(2), 1973; the model of two sines in one band as in Christensen and
-    // Jakobsson, "Multi-Pitch Estimation", 2009, ch. 2). rateHz is the
-    // stretch's rate. False when the best fit lies closer to knownHz than
-    // fewestBins of the stretch's bins (the two cannot be told apart there)
-    // or at the edge of the range, and when the other sine takes less than
-    // a thousandth of the band's energy away from what the known one alone
-    // leaves (there is no other sine).
+    // partials of its own), the other looked for between lowHz and highHz
+    // (within half a bin of the greatest of what the known one alone
+    // leaves there), fitted as the sum of two windowed sines, each with its
+    // own amplitude and phase, to the complex spectrum around them (least
+    // squares, linear in the amplitudes for given frequencies: the
+    // variable projection of Golub and Pereyra, "The differentiation of
+    // pseudo-inverses and nonlinear least squares problems", SIAM J.
+    // Numer. Anal. 10(2), 1973; the model of sines in one band as in
+    // Christensen and Jakobsson, "Multi-Pitch Estimation", 2009). rateHz
+    // is the stretch's rate. False when the best fit lies closer to
+    // knownHz than fewestBins of the stretch's bins (the two cannot be told
+    // apart there), outside the range or at the edge of the half bin
+    // searched, and when the other sine takes less than a thousandth of
+    // the band's energy away from what the known one alone leaves (there
+    // is no other sine). No allocation.
     bool fitBeside(double knownHz, double lowHz, double highHz, double rateHz, double fewestBins,
                    double& frequencyHz, double& amplitude, double& knownAmplitude) const;
 
