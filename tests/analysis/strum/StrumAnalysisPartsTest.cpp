@@ -1,7 +1,9 @@
 // The strum analysis's spectrum: a sine peaks at its frequency with about
 // its amplitude, whatever the stretch's length and the sine's place between
 // bins, and a sine 50 dB weaker stands clear of a loud one a few lobes
-// away (the Blackman window's side lobes lie below -58 dB).
+// away (the Blackman window's side lobes lie below -58 dB); two sines
+// within one main lobe, one of them known, are told apart by a fit of both
+// once they lie a bin apart, and not closer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -88,6 +90,50 @@ TEST(MagnitudeSpectrum, AWeakSineStandsClearOfALoudOneFourLobesAway)
     EXPECT_GT(weak, 10.0 * between) << "the weak sine must stand over the loud one's side lobes";
     EXPECT_NEAR(weak, 0.5 * std::pow(10.0, -50.0 / 20.0), 0.2 * 0.5 * std::pow(10.0, -2.5));
 }
+
+struct PairCase {
+    const char* name;
+    double apartBins;  // the other sine from the known one, in the stretch's bins
+    double otherAmplitude;
+    bool resolved;
+};
+
+class TwoSinesInOneLobe : public ::testing::TestWithParam<PairCase> {};
+
+// A known sine of amplitude 0.3 at an E2's third partial, and another
+// beside it, both in one stretch of 0.45 s.
+TEST_P(TwoSinesInOneLobe, FitBesideTheKnownOneFindsTheOther)
+{
+    const PairCase& pair = GetParam();
+    const int32_t length = 4961;
+    const double stretchBinHz = kRate / length;
+    const double knownHz = 247.22;
+    const double otherHz = knownHz + pair.apartBins * stretchBinHz;
+    MagnitudeSpectrum spectrum;
+    ASSERT_TRUE(spectrum.configure(length));
+    spectrum.compute(sines({{knownHz, 0.3}, {otherHz, pair.otherAmplitude}}, length).data(),
+                     length);
+    double hz = 0.0, amplitude = 0.0, knownAmplitude = 0.0;
+    const bool fitted =
+        spectrum.fitBeside(knownHz, knownHz - 4.0 * stretchBinHz, knownHz + 4.0 * stretchBinHz,
+                           kRate, 1.0, hz, amplitude, knownAmplitude);
+    ASSERT_EQ(fitted, pair.resolved) << "at " << hz << " Hz";
+    if (!pair.resolved) {
+        return;
+    }
+    // A twentieth of a cent at 250 Hz.
+    EXPECT_NEAR(hz, otherHz, 0.007);
+    EXPECT_NEAR(amplitude, pair.otherAmplitude, 0.02 * pair.otherAmplitude);
+    EXPECT_NEAR(knownAmplitude, 0.3, 0.02 * 0.3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TwoSinesInOneLobe,
+                         ::testing::Values(PairCase{"OneBinAbove", 1.2, 0.2, true},
+                                           PairCase{"TwoBinsBelow", -2.0, 0.3, true},
+                                           PairCase{"WeakThreeBinsAbove", 3.0, 0.03, true},
+                                           PairCase{"HalfABin", 0.5, 0.3, false},
+                                           PairCase{"OnTheKnownOne", 0.0, 0.3, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tuner

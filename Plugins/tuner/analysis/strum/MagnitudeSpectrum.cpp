@@ -1,6 +1,8 @@
 #include "tuner/analysis/strum/MagnitudeSpectrum.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <new>
 #include <utility>
 
@@ -31,7 +33,8 @@ bool MagnitudeSpectrum::configure(int32_t maxLength)
     const int32_t half = m / 2;
     if (!allocateArray(window, maxLength) || !allocateArray(re, half) || !allocateArray(im, half) ||
         !allocateArray(cosines, half) || !allocateArray(sines, half) ||
-        !allocateArray(reversed, half) || !allocateArray(magnitude, half + 1)) {
+        !allocateArray(reversed, half) || !allocateArray(magnitude, half + 1) ||
+        !allocateArray(spectrumRe, half + 1) || !allocateArray(spectrumIm, half + 1)) {
         release();
         return false;
     }
@@ -64,6 +67,8 @@ void MagnitudeSpectrum::release()
     sines.reset();
     reversed.reset();
     magnitude.reset();
+    spectrumRe.reset();
+    spectrumIm.reset();
     capacity = size = windowLength = 0;
     windowSum = 0.0;
 }
@@ -138,7 +143,150 @@ void MagnitudeSpectrum::compute(const float* samples, int32_t length)
         const double xRe = eRe + wRe * oRe - wIm * oIm;
         const double xIm = eIm + wRe * oIm + wIm * oRe;
         magnitude[k] = scale * std::sqrt(xRe * xRe + xIm * xIm);
+        spectrumRe[k] = scale * xRe;
+        spectrumIm[k] = scale * xIm;
     }
+}
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+// Bins of the transform a fit uses, and the most a fit may take.
+constexpr int32_t kMostFitBins = 96;
+
+// The scaled spectrum of a windowed sine of amplitude 1 and phase 0 at x
+// stretch bins from it: the Blackman window's transform, normalised to 1
+// at its centre, 0.42 sinc x + 0.25 (sinc(x - 1) + sinc(x + 1)) + 0.04
+// (sinc(x - 2) + sinc(x + 2)), whose sines are all +-sin(pi x); with the
+// phase e^(-i pi x) of a stretch's centre (that of a stretch of L samples,
+// e^(-i pi x (L - 1) / L), differs by under a hundredth of a radian over
+// the few bins a fit spans). turn is e^(i pi x).
+std::complex<double> windowedSine(double x, std::complex<double> turn)
+{
+    const double s = turn.imag();
+    const double c = turn.real();
+    double shape = 0.0;
+    if (std::fabs(x) < 1e-6) {
+        shape = 1.0;
+    } else if (std::fabs(std::fabs(x) - 1.0) < 1e-6) {
+        shape = 0.25 / 0.42;
+    } else if (std::fabs(std::fabs(x) - 2.0) < 1e-6) {
+        shape = 0.04 / 0.42;
+    } else {
+        const double terms = 0.42 / x - 0.25 * (1.0 / (x - 1.0) + 1.0 / (x + 1.0)) +
+                             0.04 * (1.0 / (x - 2.0) + 1.0 / (x + 2.0));
+        shape = s / kPi * terms / 0.42;
+    }
+    return std::complex<double>(shape * c, -shape * s);
+}
+
+}  // namespace
+
+// The known sine alone fitted first; the greatest of what it leaves within
+// the range starts the other. Then, for the other's frequency on a grid of
+// a twentieth of a bin within half a bin of that start, the amplitudes that
+// fit best (two by two normal equations) and what they leave; the best
+// grid point refined by a parabola through its neighbours' residuals.
+bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, double rateHz,
+                                  double fewestBins, double& frequencyHz, double& amplitude,
+                                  double& knownAmplitude) const
+{
+    if (windowLength < 4 || !(rateHz > 0.0) || !(highHz > lowHz)) {
+        return false;
+    }
+    const double stretchBinHz = rateHz / windowLength;
+    const double binHz = rateHz / size;
+    const double fromHz = std::fmin(lowHz, knownHz) - 2.0 * stretchBinHz;
+    const double toHz = std::fmax(highHz, knownHz) + 2.0 * stretchBinHz;
+    const auto first = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(fromHz / binHz)));
+    const auto last = std::min<int32_t>(
+        {size / 2 - 1, static_cast<int32_t>(std::floor(toHz / binHz)), first + kMostFitBins - 1});
+    const int32_t count = last - first + 1;
+    if (count < 5) {
+        return false;
+    }
+    std::complex<double> g[kMostFitBins];
+    std::complex<double> x[kMostFitBins];
+    std::complex<double> gg = 0.0, gx = 0.0;
+    double xx = 0.0;
+    // e^(i pi x) from bin to bin by one turn of pi binHz / stretchBinHz.
+    const std::complex<double> turnPerBin = std::polar(1.0, kPi * binHz / stretchBinHz);
+    std::complex<double> turn = std::polar(1.0, kPi * (first * binHz - knownHz) / stretchBinHz);
+    for (int32_t k = 0; k < count; ++k, turn *= turnPerBin) {
+        g[k] = windowedSine(((first + k) * binHz - knownHz) / stretchBinHz, turn);
+        x[k] = std::complex<double>(spectrumRe[first + k], spectrumIm[first + k]);
+        gg += std::norm(g[k]);
+        gx += std::conj(g[k]) * x[k];
+        xx += std::norm(x[k]);
+    }
+    const std::complex<double> alone = gx / std::real(gg);
+    const double knownAlone = xx - std::norm(gx) / std::real(gg);
+    double startHz = 0.0;
+    double largest = -1.0;
+    for (int32_t k = 0; k < count; ++k) {
+        const double hz = (first + k) * binHz;
+        const double left = std::norm(x[k] - alone * g[k]);
+        if (hz >= lowHz && hz <= highHz && left > largest) {
+            largest = left;
+            startHz = hz;
+        }
+    }
+    if (!(largest > 0.0)) {
+        return false;
+    }
+    constexpr double kGridBins = 0.1;
+    constexpr int32_t kHalfSteps = 5;    // half a bin either way
+    constexpr double kLeastGain = 1e-3;  // of the band's energy: -30 dB
+    const double stepHz = kGridBins * stretchBinHz;
+    double residuals[2 * kHalfSteps + 1];
+    std::complex<double> as[2 * kHalfSteps + 1], bs[2 * kHalfSteps + 1];
+    int32_t bestStep = -1;
+    for (int32_t step = 0; step <= 2 * kHalfSteps; ++step) {
+        const double otherHz = startHz + (step - kHalfSteps) * stepHz;
+        std::complex<double> gh = 0.0, hx = 0.0;
+        double hh = 0.0;
+        std::complex<double> at = std::polar(1.0, kPi * (first * binHz - otherHz) / stretchBinHz);
+        for (int32_t k = 0; k < count; ++k, at *= turnPerBin) {
+            const std::complex<double> h =
+                windowedSine(((first + k) * binHz - otherHz) / stretchBinHz, at);
+            hh += std::norm(h);
+            gh += std::conj(g[k]) * h;
+            hx += std::conj(h) * x[k];
+        }
+        const double det = std::real(gg) * hh - std::norm(gh);
+        residuals[step] = xx;
+        as[step] = bs[step] = 0.0;
+        if (det > 1e-12 * std::real(gg) * hh) {
+            as[step] = (hh * gx - gh * hx) / det;
+            bs[step] = (std::real(gg) * hx - std::conj(gh) * gx) / det;
+            residuals[step] = xx - std::real(std::conj(as[step]) * gx + std::conj(bs[step]) * hx);
+        }
+        if (bestStep < 0 || residuals[step] < residuals[bestStep]) {
+            bestStep = step;
+        }
+    }
+    if (bestStep <= 0 || bestStep >= 2 * kHalfSteps) {
+        return false;
+    }
+    // What the known sine alone leaves: where the other takes hardly any
+    // of that away, there is no other sine to speak of.
+    const double best = residuals[bestStep];
+    if (!(knownAlone - best > kLeastGain * xx)) {
+        return false;
+    }
+    const double before = residuals[bestStep - 1];
+    const double after = residuals[bestStep + 1];
+    const double curve = before - 2.0 * best + after;
+    const double shift = curve > 0.0 ? 0.5 * (before - after) / curve : 0.0;
+    frequencyHz =
+        startHz + (bestStep - kHalfSteps + std::fmax(-0.5, std::fmin(0.5, shift))) * stepHz;
+    if (std::fabs(frequencyHz - knownHz) < fewestBins * stretchBinHz || frequencyHz < lowHz ||
+        frequencyHz > highHz) {
+        return false;
+    }
+    amplitude = std::abs(bs[bestStep]);
+    knownAmplitude = std::abs(as[bestStep]);
+    return true;
 }
 
 }  // namespace tuner

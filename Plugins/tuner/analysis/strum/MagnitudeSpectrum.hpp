@@ -34,6 +34,26 @@ public:
     // Bin k's magnitude, k below getBinCount(); bin k lies at k rate / size.
     const double* magnitudes() const { return magnitude.get(); }
 
+    // Readout thread, after compute: two partials closer than the window's
+    // main lobe, one of them at knownHz (a partial of a string measured on
+    // partials of its own), the other looked for between lowHz and highHz
+    // (within half a bin of the greatest of what the known one alone
+    // leaves there), fitted as the sum of two windowed sines, each with its
+    // own amplitude and phase, to the complex spectrum around them (least
+    // squares, linear in the amplitudes for given frequencies: the
+    // variable projection of Golub and Pereyra, "The differentiation of
+    // pseudo-inverses and nonlinear least squares problems", SIAM J.
+    // Numer. Anal. 10(2), 1973; the model of sines in one band as in
+    // Christensen and Jakobsson, "Multi-Pitch Estimation", 2009). rateHz
+    // is the stretch's rate. False when the best fit lies closer to
+    // knownHz than fewestBins of the stretch's bins (the two cannot be told
+    // apart there), outside the range or at the edge of the half bin
+    // searched, and when the other sine takes less than a thousandth of
+    // the band's energy away from what the known one alone leaves (there
+    // is no other sine). No allocation.
+    bool fitBeside(double knownHz, double lowHz, double highHz, double rateHz, double fewestBins,
+                   double& frequencyHz, double& amplitude, double& knownAmplitude) const;
+
 private:
     void shapeWindow(int32_t length);
     void transformHalf();
@@ -49,6 +69,8 @@ private:
     std::unique_ptr<double[]> sines;
     std::unique_ptr<int32_t[]> reversed;  // bit-reversed index of each of the size / 2 points
     std::unique_ptr<double[]> magnitude;
+    std::unique_ptr<double[]> spectrumRe;  // the scaled complex spectrum, bin by bin
+    std::unique_ptr<double[]> spectrumIm;
 };
 
 }  // namespace tuner

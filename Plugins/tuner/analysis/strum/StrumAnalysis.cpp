@@ -60,6 +60,24 @@ constexpr double kInharmonicityMemory = 0.7;
 // the string's.
 constexpr double kRangeMarginCents = 15.0;
 constexpr int32_t kHalvingChunk = 512;
+// A partial that a partial of a string measured before overlaps is fitted
+// beside it (MagnitudeSpectrum::fitBeside): found this many of the span's
+// bins or more from it, it is the string's own.
+constexpr double kResolvedBins = 1.0;
+// A fitted partial under this share of the known one beside it is what the
+// fit makes of two partials on one another, or of the known one's own
+// departure from the window's shape (its decay): the partial stays shared.
+// A known partial under this share of the fitted one is hardly there: the
+// partial is the string's own as the phase vocoder measured it.
+constexpr double kFewestBesideShare = 0.2;
+// Two partials both there and resolved: the fitted one counts as the
+// string's own (the string is read on its own partials, and B fitted on
+// them), but weighs for its pitch a hundredth of a partial standing clear,
+// as the fit leaves out both partials' decay. On the phase vocoder's scale
+// a sine of amplitude A shows A times the Blackman window's sum, 0.42 of
+// the stretch, in each of the two stretches.
+constexpr double kBesideWeight = 0.01;
+constexpr double kBlackmanMean = 0.42;
 
 }  // namespace
 
@@ -240,11 +258,13 @@ void StrumAnalysis::analyse(int32_t available)
     search.search(view, ranges.data(), wasSounding, inharmonicity.data(), stringCount, found);
     const int32_t stretch = (2 * span) / 3;
     partials.prepare(segment, stretch, span - stretch);
+    double measuredHz[kMostStrumStrings] = {};
     for (int32_t i = 0; i < stringCount; ++i) {
         double firstHz = 0.0;
-        if (!found[i].sounding || !measureString(i, found, stretch, firstHz)) {
+        if (!found[i].sounding || !measureString(i, found, measuredHz, stretch, firstHz)) {
             continue;
         }
+        measuredHz[i] = firstHz;
         const StringRange& range = ranges[i];
         const double margin = ratioOfCents(kRangeMarginCents);
         if (!(firstHz > range.lowestHz / margin && firstHz < range.highestHz * margin)) {
@@ -275,12 +295,13 @@ bool StrumAnalysis::hasFaded(const float* segment, int32_t span) const
 // Partials 1 to 4 where the coarse fundamental and the string's B put them,
 // the next four where the fit of those does. Those that another sounding
 // string's partials overlap are left out while the string has any of its
-// own; a string with none is measured on the shared ones, each counting by
+// own, unless a fit beside a lower string's partial (measuredHz, 0 for a
+// string not measured) tells them apart; a string with none is measured on the shared ones, each counting by
 // the share of it the string owns. B is fitted on the string's own
 // partials while it has three or more, as a shared partial's frequency is
 // partly another's.
-bool StrumAnalysis::measureString(int32_t index, const FoundString* found, int32_t stretch,
-                                  double& firstHz)
+bool StrumAnalysis::measureString(int32_t index, const FoundString* found, const double* measuredHz,
+                                  int32_t stretch, double& firstHz)
 {
     const FoundString& string = found[index];
     const double coarseHz = string.coarseHz;
@@ -312,6 +333,11 @@ bool StrumAnalysis::measureString(int32_t index, const FoundString* found, int32
                 continue;
             }
             if (!sharesPartial(index, found, predicted[k], lobeHz)) {
+                own[ownCount++] = partial;
+                continue;
+            }
+            if (fitBesideMeasured(index, measuredHz, partial.number, predicted[k], lobeHz, stretch,
+                                  partial)) {
                 own[ownCount++] = partial;
                 continue;
             }
@@ -349,12 +375,61 @@ bool StrumAnalysis::measureString(int32_t index, const FoundString* found, int32
     // With no partial of its own but high ones, whose first partial depends
     // on B, the string is taken at its lowest shared partial: its share in
     // the lowest is the largest, and the others' partials drift further
-    // from the string's the higher they are.
-    const bool ownSuffice = ownCount >= 2 || (ownCount == 1 && own[0].number <= 3);
+    // from the string's the higher they are. Own partials suffice from
+    // three on (B fitted on them) or with one of the first two among them.
+    const bool ownSuffice = ownCount >= 3 || (ownCount >= 1 && own[0].number <= 2);
     const bool lowShared = sharedCount > 0 && shared[0].number <= 2;
     firstHz =
         ownSuffice || !lowShared ? firstPartialOf(own, ownCount, b) : firstPartialOf(shared, 1, b);
     return firstHz > 0.0;
+}
+
+// Whether partial number of the string, predicted at predictedHz within
+// lobeHz of a partial of a string measured before it (a lower string, on
+// partials of its own, so that its partial's frequency is known), is the
+// string's own after all: fitted beside the known partial (the two as
+// sines with their own amplitudes and phases), within the lobe and the
+// string's search range, it lies kResolvedBins or more from it. Then
+// partial is what counts for the string (see kFewestBesideShare,
+// kBesideWeight).
+bool StrumAnalysis::fitBesideMeasured(int32_t index, const double* measuredHz, int32_t number,
+                                      double predictedHz, double lobeHz, int32_t stretch,
+                                      Partial& partial) const
+{
+    for (int32_t j = 0; j < index; ++j) {
+        if (!(measuredHz[j] > 0.0)) {
+            continue;
+        }
+        const double b = inharmonicity[j];
+        const auto nearest = static_cast<int32_t>(std::lround(predictedHz / measuredHz[j]));
+        for (int32_t m = std::max(1, nearest - 1); m <= nearest + 1; ++m) {
+            const double knownHz = partialFrequency(measuredHz[j], b, m);
+            if (!(std::fabs(knownHz - predictedHz) < lobeHz)) {
+                continue;
+            }
+            // Further from the known partial than the lobe, the partial
+            // would stand apart and not need the fit.
+            const double ownB = inharmonicity[index];
+            const double lowHz =
+                std::fmax(partialFrequency(ranges[index].lowestHz, ownB, number), knownHz - lobeHz);
+            const double highHz = std::fmin(partialFrequency(ranges[index].highestHz, ownB, number),
+                                            knownHz + lobeHz);
+            double hz = 0.0, amplitude = 0.0, knownAmplitude = 0.0;
+            if (!spectrum.fitBeside(knownHz, lowHz, highHz, sampleRate, kResolvedBins, hz,
+                                    amplitude, knownAmplitude) ||
+                amplitude < kFewestBesideShare * knownAmplitude) {
+                return false;
+            }
+            if (knownAmplitude < kFewestBesideShare * amplitude) {
+                return true;
+            }
+            partial.frequency = hz;
+            partial.amplitude = kBesideWeight * kBlackmanMean * stretch * amplitude;
+            partial.power = 0.5 * amplitude * amplitude;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Whether another sounding string has a partial within lobeHz of

@@ -18,7 +18,11 @@
 //     another sounding string (E2's third and B3's first, E2's fourth, A2's
 //     third and E4's first in standard tuning) measures the two together,
 //     and is left out while the string has partials of its own (and B is
-//     fitted on its own partials only); a string with none but high ones
+//     fitted on its own partials only), unless the lower string's partial,
+//     known from that string's own partials, and this one fitted side by
+//     side in the stretch's complex spectrum lie a bin or more apart (an
+//     octave string some tens of cents off the lower string's partial);
+//     a string with none but high ones
 //     (B3 and E4 over E2) is taken at its lowest shared partial, each
 //     shared partial counting by the share of it the string was found to
 //     own.
@@ -75,9 +79,13 @@ private:
     void analyse(int32_t available);
     int32_t spanSinceStrum(int32_t available) const;
     bool hasFaded(const float* segment, int32_t span) const;
-    bool measureString(int32_t index, const FoundString* found, int32_t stretch, double& firstHz);
+    bool measureString(int32_t index, const FoundString* found, const double* measuredHz,
+                       int32_t stretch, double& firstHz);
     bool sharesPartial(int32_t index, const FoundString* found, double frequencyHz,
                        double lobeHz) const;
+    bool fitBesideMeasured(int32_t index, const double* measuredHz, int32_t number,
+                           double predictedHz, double lobeHz, int32_t stretch,
+                           Partial& partial) const;
     void clearStrings();
 
     const float levelThreshold;
