@@ -332,12 +332,15 @@ bool StrumAnalysis::measureString(int32_t index, const FoundString* found, const
                   kPartialTolerance * coarseHz)) {
                 continue;
             }
-            if (!sharesPartial(index, found, predicted[k], lobeHz)) {
+            const int32_t sharing = stringsSharing(index, found, predicted[k], lobeHz);
+            if (sharing == 0) {
                 own[ownCount++] = partial;
                 continue;
             }
-            if (fitBesideMeasured(index, measuredHz, partial.number, predicted[k], lobeHz, stretch,
-                                  partial)) {
+            // The fit is of two sines: with a third string's partial on
+            // them too it would be biased, so the partial stays shared.
+            if (sharing == 1 && fitBesideMeasured(index, measuredHz, partial.number, predicted[k],
+                                                  lobeHz, stretch, partial)) {
                 own[ownCount++] = partial;
                 continue;
             }
@@ -437,6 +440,13 @@ bool StrumAnalysis::fitBesideMeasured(int32_t index, const double* measuredHz, i
 bool StrumAnalysis::sharesPartial(int32_t index, const FoundString* found, double frequencyHz,
                                   double lobeHz) const
 {
+    return stringsSharing(index, found, frequencyHz, lobeHz) > 0;
+}
+
+int32_t StrumAnalysis::stringsSharing(int32_t index, const FoundString* found, double frequencyHz,
+                                      double lobeHz) const
+{
+    int32_t sharing = 0;
     for (int32_t j = 0; j < stringCount; ++j) {
         if (j == index || !found[j].sounding) {
             continue;
@@ -446,11 +456,12 @@ bool StrumAnalysis::sharesPartial(int32_t index, const FoundString* found, doubl
         const auto nearest = static_cast<int32_t>(std::lround(frequencyHz / f0));
         for (int32_t m = std::max(1, nearest - 1); m <= nearest + 1; ++m) {
             if (std::fabs(partialFrequency(f0, b, m) - frequencyHz) < lobeHz) {
-                return true;
+                ++sharing;
+                break;
             }
         }
     }
-    return false;
+    return sharing;
 }
 
 }  // namespace tuner

@@ -83,6 +83,10 @@ private:
                        int32_t stretch, double& firstHz);
     bool sharesPartial(int32_t index, const FoundString* found, double frequencyHz,
                        double lobeHz) const;
+    // How many other sounding strings have a partial within lobeHz of
+    // frequencyHz.
+    int32_t stringsSharing(int32_t index, const FoundString* found, double frequencyHz,
+                           double lobeHz) const;
     bool fitBesideMeasured(int32_t index, const double* measuredHz, int32_t number,
                            double predictedHz, double lobeHz, int32_t stretch,
                            Partial& partial) const;
