@@ -43,9 +43,9 @@ constexpr gui::CRect kStringRowRect{108, 144, 278, 164};
 constexpr gui::CRect kTargetLineRect{284, 144, kRight, 164};
 // Over the needle, the strobe and the three text boxes.
 constexpr gui::CRect kStrumMetersRect{kLeft, 18, kRight, 138};
-constexpr gui::CRect kTuningChoiceRect{kLeft, 170, 178, 188};
-constexpr gui::CRect kCapoChoiceRect{184, 170, 254, 188};
-constexpr gui::CRect kTemperamentChoiceRect{260, 170, 356, 188};
+constexpr gui::CRect kTuningChoiceRect{kLeft, 170, 166, 188};
+constexpr gui::CRect kCapoChoiceRect{172, 170, 236, 188};
+constexpr gui::CRect kTemperamentChoiceRect{242, 170, 356, 188};
 constexpr gui::CRect kKeyChoiceRect{362, 170, kRight, 188};
 constexpr gui::CRect kReferenceLineRect{kLeft, 194, 114, 212};
 constexpr gui::CRect kFineReferenceStepRect{118, 194, 154, 212};
