@@ -153,6 +153,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 // Bins of the transform a fit uses, and the most a fit may take.
 constexpr int32_t kMostFitBins = 96;
+// The known sines a fit takes, and the other one.
+constexpr int32_t kMostFitSines = MagnitudeSpectrum::kMostKnownSines + 1;
 
 // The scaled spectrum of a windowed sine of amplitude 1 and phase 0 at x
 // stretch bins from it: the Blackman window's transform, normalised to 1
@@ -180,24 +182,66 @@ std::complex<double> windowedSine(double x, std::complex<double> turn)
     return std::complex<double>(shape * c, -shape * s);
 }
 
+// Solves the m by m system a x = b (m at most kMostFitSines) by Gaussian
+// elimination with partial pivoting, in place; false when it is singular.
+bool solveSmall(std::complex<double> (&a)[kMostFitSines][kMostFitSines],
+                std::complex<double> (&b)[kMostFitSines], int32_t m)
+{
+    for (int32_t col = 0; col < m; ++col) {
+        int32_t pivot = col;
+        for (int32_t row = col + 1; row < m; ++row) {
+            if (std::abs(a[row][col]) > std::abs(a[pivot][col])) {
+                pivot = row;
+            }
+        }
+        if (!(std::abs(a[pivot][col]) > 1e-12)) {
+            return false;
+        }
+        std::swap(a[pivot], a[col]);
+        std::swap(b[pivot], b[col]);
+        for (int32_t row = col + 1; row < m; ++row) {
+            const std::complex<double> factor = a[row][col] / a[col][col];
+            for (int32_t k = col; k < m; ++k) {
+                a[row][k] -= factor * a[col][k];
+            }
+            b[row] -= factor * b[col];
+        }
+    }
+    for (int32_t row = m - 1; row >= 0; --row) {
+        for (int32_t k = row + 1; k < m; ++k) {
+            b[row] -= a[row][k] * b[k];
+        }
+        b[row] /= a[row][row];
+    }
+    return true;
+}
+
 }  // namespace
 
-// The known sine alone fitted first; the greatest of what it leaves within
-// the range starts the other. Then, for the other's frequency on a grid of
-// a twentieth of a bin within half a bin of that start, the amplitudes that
-// fit best (two by two normal equations) and what they leave; the best
-// grid point refined by a parabola through its neighbours' residuals.
-bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, double rateHz,
-                                  double fewestBins, double& frequencyHz, double& amplitude,
-                                  double& knownAmplitude) const
+// The known sines alone fitted first, for what they leave. The other's
+// frequency is looked for on a grid of half a bin over the range, then of a
+// tenth of a bin within half a bin of the best of those: the amplitudes
+// that fit best (the normal equations of all the sines) and what they
+// leave; the best grid point refined by a parabola through its neighbours'
+// residuals.
+bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, double lowHz,
+                                  double highHz, double rateHz, double fewestBins,
+                                  BesideFit& fit) const
 {
-    if (windowLength < 4 || !(rateHz > 0.0) || !(highHz > lowHz)) {
+    if (windowLength < 4 || !(rateHz > 0.0) || !(highHz > lowHz) || knownCount < 1 ||
+        knownCount >= kMostFitSines) {
         return false;
     }
     const double stretchBinHz = rateHz / windowLength;
     const double binHz = rateHz / size;
-    const double fromHz = std::fmin(lowHz, knownHz) - 2.0 * stretchBinHz;
-    const double toHz = std::fmax(highHz, knownHz) + 2.0 * stretchBinHz;
+    double fromHz = lowHz;
+    double toHz = highHz;
+    for (int32_t j = 0; j < knownCount; ++j) {
+        fromHz = std::fmin(fromHz, knownHz[j]);
+        toHz = std::fmax(toHz, knownHz[j]);
+    }
+    fromHz -= 2.0 * stretchBinHz;
+    toHz += 2.0 * stretchBinHz;
     const auto first = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(fromHz / binHz)));
     const auto last = std::min<int32_t>(
         {size / 2 - 1, static_cast<int32_t>(std::floor(toHz / binHz)), first + kMostFitBins - 1});
@@ -205,33 +249,87 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     if (count < 5) {
         return false;
     }
-    std::complex<double> g[kMostFitBins];
+    // Columns 0 .. columns - 1 the known sines, column columns the other.
+    std::complex<double> g[kMostFitSines][kMostFitBins];
     std::complex<double> x[kMostFitBins];
-    std::complex<double> gg = 0.0, gx = 0.0;
     double xx = 0.0;
     // e^(i pi x) from bin to bin by one turn of pi binHz / stretchBinHz.
     const std::complex<double> turnPerBin = std::polar(1.0, kPi * binHz / stretchBinHz);
-    std::complex<double> turn = std::polar(1.0, kPi * (first * binHz - knownHz) / stretchBinHz);
-    for (int32_t k = 0; k < count; ++k, turn *= turnPerBin) {
-        g[k] = windowedSine(((first + k) * binHz - knownHz) / stretchBinHz, turn);
+    const auto shapeColumn = [&](int32_t column, double hz) {
+        std::complex<double> turn = std::polar(1.0, kPi * (first * binHz - hz) / stretchBinHz);
+        for (int32_t k = 0; k < count; ++k, turn *= turnPerBin) {
+            g[column][k] = windowedSine(((first + k) * binHz - hz) / stretchBinHz, turn);
+        }
+    };
+    for (int32_t k = 0; k < count; ++k) {
         x[k] = std::complex<double>(spectrumRe[first + k], spectrumIm[first + k]);
-        gg += std::norm(g[k]);
-        gx += std::conj(g[k]) * x[k];
         xx += std::norm(x[k]);
     }
-    const std::complex<double> alone = gx / std::real(gg);
-    const double knownAlone = xx - std::norm(gx) / std::real(gg);
+    // Known sines closer than kMergedBins are one column: two nearly equal
+    // columns would make the amplitudes' equations all but singular.
+    constexpr double kMergedBins = 0.25;
+    double columnHz[kMostFitSines];
+    int32_t columns = 0;
+    for (int32_t j = 0; j < knownCount; ++j) {
+        bool merged = false;
+        for (int32_t c = 0; c < columns; ++c) {
+            merged = merged || std::fabs(columnHz[c] - knownHz[j]) < kMergedBins * stretchBinHz;
+        }
+        if (!merged) {
+            columnHz[columns] = knownHz[j];
+            shapeColumn(columns++, knownHz[j]);
+        }
+    }
+    // The least-squares amplitudes of the first m columns, and what they
+    // leave of the band's energy.
+    const auto fitColumns = [&](int32_t m, std::complex<double>(&amplitudes)[kMostFitSines],
+                                double& residual) {
+        std::complex<double> normal[kMostFitSines][kMostFitSines];
+        for (int32_t r = 0; r < m; ++r) {
+            amplitudes[r] = 0.0;
+            for (int32_t c = 0; c < m; ++c) {
+                normal[r][c] = 0.0;
+            }
+            for (int32_t k = 0; k < count; ++k) {
+                amplitudes[r] += std::conj(g[r][k]) * x[k];
+                for (int32_t c = 0; c < m; ++c) {
+                    normal[r][c] += std::conj(g[r][k]) * g[c][k];
+                }
+            }
+        }
+        std::complex<double> projections[kMostFitSines];
+        std::copy(amplitudes, amplitudes + m, projections);
+        if (!solveSmall(normal, amplitudes, m)) {
+            residual = xx;
+            return false;
+        }
+        double explained = 0.0;
+        for (int32_t r = 0; r < m; ++r) {
+            explained += std::real(std::conj(amplitudes[r]) * projections[r]);
+        }
+        residual = xx - explained;
+        return true;
+    };
+    std::complex<double> alone[kMostFitSines];
+    double knownAlone = xx;
+    if (!fitColumns(columns, alone, knownAlone)) {
+        return false;
+    }
+    // The start: the best of the other's places half a bin apart over the
+    // range (with two known sines or more, what they alone leave peaks
+    // where their own amplitudes took up the other's, not always at it).
     double startHz = 0.0;
-    double largest = -1.0;
-    for (int32_t k = 0; k < count; ++k) {
-        const double hz = (first + k) * binHz;
-        const double left = std::norm(x[k] - alone * g[k]);
-        if (hz >= lowHz && hz <= highHz && left > largest) {
-            largest = left;
+    double startResidual = xx;
+    std::complex<double> scratchAmplitudes[kMostFitSines];
+    for (double hz = lowHz; hz <= highHz; hz += 0.5 * stretchBinHz) {
+        double residual = xx;
+        shapeColumn(columns, hz);
+        if (fitColumns(columns + 1, scratchAmplitudes, residual) && residual < startResidual) {
+            startResidual = residual;
             startHz = hz;
         }
     }
-    if (!(largest > 0.0)) {
+    if (!(startHz > 0.0)) {
         return false;
     }
     constexpr double kGridBins = 0.1;
@@ -239,27 +337,12 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     constexpr double kLeastGain = 1e-3;  // of the band's energy: -30 dB
     const double stepHz = kGridBins * stretchBinHz;
     double residuals[2 * kHalfSteps + 1];
-    std::complex<double> as[2 * kHalfSteps + 1], bs[2 * kHalfSteps + 1];
+    std::complex<double> amplitudes[2 * kHalfSteps + 1][kMostFitSines];
     int32_t bestStep = -1;
     for (int32_t step = 0; step <= 2 * kHalfSteps; ++step) {
-        const double otherHz = startHz + (step - kHalfSteps) * stepHz;
-        std::complex<double> gh = 0.0, hx = 0.0;
-        double hh = 0.0;
-        std::complex<double> at = std::polar(1.0, kPi * (first * binHz - otherHz) / stretchBinHz);
-        for (int32_t k = 0; k < count; ++k, at *= turnPerBin) {
-            const std::complex<double> h =
-                windowedSine(((first + k) * binHz - otherHz) / stretchBinHz, at);
-            hh += std::norm(h);
-            gh += std::conj(g[k]) * h;
-            hx += std::conj(h) * x[k];
-        }
-        const double det = std::real(gg) * hh - std::norm(gh);
-        residuals[step] = xx;
-        as[step] = bs[step] = 0.0;
-        if (det > 1e-12 * std::real(gg) * hh) {
-            as[step] = (hh * gx - gh * hx) / det;
-            bs[step] = (std::real(gg) * hx - std::conj(gh) * gx) / det;
-            residuals[step] = xx - std::real(std::conj(as[step]) * gx + std::conj(bs[step]) * hx);
+        shapeColumn(columns, startHz + (step - kHalfSteps) * stepHz);
+        if (!fitColumns(columns + 1, amplitudes[step], residuals[step])) {
+            residuals[step] = xx;
         }
         if (bestStep < 0 || residuals[step] < residuals[bestStep]) {
             bestStep = step;
@@ -268,7 +351,7 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     if (bestStep <= 0 || bestStep >= 2 * kHalfSteps) {
         return false;
     }
-    // What the known sine alone leaves: where the other takes hardly any
+    // What the known sines alone leave: where the other takes hardly any
     // of that away, there is no other sine to speak of.
     const double best = residuals[bestStep];
     if (!(knownAlone - best > kLeastGain * xx)) {
@@ -278,14 +361,20 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     const double after = residuals[bestStep + 1];
     const double curve = before - 2.0 * best + after;
     const double shift = curve > 0.0 ? 0.5 * (before - after) / curve : 0.0;
-    frequencyHz =
+    fit.frequencyHz =
         startHz + (bestStep - kHalfSteps + std::fmax(-0.5, std::fmin(0.5, shift))) * stepHz;
-    if (std::fabs(frequencyHz - knownHz) < fewestBins * stretchBinHz || frequencyHz < lowHz ||
-        frequencyHz > highHz) {
+    if (fit.frequencyHz < lowHz || fit.frequencyHz > highHz) {
         return false;
     }
-    amplitude = std::abs(bs[bestStep]);
-    knownAmplitude = std::abs(as[bestStep]);
+    fit.largestKnownAmplitude = 0.0;
+    for (int32_t c = 0; c < columns; ++c) {
+        if (std::fabs(fit.frequencyHz - columnHz[c]) < fewestBins * stretchBinHz) {
+            return false;
+        }
+        fit.largestKnownAmplitude =
+            std::fmax(fit.largestKnownAmplitude, std::abs(amplitudes[bestStep][c]));
+    }
+    fit.amplitude = std::abs(amplitudes[bestStep][columns]);
     return true;
 }
 

@@ -88,7 +88,7 @@ private:
     int32_t stringsSharing(int32_t index, const FoundString* found, double frequencyHz,
                            double lobeHz) const;
     bool fitBesideMeasured(int32_t index, const double* measuredHz, int32_t number,
-                           double predictedHz, double lobeHz, int32_t stretch,
+                           double predictedHz, double lobeHz, int32_t stretch, int32_t sharing,
                            Partial& partial) const;
     void clearStrings();
 
