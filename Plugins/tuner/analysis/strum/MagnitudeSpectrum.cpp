@@ -175,8 +175,10 @@ std::complex<double> windowedSine(double x, std::complex<double> turn)
     } else if (std::fabs(std::fabs(x) - 2.0) < 1e-6) {
         shape = 0.04 / 0.42;
     } else {
-        const double terms = 0.42 / x - 0.25 * (1.0 / (x - 1.0) + 1.0 / (x + 1.0)) +
-                             0.04 * (1.0 / (x - 2.0) + 1.0 / (x + 2.0));
+        // 0.42 / x - 0.25 (1 / (x - 1) + 1 / (x + 1)) + 0.04 (1 / (x - 2) +
+        // 1 / (x + 2)) over one denominator, whose x^4 terms cancel.
+        const double xx = x * x;
+        const double terms = (1.68 - 0.18 * xx) / (x * (xx - 1.0) * (xx - 4.0));
         shape = s / kPi * terms / 0.42;
     }
     return std::complex<double>(shape * c, -shape * s);
@@ -280,22 +282,52 @@ bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, dou
             shapeColumn(columns++, knownHz[j]);
         }
     }
-    // The least-squares amplitudes of the first m columns, and what they
-    // leave of the band's energy.
+    // The known columns' products with one another and with the spectrum,
+    // the same for every place of the other.
+    std::complex<double> knownNormal[kMostFitSines][kMostFitSines];
+    std::complex<double> knownProjection[kMostFitSines];
+    for (int32_t r = 0; r < columns; ++r) {
+        knownProjection[r] = 0.0;
+        for (int32_t c = 0; c < columns; ++c) {
+            knownNormal[r][c] = 0.0;
+        }
+        for (int32_t k = 0; k < count; ++k) {
+            knownProjection[r] += std::conj(g[r][k]) * x[k];
+            for (int32_t c = 0; c < columns; ++c) {
+                knownNormal[r][c] += std::conj(g[r][k]) * g[c][k];
+            }
+        }
+    }
+    // The least-squares amplitudes of the known columns, and of the other
+    // (column columns, as last shaped) too when m is columns + 1, and what
+    // they leave of the band's energy.
     const auto fitColumns = [&](int32_t m, std::complex<double>(&amplitudes)[kMostFitSines],
                                 double& residual) {
         std::complex<double> normal[kMostFitSines][kMostFitSines];
-        for (int32_t r = 0; r < m; ++r) {
-            amplitudes[r] = 0.0;
-            for (int32_t c = 0; c < m; ++c) {
-                normal[r][c] = 0.0;
+        for (int32_t r = 0; r < columns; ++r) {
+            amplitudes[r] = knownProjection[r];
+            for (int32_t c = 0; c < columns; ++c) {
+                normal[r][c] = knownNormal[r][c];
             }
+        }
+        if (m > columns) {
+            std::complex<double> otherProjection = 0.0;
+            std::complex<double> otherNormal = 0.0;
+            std::complex<double> beside[kMostFitSines] = {};
             for (int32_t k = 0; k < count; ++k) {
-                amplitudes[r] += std::conj(g[r][k]) * x[k];
-                for (int32_t c = 0; c < m; ++c) {
-                    normal[r][c] += std::conj(g[r][k]) * g[c][k];
+                const std::complex<double> other = g[columns][k];
+                otherProjection += std::conj(other) * x[k];
+                otherNormal += std::norm(other);
+                for (int32_t r = 0; r < columns; ++r) {
+                    beside[r] += std::conj(g[r][k]) * other;
                 }
             }
+            for (int32_t r = 0; r < columns; ++r) {
+                normal[r][columns] = beside[r];
+                normal[columns][r] = std::conj(beside[r]);
+            }
+            normal[columns][columns] = otherNormal;
+            amplitudes[columns] = otherProjection;
         }
         std::complex<double> projections[kMostFitSines];
         std::copy(amplitudes, amplitudes + m, projections);
@@ -315,16 +347,66 @@ bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, dou
     if (!fitColumns(columns, alone, knownAlone)) {
         return false;
     }
-    // The start: the best of the other's places half a bin apart over the
-    // range (with two known sines or more, what they alone leave peaks
-    // where their own amplitudes took up the other's, not always at it).
-    double startHz = 0.0;
-    double startResidual = xx;
-    std::complex<double> scratchAmplitudes[kMostFitSines];
-    for (double hz = lowHz; hz <= highHz; hz += 0.5 * stretchBinHz) {
-        double residual = xx;
+    // What the known sines alone leave, and the inverse of their normal
+    // equations: the residual with the other at h is then what they leave
+    // less |h^H left|^2 / (h^H h - b^H N^-1 b), b = G^H h, with no
+    // equations to solve for each place tried.
+    std::complex<double> left[kMostFitBins];
+    for (int32_t k = 0; k < count; ++k) {
+        left[k] = x[k];
+        for (int32_t c = 0; c < columns; ++c) {
+            left[k] -= alone[c] * g[c][k];
+        }
+    }
+    std::complex<double> inverse[kMostFitSines][kMostFitSines];
+    for (int32_t c = 0; c < columns; ++c) {
+        std::complex<double> normal[kMostFitSines][kMostFitSines];
+        std::complex<double> unit[kMostFitSines] = {};
+        for (int32_t r = 0; r < columns; ++r) {
+            for (int32_t q = 0; q < columns; ++q) {
+                normal[r][q] = knownNormal[r][q];
+            }
+        }
+        unit[c] = 1.0;
+        if (!solveSmall(normal, unit, columns)) {
+            return false;
+        }
+        for (int32_t r = 0; r < columns; ++r) {
+            inverse[r][c] = unit[r];
+        }
+    }
+    const auto residualWithOther = [&](double hz) {
         shapeColumn(columns, hz);
-        if (fitColumns(columns + 1, scratchAmplitudes, residual) && residual < startResidual) {
+        std::complex<double> taken = 0.0;
+        double energy = 0.0;
+        std::complex<double> beside[kMostFitSines] = {};
+        for (int32_t k = 0; k < count; ++k) {
+            const std::complex<double> other = g[columns][k];
+            taken += std::conj(other) * left[k];
+            energy += std::norm(other);
+            for (int32_t c = 0; c < columns; ++c) {
+                beside[c] += std::conj(g[c][k]) * other;
+            }
+        }
+        double explainedByKnown = 0.0;
+        for (int32_t r = 0; r < columns; ++r) {
+            std::complex<double> row = 0.0;
+            for (int32_t c = 0; c < columns; ++c) {
+                row += inverse[r][c] * beside[c];
+            }
+            explainedByKnown += std::real(std::conj(beside[r]) * row);
+        }
+        const double apart = energy - explainedByKnown;
+        return apart > 1e-12 * energy ? knownAlone - std::norm(taken) / apart : knownAlone;
+    };
+    // The start: the best of the other's places half a bin apart over the
+    // range (what the known sines alone leave peaks where their own
+    // amplitudes took up some of the other's, not always at it).
+    double startHz = 0.0;
+    double startResidual = knownAlone;
+    for (double hz = lowHz; hz <= highHz; hz += 0.75 * stretchBinHz) {
+        const double residual = residualWithOther(hz);
+        if (residual < startResidual) {
             startResidual = residual;
             startHz = hz;
         }
@@ -337,13 +419,9 @@ bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, dou
     constexpr double kLeastGain = 1e-3;  // of the band's energy: -30 dB
     const double stepHz = kGridBins * stretchBinHz;
     double residuals[2 * kHalfSteps + 1];
-    std::complex<double> amplitudes[2 * kHalfSteps + 1][kMostFitSines];
     int32_t bestStep = -1;
     for (int32_t step = 0; step <= 2 * kHalfSteps; ++step) {
-        shapeColumn(columns, startHz + (step - kHalfSteps) * stepHz);
-        if (!fitColumns(columns + 1, amplitudes[step], residuals[step])) {
-            residuals[step] = xx;
-        }
+        residuals[step] = residualWithOther(startHz + (step - kHalfSteps) * stepHz);
         if (bestStep < 0 || residuals[step] < residuals[bestStep]) {
             bestStep = step;
         }
@@ -366,15 +444,20 @@ bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, dou
     if (fit.frequencyHz < lowHz || fit.frequencyHz > highHz) {
         return false;
     }
+    std::complex<double> amplitudes[kMostFitSines];
+    double residual = xx;
+    shapeColumn(columns, fit.frequencyHz);
+    if (!fitColumns(columns + 1, amplitudes, residual)) {
+        return false;
+    }
     fit.largestKnownAmplitude = 0.0;
     for (int32_t c = 0; c < columns; ++c) {
         if (std::fabs(fit.frequencyHz - columnHz[c]) < fewestBins * stretchBinHz) {
             return false;
         }
-        fit.largestKnownAmplitude =
-            std::fmax(fit.largestKnownAmplitude, std::abs(amplitudes[bestStep][c]));
+        fit.largestKnownAmplitude = std::fmax(fit.largestKnownAmplitude, std::abs(amplitudes[c]));
     }
-    fit.amplitude = std::abs(amplitudes[bestStep][columns]);
+    fit.amplitude = std::abs(amplitudes[columns]);
     return true;
 }
 
