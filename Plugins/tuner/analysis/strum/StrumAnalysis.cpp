@@ -60,15 +60,15 @@ constexpr double kInharmonicityMemory = 0.7;
 // the string's.
 constexpr double kRangeMarginCents = 15.0;
 constexpr int32_t kHalvingChunk = 512;
-// A partial that a partial of a string measured before overlaps is fitted
-// beside it (MagnitudeSpectrum::fitBeside): found this many of the span's
-// bins or more from it, it is the string's own.
+// A partial that partials of strings measured before overlap is fitted
+// beside them (MagnitudeSpectrum::fitBeside): found this many of the span's
+// bins or more from each, it is the string's own.
 constexpr double kResolvedBins = 1.0;
-// A fitted partial under this share of the known one beside it is what the
-// fit makes of two partials on one another, or of the known one's own
-// departure from the window's shape (its decay): the partial stays shared.
-// A known partial under this share of the fitted one is hardly there: the
-// partial is the string's own as the phase vocoder measured it.
+// A fitted partial under this share of the largest known one beside it is
+// what the fit makes of two partials on one another, or of a known one's
+// own departure from the window's shape (its decay): the partial stays
+// shared. Known partials all under this share of the fitted one are hardly
+// there: the partial is the string's own as the phase vocoder measured it.
 constexpr double kFewestBesideShare = 0.2;
 // Two partials both there and resolved: the fitted one counts as the
 // string's own (the string is read on its own partials, and B fitted on
@@ -295,11 +295,11 @@ bool StrumAnalysis::hasFaded(const float* segment, int32_t span) const
 // Partials 1 to 4 where the coarse fundamental and the string's B put them,
 // the next four where the fit of those does. Those that another sounding
 // string's partials overlap are left out while the string has any of its
-// own, unless a fit beside a lower string's partial (measuredHz, 0 for a
-// string not measured) tells them apart; a string with none is measured on the shared ones, each counting by
-// the share of it the string owns. B is fitted on the string's own
-// partials while it has three or more, as a shared partial's frequency is
-// partly another's.
+// own, unless a fit beside the lower strings' partials (measuredHz, 0 for
+// a string not measured) tells them apart; a string with none is measured
+// on the shared ones, each counting by the share of it the string owns.
+// B is fitted on the string's own partials while it has three or more, as
+// a shared partial's frequency is partly another's.
 bool StrumAnalysis::measureString(int32_t index, const FoundString* found, const double* measuredHz,
                                   int32_t stretch, double& firstHz)
 {
