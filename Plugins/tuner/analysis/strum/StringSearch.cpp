@@ -483,11 +483,19 @@ double StringSearch::peakBetween(const double* values, double lowHz, double high
     const auto low = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(lowHz / view.binHz)));
     const auto high =
         std::min<int32_t>(view.binCount - 1, static_cast<int32_t>(std::floor(highHz / view.binHz)));
-    double peak = 0.0;
-    for (int32_t k = low; k <= high; ++k) {
-        peak = values[k] > peak ? values[k] : peak;
+    // Four running maxima, so that the comparisons need not wait on one
+    // another (the salience search spends most of its time here).
+    double peaks[4] = {};
+    int32_t k = low;
+    for (; k + 3 <= high; k += 4) {
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            peaks[lane] = values[k + lane] > peaks[lane] ? values[k + lane] : peaks[lane];
+        }
     }
-    return peak;
+    for (; k <= high; ++k) {
+        peaks[0] = values[k] > peaks[0] ? values[k] : peaks[0];
+    }
+    return std::fmax(std::fmax(peaks[0], peaks[1]), std::fmax(peaks[2], peaks[3]));
 }
 
 // The median magnitude of the bins over the partials' band: what noise
