@@ -101,6 +101,20 @@ TEST(TunerLv2InstrumentSettings, KnowTheTargetsOfTheStringsOfTheTuningTheHostSen
     }
 }
 
+// The strings are named as the tuning writes them: half a step down with
+// flats, so that the UI shows "Eb2" as the plug-in names it.
+TEST(TunerLv2InstrumentSettings, KnowHowTheTuningWritesItsStrings)
+{
+    TunerLv2InstrumentSettings settings(nullptr, nullptr);
+    settings.portEvent(kTuning, float(tuningChoiceIndex("guitar-half-step-down")));
+    ASSERT_EQ(settings.stringCount(), 6);
+    for (int index = 0; index < 6; ++index)
+        EXPECT_EQ(settings.stringSpellings()[index], Accidentals::Flats) << index;
+    settings.portEvent(kTuning, float(tuningChoiceIndex("guitar-standard")));
+    for (int index = 0; index < 6; ++index)
+        EXPECT_EQ(settings.stringSpellings()[index], Accidentals::Sharps) << index;
+}
+
 // Only the ports whose values change are written, each taken into its
 // range, and the choice is the UI's at once, whether or not the host sends
 // the values back.

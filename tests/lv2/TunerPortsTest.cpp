@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "tuner/analysis/display/Instrument.hpp"
 #include "tuner/analysis/display/LevelMeter.hpp"
@@ -333,9 +334,12 @@ TEST(TunerPorts, TheInstrumentsReadingComesBackFromThePorts)
 {
     InstrumentChoice guitar;
     guitar.tuningIndex = tuningChoiceIndex("guitar-standard");
+    InstrumentChoice halfStepDown;
+    halfStepDown.tuningIndex = tuningChoiceIndex("guitar-half-step-down");
     InstrumentChoice justOnA;
     justOnA.temperamentIndex = temperamentChoiceIndex("just");
     justOnA.keyPitchClass = 9;
+    const std::vector<Accidentals> flats(6, Accidentals::Flats);
     const struct {
         const char* what;
         double frequencyHz;
@@ -344,11 +348,13 @@ TEST(TunerPorts, TheInstrumentsReadingComesBackFromThePorts)
         const char* noteText;
         int stringNumber;
         int stringIndex;
+        std::vector<Accidentals> spellings = {};  // the tuning's, as the UI knows them
     } rows[] = {
         {"chromatic A4", 440.0, InstrumentChoice{}, 0, "A4", 0, -1},
         {"chromatic E5 in just intonation on A", 659.0, justOnA, 0, "E5", 0, -1},
         {"a guitar's low E 70 cents flat", 79.16, guitar, 6, "E2", 6, 0},
         {"a guitar's high E", 330.0, guitar, 6, "E4", 1, 5},
+        {"half a step down, written with flats", 77.8, halfStepDown, 6, "Eb2", 6, 0, flats},
         {"a chromatic reading while the UI knows a tuning", 440.0, InstrumentChoice{}, 6, "A4", 0,
          -1},
     };
@@ -362,10 +368,13 @@ TEST(TunerPorts, TheInstrumentsReadingComesBackFromThePorts)
         EXPECT_EQ(ports.targetNote, float(sent.instrument.noteNumber));
         EXPECT_EQ(ports.targetFrequency, float(sent.instrument.targetHz));
         EXPECT_EQ(ports.targetDeviation, sent.instrument.deviationCents);
-        const ReadoutResult shown = readoutFromPorts(ports, row.stringCount);
+        const ReadoutResult shown =
+            readoutFromPorts(ports, row.stringCount, false, nullptr,
+                             row.spellings.empty() ? nullptr : row.spellings.data());
         ASSERT_TRUE(shown.hasInstrumentReading);
         const InstrumentReading& reading = shown.instrument;
         EXPECT_STREQ(reading.noteText, row.noteText);
+        EXPECT_STREQ(reading.noteText, sent.instrument.noteText);
         EXPECT_EQ(reading.noteNumber, sent.instrument.noteNumber);
         EXPECT_EQ(reading.targetHz, float(sent.instrument.targetHz));
         EXPECT_EQ(reading.deviationCents, sent.instrument.deviationCents);

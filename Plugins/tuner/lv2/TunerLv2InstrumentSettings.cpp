@@ -1,5 +1,6 @@
 #include "tuner/lv2/TunerLv2InstrumentSettings.hpp"
 
+#include <algorithm>
 #include <new>
 #include <string_view>
 
@@ -109,9 +110,13 @@ void TunerLv2InstrumentSettings::updateTargets()
         const TuningTargets* targets = instrument ? instrument.value->targets() : nullptr;
         if (targets == nullptr)
             return;
-        tuningStringCount = int(targets->targets().size());
-        for (int index = 0; index < tuningStringCount && index < kMostStrumStrings; ++index)
-            targetsHz[index] = float(targets->targets()[std::size_t(index)].frequencyHz);
+        const auto& strings = targets->tuning().strings();
+        tuningStringCount = int(std::min(strings.size(), kMostTuningStrings));
+        for (int index = 0; index < tuningStringCount; ++index) {
+            if (index < kMostStrumStrings)
+                targetsHz[index] = float(targets->targets()[std::size_t(index)].frequencyHz);
+            spellings[index] = strings[std::size_t(index)].spelling;
+        }
     } catch (const std::bad_alloc&) {
         tuningStringCount = 0;
     }

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "tuner/analysis/display/Tuning.hpp"
 #include "tuner/editor/InstrumentSettings.hpp"
 #include "tuner/lv2/TunerPorts.hpp"
 
@@ -44,6 +45,10 @@ public:
     // names against it (temperament, key, capo and reference included);
     // the first stringCount() of them, at most kMostStrumStrings, are set.
     const float* stringTargetsHz() const { return targetsHz; }
+    // How the tuning writes each of its stringCount() strings ("Eb2" with a
+    // flat), in its order, so that the reading is named as the plug-in
+    // names it.
+    const Accidentals* stringSpellings() const { return spellings; }
 
 private:
     void writePort(uint32_t port, float value);
@@ -56,6 +61,7 @@ private:
     float referenceHz = kDefaultReferenceHz;
     int tuningStringCount = 0;
     float targetsHz[kMostStrumStrings] = {};
+    Accidentals spellings[kMostTuningStrings] = {};
 };
 
 }  // namespace tuner

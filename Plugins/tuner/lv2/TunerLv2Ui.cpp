@@ -119,7 +119,7 @@ ReadoutResult TunerLv2Ui::readoutOfPorts() const
         return lv2port::readoutFromPorts(ports);
     return lv2port::readoutFromPorts(ports, settings->stringCount(),
                                      settings->instrumentChoice().strum == StrumMode::On,
-                                     settings->stringTargetsHz());
+                                     settings->stringTargetsHz(), settings->stringSpellings());
 }
 
 void TunerLv2Ui::showPorts()

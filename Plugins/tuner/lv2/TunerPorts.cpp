@@ -42,7 +42,7 @@ int indexOfPortValue(float value, int count) noexcept
 // The instrument reading the instrument's ports name, false when they name
 // none (see readoutFromPorts).
 bool instrumentReadingOfPorts(const ReadoutPorts& ports, int stringCount,
-                              InstrumentReading& reading)
+                              const Accidentals* spellings, InstrumentReading& reading)
 {
     const long note = wholeNumberOf(ports.targetNote, kHighestMidiNote + 1);
     const long number = wholeNumberOf(ports.stringNumber, long(stringCount) + 1);
@@ -52,12 +52,15 @@ bool instrumentReadingOfPorts(const ReadoutPorts& ports, int stringCount,
     if (!named)
         return false;
     reading.noteNumber = int(note);
-    writePitchNotation(reading.noteNumber, reading.noteText, sizeof reading.noteText);
     reading.targetHz = ports.targetFrequency;
     reading.deviationCents = ports.targetDeviation;
     reading.stringNumber = int(number);
     reading.stringCount = number > 0 ? stringCount : 0;
     reading.stringIndex = number > 0 ? stringCount - int(number) : -1;
+    const Accidentals spelling = spellings != nullptr && reading.stringIndex >= 0
+                                     ? spellings[reading.stringIndex]
+                                     : Accidentals::Sharps;
+    writePitchNotation(reading.noteNumber, reading.noteText, sizeof reading.noteText, spelling);
     return true;
 }
 
@@ -191,7 +194,7 @@ void storeLevel(float peak, ReadoutPorts& ports)
 }
 
 ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount, bool strumIsOn,
-                               const float* targetsHz)
+                               const float* targetsHz, const Accidentals* spellings)
 {
     ReadoutResult result;
     if (strumIsOn && stringCount >= 1 && stringCount <= kMostStrumStrings) {
@@ -206,7 +209,7 @@ ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount, bool 
         if (noteOfPorts(ports, note)) {
             setNamedReading(result, ports.frequency, note);
             result.hasInstrumentReading =
-                instrumentReadingOfPorts(ports, stringCount, result.instrument);
+                instrumentReadingOfPorts(ports, stringCount, spellings, result.instrument);
         } else {
             setStatus(result, ReadoutStatus::NotDetected);
         }

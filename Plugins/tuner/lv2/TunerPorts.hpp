@@ -29,6 +29,7 @@
 #include <cstdint>
 
 #include "tuner/analysis/display/InstrumentChoice.hpp"
+#include "tuner/analysis/display/PitchNotation.hpp"
 #include "tuner/analysis/display/ReadoutResult.hpp"
 
 namespace tuner::lv2port {
@@ -169,7 +170,12 @@ void storeLevel(float peak, ReadoutPorts& ports);
 // +-kFurthestStringCents, not a number reading as not sounding) and the
 // frequency that deviation gives from the string's target in
 // targetsHz (tuning order; 0 where the caller knows none).
+//
+// The string's target note is written as spellings (the tuning's, in its
+// order, stringCount of them) has that string's: "Eb2" half a step down;
+// with sharps without them, or when chromatic.
 ReadoutResult readoutFromPorts(const ReadoutPorts& ports, int stringCount = 0,
-                               bool strumIsOn = false, const float* targetsHz = nullptr);
+                               bool strumIsOn = false, const float* targetsHz = nullptr,
+                               const Accidentals* spellings = nullptr);
 
 }  // namespace tuner::lv2port

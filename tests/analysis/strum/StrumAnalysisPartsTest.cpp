@@ -113,18 +113,17 @@ TEST_P(TwoSinesInOneLobe, FitBesideTheKnownOneFindsTheOther)
     ASSERT_TRUE(spectrum.configure(length));
     spectrum.compute(sines({{knownHz, 0.3}, {otherHz, pair.otherAmplitude}}, length).data(),
                      length);
-    double hz = 0.0, amplitude = 0.0, knownAmplitude = 0.0;
-    const bool fitted =
-        spectrum.fitBeside(knownHz, knownHz - 4.0 * stretchBinHz, knownHz + 4.0 * stretchBinHz,
-                           kRate, 1.0, hz, amplitude, knownAmplitude);
-    ASSERT_EQ(fitted, pair.resolved) << "at " << hz << " Hz";
+    MagnitudeSpectrum::BesideFit fit;
+    const bool fitted = spectrum.fitBeside(&knownHz, 1, knownHz - 4.0 * stretchBinHz,
+                                           knownHz + 4.0 * stretchBinHz, kRate, 1.0, fit);
+    ASSERT_EQ(fitted, pair.resolved) << "at " << fit.frequencyHz << " Hz";
     if (!pair.resolved) {
         return;
     }
     // A twentieth of a cent at 250 Hz.
-    EXPECT_NEAR(hz, otherHz, 0.007);
-    EXPECT_NEAR(amplitude, pair.otherAmplitude, 0.02 * pair.otherAmplitude);
-    EXPECT_NEAR(knownAmplitude, 0.3, 0.02 * 0.3);
+    EXPECT_NEAR(fit.frequencyHz, otherHz, 0.007);
+    EXPECT_NEAR(fit.amplitude, pair.otherAmplitude, 0.02 * pair.otherAmplitude);
+    EXPECT_NEAR(fit.largestKnownAmplitude, 0.3, 0.02 * 0.3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, TwoSinesInOneLobe,
@@ -134,6 +133,35 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TwoSinesInOneLobe,
                                            PairCase{"HalfABin", 0.5, 0.3, false},
                                            PairCase{"OnTheKnownOne", 0.0, 0.3, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two known sines (E2's fourth partial and, two bins over, a sharp A2's
+// third) and a third one between or beside them.
+TEST(ThreeSinesInOneLobe, FitBesideTwoKnownOnesFindsTheThird)
+{
+    const int32_t length = 4961;
+    const double stretchBinHz = kRate / length;
+    const double knownHz[] = {329.63, 329.63 + 2.0 * stretchBinHz};
+    struct Third {
+        double apartBins;  // from the first known sine
+        bool resolved;
+    };
+    for (const Third third : {Third{-1.3, true}, Third{3.2, true}, Third{1.9, false}}) {
+        const double otherHz = knownHz[0] + third.apartBins * stretchBinHz;
+        MagnitudeSpectrum spectrum;
+        ASSERT_TRUE(spectrum.configure(length));
+        spectrum.compute(
+            sines({{knownHz[0], 0.3}, {knownHz[1], 0.2}, {otherHz, 0.15}}, length).data(), length);
+        MagnitudeSpectrum::BesideFit fit;
+        const bool fitted = spectrum.fitBeside(knownHz, 2, knownHz[0] - 4.0 * stretchBinHz,
+                                               knownHz[1] + 4.0 * stretchBinHz, kRate, 1.0, fit);
+        ASSERT_EQ(fitted, third.resolved) << third.apartBins << " bins: " << fit.frequencyHz;
+        if (third.resolved) {
+            EXPECT_NEAR(fit.frequencyHz, otherHz, 0.01) << third.apartBins << " bins";
+            EXPECT_NEAR(fit.amplitude, 0.15, 0.03 * 0.15) << third.apartBins << " bins";
+            EXPECT_NEAR(fit.largestKnownAmplitude, 0.3, 0.03 * 0.3) << third.apartBins << " bins";
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tuner

@@ -159,6 +159,18 @@ std::vector<StrummedString> stroke(std::vector<int> order, double apartSeconds,
     return strings;
 }
 
+// The played strings with a weak first partial, or weak odd partials, as
+// many a recorded string has.
+std::vector<StrummedString> shaped(std::vector<StrummedString> strings, double weakFundamentalDb,
+                                   double weakOddPartialsDb)
+{
+    for (StrummedString& string : strings) {
+        string.weakFundamentalDb = weakFundamentalDb;
+        string.weakOddPartialsDb = weakOddPartialsDb;
+    }
+    return strings;
+}
+
 const StrumCase kStrums[] = {
     {"SingleLowE", "guitar-standard", stroke({0}, 0.0)},
     {"SingleB", "guitar-standard", stroke({4}, 0.0)},
@@ -185,6 +197,14 @@ const StrumCase kStrums[] = {
     {"OpenG", "guitar-open-g", stroke({0, 1, 4}, 0.02)},
     {"SingleLowD", "guitar-drop-d", stroke({0}, 0.0)},
     {"SingleLowG", "guitar-open-g", stroke({1}, 0.0)},
+    // An octave string alone must not read as its sub-octave too, nor a
+    // low string with weak odd partials as its octave; a weak first
+    // partial still reads.
+    {"OpenGSingleMiddleD", "guitar-open-g", stroke({2}, 0.0)},
+    {"DadgadSingleHighA", "guitar-dadgad", stroke({4}, 0.0)},
+    {"OpenGLowDWeakOddPartials", "guitar-open-g", shaped(stroke({0}, 0.0), 0.0, 8.0)},
+    {"DadgadLowAWeakOddPartials", "guitar-dadgad", shaped(stroke({1}, 0.0), 0.0, 8.0)},
+    {"DadgadLowDWeakFundamental", "guitar-dadgad", shaped(stroke({0}, 0.0), 12.0, 0.0)},
     {"Bass", "bass-4", stroke({0, 1, 2, 3}, 0.03)},
     {"SevenStrings", "B1 E2 A2 D3 G3 B3 E4", stroke({0, 1, 2, 3, 4, 5, 6}, 0.02)},
     {"Noisy", "guitar-standard", stroke({0, 1, 2, 3, 4, 5}, 0.02), 20.0, 44100.0f, 3.0},

@@ -18,6 +18,10 @@ struct StrummedString {
     double centsOffTarget = 0.0;  // the string's first partial against its target
     double onsetSeconds = 0.0;
     double inharmonicity = 1e-4;
+    // > 0: the first partial this far under the second, the odd partials
+    // this much weaker (as PluckedNotes shapes them).
+    double weakFundamentalDb = 0.0;
+    double weakOddPartialsDb = 0.0;
 };
 
 // The first partial of a string played centsOff its target.
@@ -35,6 +39,8 @@ inline std::vector<float> strum(const std::vector<StrummedString>& strings,
     for (const StrummedString& played : strings) {
         Pluck pluck;
         pluck.inharmonicity = played.inharmonicity;
+        pluck.weakFundamentalDb = played.weakFundamentalDb;
+        pluck.weakOddPartialsDb = played.weakOddPartialsDb;
         pluck.fundamentalHz =
             playedHz(targetsHz[static_cast<size_t>(played.index)], played.centsOffTarget) /
             std::sqrt(1.0 + played.inharmonicity);

@@ -153,6 +153,8 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 // Bins of the transform a fit uses, and the most a fit may take.
 constexpr int32_t kMostFitBins = 96;
+// The known sines a fit takes, and the other one.
+constexpr int32_t kMostFitSines = MagnitudeSpectrum::kMostKnownSines + 1;
 
 // The scaled spectrum of a windowed sine of amplitude 1 and phase 0 at x
 // stretch bins from it: the Blackman window's transform, normalised to 1
@@ -173,31 +175,75 @@ std::complex<double> windowedSine(double x, std::complex<double> turn)
     } else if (std::fabs(std::fabs(x) - 2.0) < 1e-6) {
         shape = 0.04 / 0.42;
     } else {
-        const double terms = 0.42 / x - 0.25 * (1.0 / (x - 1.0) + 1.0 / (x + 1.0)) +
-                             0.04 * (1.0 / (x - 2.0) + 1.0 / (x + 2.0));
+        // 0.42 / x - 0.25 (1 / (x - 1) + 1 / (x + 1)) + 0.04 (1 / (x - 2) +
+        // 1 / (x + 2)) over one denominator, whose x^4 terms cancel.
+        const double xx = x * x;
+        const double terms = (1.68 - 0.18 * xx) / (x * (xx - 1.0) * (xx - 4.0));
         shape = s / kPi * terms / 0.42;
     }
     return std::complex<double>(shape * c, -shape * s);
 }
 
+// Solves the m by m system a x = b (m at most kMostFitSines) by Gaussian
+// elimination with partial pivoting, in place; false when it is singular.
+bool solveSmall(std::complex<double> (&a)[kMostFitSines][kMostFitSines],
+                std::complex<double> (&b)[kMostFitSines], int32_t m)
+{
+    for (int32_t col = 0; col < m; ++col) {
+        int32_t pivot = col;
+        for (int32_t row = col + 1; row < m; ++row) {
+            if (std::abs(a[row][col]) > std::abs(a[pivot][col])) {
+                pivot = row;
+            }
+        }
+        if (!(std::abs(a[pivot][col]) > 1e-12)) {
+            return false;
+        }
+        std::swap(a[pivot], a[col]);
+        std::swap(b[pivot], b[col]);
+        for (int32_t row = col + 1; row < m; ++row) {
+            const std::complex<double> factor = a[row][col] / a[col][col];
+            for (int32_t k = col; k < m; ++k) {
+                a[row][k] -= factor * a[col][k];
+            }
+            b[row] -= factor * b[col];
+        }
+    }
+    for (int32_t row = m - 1; row >= 0; --row) {
+        for (int32_t k = row + 1; k < m; ++k) {
+            b[row] -= a[row][k] * b[k];
+        }
+        b[row] /= a[row][row];
+    }
+    return true;
+}
+
 }  // namespace
 
-// The known sine alone fitted first; the greatest of what it leaves within
-// the range starts the other. Then, for the other's frequency on a grid of
-// a twentieth of a bin within half a bin of that start, the amplitudes that
-// fit best (two by two normal equations) and what they leave; the best
-// grid point refined by a parabola through its neighbours' residuals.
-bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, double rateHz,
-                                  double fewestBins, double& frequencyHz, double& amplitude,
-                                  double& knownAmplitude) const
+// The known sines alone fitted first, for what they leave. The other's
+// frequency is looked for on a grid of half a bin over the range, then of a
+// tenth of a bin within half a bin of the best of those: the amplitudes
+// that fit best (the normal equations of all the sines) and what they
+// leave; the best grid point refined by a parabola through its neighbours'
+// residuals.
+bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, double lowHz,
+                                  double highHz, double rateHz, double fewestBins,
+                                  BesideFit& fit) const
 {
-    if (windowLength < 4 || !(rateHz > 0.0) || !(highHz > lowHz)) {
+    if (windowLength < 4 || !(rateHz > 0.0) || !(highHz > lowHz) || knownCount < 1 ||
+        knownCount >= kMostFitSines) {
         return false;
     }
     const double stretchBinHz = rateHz / windowLength;
     const double binHz = rateHz / size;
-    const double fromHz = std::fmin(lowHz, knownHz) - 2.0 * stretchBinHz;
-    const double toHz = std::fmax(highHz, knownHz) + 2.0 * stretchBinHz;
+    double fromHz = lowHz;
+    double toHz = highHz;
+    for (int32_t j = 0; j < knownCount; ++j) {
+        fromHz = std::fmin(fromHz, knownHz[j]);
+        toHz = std::fmax(toHz, knownHz[j]);
+    }
+    fromHz -= 2.0 * stretchBinHz;
+    toHz += 2.0 * stretchBinHz;
     const auto first = std::max<int32_t>(1, static_cast<int32_t>(std::ceil(fromHz / binHz)));
     const auto last = std::min<int32_t>(
         {size / 2 - 1, static_cast<int32_t>(std::floor(toHz / binHz)), first + kMostFitBins - 1});
@@ -205,33 +251,167 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     if (count < 5) {
         return false;
     }
-    std::complex<double> g[kMostFitBins];
+    // Columns 0 .. columns - 1 the known sines, column columns the other.
+    std::complex<double> g[kMostFitSines][kMostFitBins];
     std::complex<double> x[kMostFitBins];
-    std::complex<double> gg = 0.0, gx = 0.0;
     double xx = 0.0;
     // e^(i pi x) from bin to bin by one turn of pi binHz / stretchBinHz.
     const std::complex<double> turnPerBin = std::polar(1.0, kPi * binHz / stretchBinHz);
-    std::complex<double> turn = std::polar(1.0, kPi * (first * binHz - knownHz) / stretchBinHz);
-    for (int32_t k = 0; k < count; ++k, turn *= turnPerBin) {
-        g[k] = windowedSine(((first + k) * binHz - knownHz) / stretchBinHz, turn);
+    const auto shapeColumn = [&](int32_t column, double hz) {
+        std::complex<double> turn = std::polar(1.0, kPi * (first * binHz - hz) / stretchBinHz);
+        for (int32_t k = 0; k < count; ++k, turn *= turnPerBin) {
+            g[column][k] = windowedSine(((first + k) * binHz - hz) / stretchBinHz, turn);
+        }
+    };
+    for (int32_t k = 0; k < count; ++k) {
         x[k] = std::complex<double>(spectrumRe[first + k], spectrumIm[first + k]);
-        gg += std::norm(g[k]);
-        gx += std::conj(g[k]) * x[k];
         xx += std::norm(x[k]);
     }
-    const std::complex<double> alone = gx / std::real(gg);
-    const double knownAlone = xx - std::norm(gx) / std::real(gg);
-    double startHz = 0.0;
-    double largest = -1.0;
+    // Known sines closer than kMergedBins are one column: two nearly equal
+    // columns would make the amplitudes' equations all but singular.
+    constexpr double kMergedBins = 0.25;
+    double columnHz[kMostFitSines];
+    int32_t columns = 0;
+    for (int32_t j = 0; j < knownCount; ++j) {
+        bool merged = false;
+        for (int32_t c = 0; c < columns; ++c) {
+            merged = merged || std::fabs(columnHz[c] - knownHz[j]) < kMergedBins * stretchBinHz;
+        }
+        if (!merged) {
+            columnHz[columns] = knownHz[j];
+            shapeColumn(columns++, knownHz[j]);
+        }
+    }
+    // The known columns' products with one another and with the spectrum,
+    // the same for every place of the other.
+    std::complex<double> knownNormal[kMostFitSines][kMostFitSines];
+    std::complex<double> knownProjection[kMostFitSines];
+    for (int32_t r = 0; r < columns; ++r) {
+        knownProjection[r] = 0.0;
+        for (int32_t c = 0; c < columns; ++c) {
+            knownNormal[r][c] = 0.0;
+        }
+        for (int32_t k = 0; k < count; ++k) {
+            knownProjection[r] += std::conj(g[r][k]) * x[k];
+            for (int32_t c = 0; c < columns; ++c) {
+                knownNormal[r][c] += std::conj(g[r][k]) * g[c][k];
+            }
+        }
+    }
+    // The least-squares amplitudes of the known columns, and of the other
+    // (column columns, as last shaped) too when m is columns + 1, and what
+    // they leave of the band's energy.
+    const auto fitColumns = [&](int32_t m, std::complex<double>(&amplitudes)[kMostFitSines],
+                                double& residual) {
+        std::complex<double> normal[kMostFitSines][kMostFitSines];
+        for (int32_t r = 0; r < columns; ++r) {
+            amplitudes[r] = knownProjection[r];
+            for (int32_t c = 0; c < columns; ++c) {
+                normal[r][c] = knownNormal[r][c];
+            }
+        }
+        if (m > columns) {
+            std::complex<double> otherProjection = 0.0;
+            std::complex<double> otherNormal = 0.0;
+            std::complex<double> beside[kMostFitSines] = {};
+            for (int32_t k = 0; k < count; ++k) {
+                const std::complex<double> other = g[columns][k];
+                otherProjection += std::conj(other) * x[k];
+                otherNormal += std::norm(other);
+                for (int32_t r = 0; r < columns; ++r) {
+                    beside[r] += std::conj(g[r][k]) * other;
+                }
+            }
+            for (int32_t r = 0; r < columns; ++r) {
+                normal[r][columns] = beside[r];
+                normal[columns][r] = std::conj(beside[r]);
+            }
+            normal[columns][columns] = otherNormal;
+            amplitudes[columns] = otherProjection;
+        }
+        std::complex<double> projections[kMostFitSines];
+        std::copy(amplitudes, amplitudes + m, projections);
+        if (!solveSmall(normal, amplitudes, m)) {
+            residual = xx;
+            return false;
+        }
+        double explained = 0.0;
+        for (int32_t r = 0; r < m; ++r) {
+            explained += std::real(std::conj(amplitudes[r]) * projections[r]);
+        }
+        residual = xx - explained;
+        return true;
+    };
+    std::complex<double> alone[kMostFitSines];
+    double knownAlone = xx;
+    if (!fitColumns(columns, alone, knownAlone)) {
+        return false;
+    }
+    // What the known sines alone leave, and the inverse of their normal
+    // equations: the residual with the other at h is then what they leave
+    // less |h^H left|^2 / (h^H h - b^H N^-1 b), b = G^H h, with no
+    // equations to solve for each place tried.
+    std::complex<double> left[kMostFitBins];
     for (int32_t k = 0; k < count; ++k) {
-        const double hz = (first + k) * binHz;
-        const double left = std::norm(x[k] - alone * g[k]);
-        if (hz >= lowHz && hz <= highHz && left > largest) {
-            largest = left;
+        left[k] = x[k];
+        for (int32_t c = 0; c < columns; ++c) {
+            left[k] -= alone[c] * g[c][k];
+        }
+    }
+    std::complex<double> inverse[kMostFitSines][kMostFitSines];
+    for (int32_t c = 0; c < columns; ++c) {
+        std::complex<double> normal[kMostFitSines][kMostFitSines];
+        std::complex<double> unit[kMostFitSines] = {};
+        for (int32_t r = 0; r < columns; ++r) {
+            for (int32_t q = 0; q < columns; ++q) {
+                normal[r][q] = knownNormal[r][q];
+            }
+        }
+        unit[c] = 1.0;
+        if (!solveSmall(normal, unit, columns)) {
+            return false;
+        }
+        for (int32_t r = 0; r < columns; ++r) {
+            inverse[r][c] = unit[r];
+        }
+    }
+    const auto residualWithOther = [&](double hz) {
+        shapeColumn(columns, hz);
+        std::complex<double> taken = 0.0;
+        double energy = 0.0;
+        std::complex<double> beside[kMostFitSines] = {};
+        for (int32_t k = 0; k < count; ++k) {
+            const std::complex<double> other = g[columns][k];
+            taken += std::conj(other) * left[k];
+            energy += std::norm(other);
+            for (int32_t c = 0; c < columns; ++c) {
+                beside[c] += std::conj(g[c][k]) * other;
+            }
+        }
+        double explainedByKnown = 0.0;
+        for (int32_t r = 0; r < columns; ++r) {
+            std::complex<double> row = 0.0;
+            for (int32_t c = 0; c < columns; ++c) {
+                row += inverse[r][c] * beside[c];
+            }
+            explainedByKnown += std::real(std::conj(beside[r]) * row);
+        }
+        const double apart = energy - explainedByKnown;
+        return apart > 1e-12 * energy ? knownAlone - std::norm(taken) / apart : knownAlone;
+    };
+    // The start: the best of the other's places half a bin apart over the
+    // range (what the known sines alone leave peaks where their own
+    // amplitudes took up some of the other's, not always at it).
+    double startHz = 0.0;
+    double startResidual = knownAlone;
+    for (double hz = lowHz; hz <= highHz; hz += 0.75 * stretchBinHz) {
+        const double residual = residualWithOther(hz);
+        if (residual < startResidual) {
+            startResidual = residual;
             startHz = hz;
         }
     }
-    if (!(largest > 0.0)) {
+    if (!(startHz > 0.0)) {
         return false;
     }
     constexpr double kGridBins = 0.1;
@@ -239,28 +419,9 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     constexpr double kLeastGain = 1e-3;  // of the band's energy: -30 dB
     const double stepHz = kGridBins * stretchBinHz;
     double residuals[2 * kHalfSteps + 1];
-    std::complex<double> as[2 * kHalfSteps + 1], bs[2 * kHalfSteps + 1];
     int32_t bestStep = -1;
     for (int32_t step = 0; step <= 2 * kHalfSteps; ++step) {
-        const double otherHz = startHz + (step - kHalfSteps) * stepHz;
-        std::complex<double> gh = 0.0, hx = 0.0;
-        double hh = 0.0;
-        std::complex<double> at = std::polar(1.0, kPi * (first * binHz - otherHz) / stretchBinHz);
-        for (int32_t k = 0; k < count; ++k, at *= turnPerBin) {
-            const std::complex<double> h =
-                windowedSine(((first + k) * binHz - otherHz) / stretchBinHz, at);
-            hh += std::norm(h);
-            gh += std::conj(g[k]) * h;
-            hx += std::conj(h) * x[k];
-        }
-        const double det = std::real(gg) * hh - std::norm(gh);
-        residuals[step] = xx;
-        as[step] = bs[step] = 0.0;
-        if (det > 1e-12 * std::real(gg) * hh) {
-            as[step] = (hh * gx - gh * hx) / det;
-            bs[step] = (std::real(gg) * hx - std::conj(gh) * gx) / det;
-            residuals[step] = xx - std::real(std::conj(as[step]) * gx + std::conj(bs[step]) * hx);
-        }
+        residuals[step] = residualWithOther(startHz + (step - kHalfSteps) * stepHz);
         if (bestStep < 0 || residuals[step] < residuals[bestStep]) {
             bestStep = step;
         }
@@ -268,7 +429,7 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     if (bestStep <= 0 || bestStep >= 2 * kHalfSteps) {
         return false;
     }
-    // What the known sine alone leaves: where the other takes hardly any
+    // What the known sines alone leave: where the other takes hardly any
     // of that away, there is no other sine to speak of.
     const double best = residuals[bestStep];
     if (!(knownAlone - best > kLeastGain * xx)) {
@@ -278,14 +439,25 @@ bool MagnitudeSpectrum::fitBeside(double knownHz, double lowHz, double highHz, d
     const double after = residuals[bestStep + 1];
     const double curve = before - 2.0 * best + after;
     const double shift = curve > 0.0 ? 0.5 * (before - after) / curve : 0.0;
-    frequencyHz =
+    fit.frequencyHz =
         startHz + (bestStep - kHalfSteps + std::fmax(-0.5, std::fmin(0.5, shift))) * stepHz;
-    if (std::fabs(frequencyHz - knownHz) < fewestBins * stretchBinHz || frequencyHz < lowHz ||
-        frequencyHz > highHz) {
+    if (fit.frequencyHz < lowHz || fit.frequencyHz > highHz) {
         return false;
     }
-    amplitude = std::abs(bs[bestStep]);
-    knownAmplitude = std::abs(as[bestStep]);
+    std::complex<double> amplitudes[kMostFitSines];
+    double residual = xx;
+    shapeColumn(columns, fit.frequencyHz);
+    if (!fitColumns(columns + 1, amplitudes, residual)) {
+        return false;
+    }
+    fit.largestKnownAmplitude = 0.0;
+    for (int32_t c = 0; c < columns; ++c) {
+        if (std::fabs(fit.frequencyHz - columnHz[c]) < fewestBins * stretchBinHz) {
+            return false;
+        }
+        fit.largestKnownAmplitude = std::fmax(fit.largestKnownAmplitude, std::abs(amplitudes[c]));
+    }
+    fit.amplitude = std::abs(amplitudes[columns]);
     return true;
 }
 

@@ -34,25 +34,34 @@ public:
     // Bin k's magnitude, k below getBinCount(); bin k lies at k rate / size.
     const double* magnitudes() const { return magnitude.get(); }
 
-    // Readout thread, after compute: two partials closer than the window's
-    // main lobe, one of them at knownHz (a partial of a string measured on
-    // partials of its own), the other looked for between lowHz and highHz
-    // (within half a bin of the greatest of what the known one alone
-    // leaves there), fitted as the sum of two windowed sines, each with its
-    // own amplitude and phase, to the complex spectrum around them (least
-    // squares, linear in the amplitudes for given frequencies: the
-    // variable projection of Golub and Pereyra, "The differentiation of
-    // pseudo-inverses and nonlinear least squares problems", SIAM J.
-    // Numer. Anal. 10(2), 1973; the model of sines in one band as in
-    // Christensen and Jakobsson, "Multi-Pitch Estimation", 2009). rateHz
-    // is the stretch's rate. False when the best fit lies closer to
-    // knownHz than fewestBins of the stretch's bins (the two cannot be told
-    // apart there), outside the range or at the edge of the half bin
-    // searched, and when the other sine takes less than a thousandth of
-    // the band's energy away from what the known one alone leaves (there
-    // is no other sine). No allocation.
-    bool fitBeside(double knownHz, double lowHz, double highHz, double rateHz, double fewestBins,
-                   double& frequencyHz, double& amplitude, double& knownAmplitude) const;
+    // What fitBeside finds: the other sine's frequency and amplitude, and
+    // the largest of the known sines' amplitudes beside it.
+    struct BesideFit {
+        double frequencyHz = 0.0;
+        double amplitude = 0.0;
+        double largestKnownAmplitude = 0.0;
+    };
+    static constexpr int32_t kMostKnownSines = 3;
+
+    // Readout thread, after compute: partials closer than the window's
+    // main lobe, knownCount of them (1 to kMostKnownSines) at knownHz
+    // (partials of strings measured on partials of their own), the other
+    // looked for between lowHz and highHz (within half a bin of the
+    // greatest of what the known ones alone leave there), fitted as the
+    // sum of windowed sines, each with its own amplitude and phase, to the
+    // complex spectrum around them (least squares, linear in the
+    // amplitudes for given frequencies: the variable projection of Golub
+    // and Pereyra, "The differentiation of pseudo-inverses and nonlinear
+    // least squares problems", SIAM J. Numer. Anal. 10(2), 1973; the model
+    // of sines in one band as in Christensen and Jakobsson, "Multi-Pitch
+    // Estimation", 2009). rateHz is the stretch's rate. False when the best
+    // fit lies closer to a known sine than fewestBins of the stretch's bins
+    // (the two cannot be told apart there), outside the range or at the
+    // edge of the half bin searched, and when the other sine takes less
+    // than a thousandth of the band's energy away from what the known ones
+    // alone leave (there is no other sine). No allocation.
+    bool fitBeside(const double* knownHz, int32_t knownCount, double lowHz, double highHz,
+                   double rateHz, double fewestBins, BesideFit& fit) const;
 
 private:
     void shapeWindow(int32_t length);

@@ -49,6 +49,18 @@ constexpr double kFloorUnderLoudest = 1e-3;  // -60 dB
 // A partial where a string still to be decided may have one counts as
 // shared when it stands this much over its neighbours' line.
 constexpr double kStandsOut = 1.25;
+// A string that sounds shows its first partial: a new string's must stand
+// this far over the noise floor in the spectrum (a string whose partials
+// were all another's, a fifth or a fourth under it, shows nothing there).
+constexpr double kFirstPartialFloors = 3.0;
+// When the most salient string's partials all lie on the series of a lower
+// string (an octave, a twelfth or two octaves over it) whose candidate is
+// at least this share as salient, the lower string is decided first: the
+// partials it shares are its own unless the upper one adds to them, and
+// the upper one is then judged against it.
+constexpr double kLowerFirstSalience = 0.9;
+constexpr double kSeriesCents = 50.0;
+constexpr int32_t kLargestSeriesStep = 4;
 
 double sinc(double x)
 {
@@ -111,24 +123,26 @@ void StringSearch::search(const SpectrumView& spectrum, const StringRange* range
     bool decided[kMostSearchedStrings] = {};
     double firstSalience = 0.0;
     for (int32_t round = 0; round < count; ++round) {
+        Candidate candidates[kMostSearchedStrings];
         int32_t best = -1;
-        Candidate bestCandidate;
         for (int32_t i = 0; i < count; ++i) {
             if (decided[i]) {
                 continue;
             }
-            const Candidate candidate = mostSalient(ranges[i]);
-            if (best < 0 || candidate.salience > bestCandidate.salience) {
+            candidates[i] = mostSalient(ranges[i]);
+            if (best < 0 || candidates[i].salience > candidates[best].salience) {
                 best = i;
-                bestCandidate = candidate;
             }
         }
         if (best < 0) {
             break;
         }
+        const int32_t seriesStep = lowerFirst(candidates, decided, count, best);
+        const Candidate bestCandidate = candidates[best];
         decided[best] = true;
         if (!(bestCandidate.salience > 0.0) ||
-            !judge(bestCandidate, firstSalience, wasSounding[best], found, count, found[best])) {
+            !judge(bestCandidate, firstSalience, wasSounding[best], seriesStep, found, count,
+                   found[best])) {
             continue;
         }
         if (firstSalience == 0.0) {
@@ -150,6 +164,37 @@ void StringSearch::search(const SpectrumView& spectrum, const StringRange* range
         }
         cancel(f0, neighbours);
     }
+}
+
+// The string to decide in place of best (which it changes): the lowest
+// undecided string, salient enough, on whose series best's partials all
+// lie, followed down from string to string. Returns the step of best's
+// first partial in that string's series (2 for an octave), 0 when best
+// stays.
+int32_t StringSearch::lowerFirst(const Candidate* candidates, const bool* decided, int32_t count,
+                                 int32_t& best)
+{
+    int32_t step = 0;
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int32_t i = 0; i < count && !moved; ++i) {
+            const Candidate& lower = candidates[i];
+            const Candidate& upper = candidates[best];
+            if (decided[i] || i == best || !(lower.f0 < upper.f0) ||
+                lower.salience < kLowerFirstSalience * upper.salience) {
+                continue;
+            }
+            const double ratio = upper.f0 / lower.f0;
+            const double k = std::round(ratio);
+            if (k >= 2.0 && k <= kLargestSeriesStep &&
+                std::fabs(centsOfRatio(ratio / k)) < kSeriesCents) {
+                best = i;
+                step = static_cast<int32_t>(k);
+                moved = true;
+            }
+        }
+    }
+    return step;
 }
 
 StringSearch::Candidate StringSearch::mostSalient(const StringRange& range) const
@@ -186,7 +231,8 @@ double StringSearch::salienceAt(double f0) const
 }
 
 bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool held,
-                         const FoundString* strings, int32_t count, FoundString& found) const
+                         int32_t seriesStep, const FoundString* strings, int32_t count,
+                         FoundString& found) const
 {
     const double scale = held ? kHeldShare : 1.0;
     double foundHz[kMostSearchedStrings];
@@ -206,8 +252,10 @@ bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool 
     int32_t own = 0;
     int32_t counted = 0;
     int32_t lowOwn = 0;
-    int32_t apart = 0;        // partials near no found string's
-    int32_t lowDominant = 0;  // of the first two, those it owns kAllSharedShare of
+    int32_t offSeries = 0;     // own partials off the upper string's series (seriesStep)
+    int32_t lowOffSeries = 0;  // of those, the first three
+    int32_t apart = 0;         // partials near no found string's
+    int32_t lowDominant = 0;   // of the first two, those it owns kAllSharedShare of
     for (int32_t n = 1; n <= kSaliencePartials; ++n) {
         const double nominal = n * candidate.f0;
         if (nominal > view.highestPartialHz) {
@@ -218,6 +266,9 @@ bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool 
         const double high = sharpest * halfStep + view.binHz;
         const double left = peakBetween(residual.get(), low, high);
         const double shown = peakBetween(view.magnitudes, low, high);
+        if (n == 1 && shown < kFirstPartialFloors * noise) {
+            return false;
+        }
         if (n <= kSharedPartials) {
             found.ownShare[n - 1] = shown > 0.0 ? left / shown : 0.0;
         }
@@ -229,6 +280,10 @@ bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool 
         if (left >= kNoiseFactor * noise && left >= ownShare * shown) {
             ++own;
             lowOwn += n <= 2 ? 1 : 0;
+            if (seriesStep > 1 && n % seriesStep != 0) {
+                ++offSeries;
+                lowOffSeries += n <= 3 ? 1 : 0;
+            }
         }
         ++counted;
     }
@@ -236,6 +291,12 @@ bool StringSearch::judge(const Candidate& candidate, double firstSalience, bool 
     // octave or a twelfth over one of them) is told apart by its first two
     // partials only, each mostly its own.
     if (apart == 0 && lowDominant < std::min(2, counted)) {
+        return false;
+    }
+    // Decided before the upper string on whose partials it may be read
+    // (lowerFirst), a string must show partials of its own off them: an
+    // octave string alone would read its sub-octave on its partials.
+    if (seriesStep > 1 && (offSeries < 2 || lowOffSeries < 1)) {
         return false;
     }
     return own >= std::min(held ? kFewestOwnPartials - 1 : kFewestOwnPartials, counted) &&
@@ -422,11 +483,19 @@ double StringSearch::peakBetween(const double* values, double lowHz, double high
     const auto low = std::max<int32_t>(0, static_cast<int32_t>(std::ceil(lowHz / view.binHz)));
     const auto high =
         std::min<int32_t>(view.binCount - 1, static_cast<int32_t>(std::floor(highHz / view.binHz)));
-    double peak = 0.0;
-    for (int32_t k = low; k <= high; ++k) {
-        peak = values[k] > peak ? values[k] : peak;
+    // Four running maxima, so that the comparisons need not wait on one
+    // another (the salience search spends most of its time here).
+    double peaks[4] = {};
+    int32_t k = low;
+    for (; k + 3 <= high; k += 4) {
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            peaks[lane] = values[k + lane] > peaks[lane] ? values[k + lane] : peaks[lane];
+        }
     }
-    return peak;
+    for (; k <= high; ++k) {
+        peaks[0] = values[k] > peaks[0] ? values[k] : peaks[0];
+    }
+    return std::fmax(std::fmax(peaks[0], peaks[1]), std::fmax(peaks[2], peaks[3]));
 }
 
 // The median magnitude of the bins over the partials' band: what noise

@@ -10,8 +10,14 @@
 // fundamental within its search range: the weighted sum of the residual
 // spectrum's peaks at its first partials, a stiff string's partials lying
 // up to a little sharp of n f0 (salience weights (f0 + 52 Hz) / (n f0 +
-// 320 Hz), Klapuri 2006). The most salient string is judged: it sounds when
-// it is salient enough against the first string found, and when at least
+// 320 Hz), Klapuri 2006). The most salient string is judged, unless its
+// partials all lie on the series of a lower string nearly as salient (an
+// octave, a twelfth or two octaves over it): then the lower one is judged
+// first, and sounds only with partials of its own off the upper one's
+// series, so that a lone octave string does not read its sub-octave and a
+// lone low string is taken out before its octave is judged. A string
+// sounds when its first partial shows over the noise floor, when it is
+// salient enough against the first string found, and when at least
 // three of its partials, its first or second among them, stand well above
 // the noise floor (the spectrum's median) and keep a good share of what
 // the spectrum shows there in the residual: a third, or seven tenths where
@@ -110,9 +116,11 @@ private:
         int32_t undecidedCount = 0;
     };
 
+    int32_t lowerFirst(const Candidate* candidates, const bool* decided, int32_t count,
+                       int32_t& best);
     Candidate mostSalient(const StringRange& range) const;
     double salienceAt(double f0) const;
-    bool judge(const Candidate& candidate, double firstSalience, bool held,
+    bool judge(const Candidate& candidate, double firstSalience, bool held, int32_t seriesStep,
                const FoundString* strings, int32_t count, FoundString& found) const;
     double refine(double f0) const;
     void cancel(double f0, const Neighbours& neighbours);

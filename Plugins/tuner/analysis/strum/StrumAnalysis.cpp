@@ -60,15 +60,15 @@ constexpr double kInharmonicityMemory = 0.7;
 // the string's.
 constexpr double kRangeMarginCents = 15.0;
 constexpr int32_t kHalvingChunk = 512;
-// A partial that a partial of a string measured before overlaps is fitted
-// beside it (MagnitudeSpectrum::fitBeside): found this many of the span's
-// bins or more from it, it is the string's own.
+// A partial that partials of strings measured before overlap is fitted
+// beside them (MagnitudeSpectrum::fitBeside): found this many of the span's
+// bins or more from each, it is the string's own.
 constexpr double kResolvedBins = 1.0;
-// A fitted partial under this share of the known one beside it is what the
-// fit makes of two partials on one another, or of the known one's own
-// departure from the window's shape (its decay): the partial stays shared.
-// A known partial under this share of the fitted one is hardly there: the
-// partial is the string's own as the phase vocoder measured it.
+// A fitted partial under this share of the largest known one beside it is
+// what the fit makes of two partials on one another, or of a known one's
+// own departure from the window's shape (its decay): the partial stays
+// shared. Known partials all under this share of the fitted one are hardly
+// there: the partial is the string's own as the phase vocoder measured it.
 constexpr double kFewestBesideShare = 0.2;
 // Two partials both there and resolved: the fitted one counts as the
 // string's own (the string is read on its own partials, and B fitted on
@@ -295,11 +295,11 @@ bool StrumAnalysis::hasFaded(const float* segment, int32_t span) const
 // Partials 1 to 4 where the coarse fundamental and the string's B put them,
 // the next four where the fit of those does. Those that another sounding
 // string's partials overlap are left out while the string has any of its
-// own, unless a fit beside a lower string's partial (measuredHz, 0 for a
-// string not measured) tells them apart; a string with none is measured on the shared ones, each counting by
-// the share of it the string owns. B is fitted on the string's own
-// partials while it has three or more, as a shared partial's frequency is
-// partly another's.
+// own, unless a fit beside the lower strings' partials (measuredHz, 0 for
+// a string not measured) tells them apart; a string with none is measured
+// on the shared ones, each counting by the share of it the string owns.
+// B is fitted on the string's own partials while it has three or more, as
+// a shared partial's frequency is partly another's.
 bool StrumAnalysis::measureString(int32_t index, const FoundString* found, const double* measuredHz,
                                   int32_t stretch, double& firstHz)
 {
@@ -337,10 +337,8 @@ bool StrumAnalysis::measureString(int32_t index, const FoundString* found, const
                 own[ownCount++] = partial;
                 continue;
             }
-            // The fit is of two sines: with a third string's partial on
-            // them too it would be biased, so the partial stays shared.
-            if (sharing == 1 && fitBesideMeasured(index, measuredHz, partial.number, predicted[k],
-                                                  lobeHz, stretch, partial)) {
+            if (fitBesideMeasured(index, measuredHz, partial.number, predicted[k], lobeHz, stretch,
+                                  sharing, partial)) {
                 own[ownCount++] = partial;
                 continue;
             }
@@ -388,17 +386,23 @@ bool StrumAnalysis::measureString(int32_t index, const FoundString* found, const
 }
 
 // Whether partial number of the string, predicted at predictedHz within
-// lobeHz of a partial of a string measured before it (a lower string, on
-// partials of its own, so that its partial's frequency is known), is the
-// string's own after all: fitted beside the known partial (the two as
-// sines with their own amplitudes and phases), within the lobe and the
-// string's search range, it lies kResolvedBins or more from it. Then
-// partial is what counts for the string (see kFewestBesideShare,
-// kBesideWeight).
+// lobeHz of partials of strings measured before it (lower strings, on
+// partials of their own, so that their partials' frequencies are known),
+// is the string's own after all: fitted beside the known partials (all of
+// them as sines with their own amplitudes and phases), within the lobe and
+// the string's search range, it lies kResolvedBins or more from each.
+// Then partial is what counts for the string (see kFewestBesideShare,
+// kBesideWeight). sharing is how many other sounding strings have a
+// partial there: with one not yet measured among them the fit would be
+// biased, and the partial stays shared.
 bool StrumAnalysis::fitBesideMeasured(int32_t index, const double* measuredHz, int32_t number,
                                       double predictedHz, double lobeHz, int32_t stretch,
-                                      Partial& partial) const
+                                      int32_t sharing, Partial& partial) const
 {
+    double knownHz[MagnitudeSpectrum::kMostKnownSines];
+    int32_t knownCount = 0;
+    double lowestKnownHz = predictedHz;
+    double highestKnownHz = predictedHz;
     for (int32_t j = 0; j < index; ++j) {
         if (!(measuredHz[j] > 0.0)) {
             continue;
@@ -406,33 +410,41 @@ bool StrumAnalysis::fitBesideMeasured(int32_t index, const double* measuredHz, i
         const double b = inharmonicity[j];
         const auto nearest = static_cast<int32_t>(std::lround(predictedHz / measuredHz[j]));
         for (int32_t m = std::max(1, nearest - 1); m <= nearest + 1; ++m) {
-            const double knownHz = partialFrequency(measuredHz[j], b, m);
-            if (!(std::fabs(knownHz - predictedHz) < lobeHz)) {
+            const double hz = partialFrequency(measuredHz[j], b, m);
+            if (!(std::fabs(hz - predictedHz) < lobeHz)) {
                 continue;
             }
-            // Further from the known partial than the lobe, the partial
-            // would stand apart and not need the fit.
-            const double ownB = inharmonicity[index];
-            const double lowHz =
-                std::fmax(partialFrequency(ranges[index].lowestHz, ownB, number), knownHz - lobeHz);
-            const double highHz = std::fmin(partialFrequency(ranges[index].highestHz, ownB, number),
-                                            knownHz + lobeHz);
-            double hz = 0.0, amplitude = 0.0, knownAmplitude = 0.0;
-            if (!spectrum.fitBeside(knownHz, lowHz, highHz, sampleRate, kResolvedBins, hz,
-                                    amplitude, knownAmplitude) ||
-                amplitude < kFewestBesideShare * knownAmplitude) {
+            if (knownCount == MagnitudeSpectrum::kMostKnownSines) {
                 return false;
             }
-            if (knownAmplitude < kFewestBesideShare * amplitude) {
-                return true;
-            }
-            partial.frequency = hz;
-            partial.amplitude = kBesideWeight * kBlackmanMean * stretch * amplitude;
-            partial.power = 0.5 * amplitude * amplitude;
-            return true;
+            knownHz[knownCount++] = hz;
+            lowestKnownHz = std::fmin(lowestKnownHz, hz);
+            highestKnownHz = std::fmax(highestKnownHz, hz);
+            break;
         }
     }
-    return false;
+    if (knownCount == 0 || knownCount < sharing) {
+        return false;
+    }
+    // Further from the known partials than the lobe, the partial would
+    // stand apart and not need the fit.
+    const double ownB = inharmonicity[index];
+    const double lowHz =
+        std::fmax(partialFrequency(ranges[index].lowestHz, ownB, number), lowestKnownHz - lobeHz);
+    const double highHz =
+        std::fmin(partialFrequency(ranges[index].highestHz, ownB, number), highestKnownHz + lobeHz);
+    MagnitudeSpectrum::BesideFit fit;
+    if (!spectrum.fitBeside(knownHz, knownCount, lowHz, highHz, sampleRate, kResolvedBins, fit) ||
+        fit.amplitude < kFewestBesideShare * fit.largestKnownAmplitude) {
+        return false;
+    }
+    if (fit.largestKnownAmplitude < kFewestBesideShare * fit.amplitude) {
+        return true;
+    }
+    partial.frequency = fit.frequencyHz;
+    partial.amplitude = kBesideWeight * kBlackmanMean * stretch * fit.amplitude;
+    partial.power = 0.5 * fit.amplitude * fit.amplitude;
+    return true;
 }
 
 // Whether another sounding string has a partial within lobeHz of

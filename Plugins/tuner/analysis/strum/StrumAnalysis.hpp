@@ -18,10 +18,11 @@
 //     another sounding string (E2's third and B3's first, E2's fourth, A2's
 //     third and E4's first in standard tuning) measures the two together,
 //     and is left out while the string has partials of its own (and B is
-//     fitted on its own partials only), unless the lower string's partial,
-//     known from that string's own partials, and this one fitted side by
-//     side in the stretch's complex spectrum lie a bin or more apart (an
-//     octave string some tens of cents off the lower string's partial);
+//     fitted on its own partials only), unless the lower strings'
+//     partials there, known from those strings' own partials, and this
+//     one fitted side by side in the stretch's complex spectrum lie a bin
+//     or more apart (an octave string some tens of cents off the lower
+//     string's partial);
 //     a string with none but high ones
 //     (B3 and E4 over E2) is taken at its lowest shared partial, each
 //     shared partial counting by the share of it the string was found to
@@ -88,7 +89,7 @@ private:
     int32_t stringsSharing(int32_t index, const FoundString* found, double frequencyHz,
                            double lobeHz) const;
     bool fitBesideMeasured(int32_t index, const double* measuredHz, int32_t number,
-                           double predictedHz, double lobeHz, int32_t stretch,
+                           double predictedHz, double lobeHz, int32_t stretch, int32_t sharing,
                            Partial& partial) const;
     void clearStrings();
 
