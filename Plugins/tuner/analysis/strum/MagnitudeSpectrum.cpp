@@ -298,6 +298,26 @@ bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, dou
             }
         }
     }
+    // The other column's (columns, as last shaped) products with against
+    // (the spectrum, or what the known columns leave of it), with itself
+    // and with the known columns.
+    struct OtherProducts {
+        std::complex<double> projection = 0.0;
+        double energy = 0.0;
+        std::complex<double> beside[kMostFitSines] = {};
+    };
+    const auto productsOfOther = [&](const std::complex<double>* against) {
+        OtherProducts products;
+        for (int32_t k = 0; k < count; ++k) {
+            const std::complex<double> other = g[columns][k];
+            products.projection += std::conj(other) * against[k];
+            products.energy += std::norm(other);
+            for (int32_t c = 0; c < columns; ++c) {
+                products.beside[c] += std::conj(g[c][k]) * other;
+            }
+        }
+        return products;
+    };
     // The least-squares amplitudes of the known columns, and of the other
     // (column columns, as last shaped) too when m is columns + 1, and what
     // they leave of the band's energy.
@@ -311,23 +331,13 @@ bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, dou
             }
         }
         if (m > columns) {
-            std::complex<double> otherProjection = 0.0;
-            std::complex<double> otherNormal = 0.0;
-            std::complex<double> beside[kMostFitSines] = {};
-            for (int32_t k = 0; k < count; ++k) {
-                const std::complex<double> other = g[columns][k];
-                otherProjection += std::conj(other) * x[k];
-                otherNormal += std::norm(other);
-                for (int32_t r = 0; r < columns; ++r) {
-                    beside[r] += std::conj(g[r][k]) * other;
-                }
-            }
+            const OtherProducts other = productsOfOther(x);
             for (int32_t r = 0; r < columns; ++r) {
-                normal[r][columns] = beside[r];
-                normal[columns][r] = std::conj(beside[r]);
+                normal[r][columns] = other.beside[r];
+                normal[columns][r] = std::conj(other.beside[r]);
             }
-            normal[columns][columns] = otherNormal;
-            amplitudes[columns] = otherProjection;
+            normal[columns][columns] = other.energy;
+            amplitudes[columns] = other.projection;
         }
         std::complex<double> projections[kMostFitSines];
         std::copy(amplitudes, amplitudes + m, projections);
@@ -377,27 +387,18 @@ bool MagnitudeSpectrum::fitBeside(const double* knownHz, int32_t knownCount, dou
     }
     const auto residualWithOther = [&](double hz) {
         shapeColumn(columns, hz);
-        std::complex<double> taken = 0.0;
-        double energy = 0.0;
-        std::complex<double> beside[kMostFitSines] = {};
-        for (int32_t k = 0; k < count; ++k) {
-            const std::complex<double> other = g[columns][k];
-            taken += std::conj(other) * left[k];
-            energy += std::norm(other);
-            for (int32_t c = 0; c < columns; ++c) {
-                beside[c] += std::conj(g[c][k]) * other;
-            }
-        }
+        const OtherProducts other = productsOfOther(left);
         double explainedByKnown = 0.0;
         for (int32_t r = 0; r < columns; ++r) {
             std::complex<double> row = 0.0;
             for (int32_t c = 0; c < columns; ++c) {
-                row += inverse[r][c] * beside[c];
+                row += inverse[r][c] * other.beside[c];
             }
-            explainedByKnown += std::real(std::conj(beside[r]) * row);
+            explainedByKnown += std::real(std::conj(other.beside[r]) * row);
         }
-        const double apart = energy - explainedByKnown;
-        return apart > 1e-12 * energy ? knownAlone - std::norm(taken) / apart : knownAlone;
+        const double apart = other.energy - explainedByKnown;
+        return apart > 1e-12 * other.energy ? knownAlone - std::norm(other.projection) / apart
+                                            : knownAlone;
     };
     // The start: the best of the other's places half a bin apart over the
     // range (what the known sines alone leave peaks where their own
