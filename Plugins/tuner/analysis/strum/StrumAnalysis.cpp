@@ -79,6 +79,20 @@ constexpr double kFewestBesideShare = 0.2;
 constexpr double kBesideWeight = 0.01;
 constexpr double kBlackmanMean = 0.42;
 
+// The partial of a string with first partial f0Hz and B of inharmonicity
+// that lies within withinHz of frequencyHz, 0 when none does.
+double partialNear(double f0Hz, double inharmonicity, double frequencyHz, double withinHz)
+{
+    const auto nearest = static_cast<int32_t>(std::lround(frequencyHz / f0Hz));
+    for (int32_t m = std::max(1, nearest - 1); m <= nearest + 1; ++m) {
+        const double hz = partialFrequency(f0Hz, inharmonicity, m);
+        if (std::fabs(hz - frequencyHz) < withinHz) {
+            return hz;
+        }
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 StrumAnalysis::StrumAnalysis(float threshold) : levelThreshold(threshold) {}
@@ -407,21 +421,16 @@ bool StrumAnalysis::fitBesideMeasured(int32_t index, const double* measuredHz, i
         if (!(measuredHz[j] > 0.0)) {
             continue;
         }
-        const double b = inharmonicity[j];
-        const auto nearest = static_cast<int32_t>(std::lround(predictedHz / measuredHz[j]));
-        for (int32_t m = std::max(1, nearest - 1); m <= nearest + 1; ++m) {
-            const double hz = partialFrequency(measuredHz[j], b, m);
-            if (!(std::fabs(hz - predictedHz) < lobeHz)) {
-                continue;
-            }
-            if (knownCount == MagnitudeSpectrum::kMostKnownSines) {
-                return false;
-            }
-            knownHz[knownCount++] = hz;
-            lowestKnownHz = std::fmin(lowestKnownHz, hz);
-            highestKnownHz = std::fmax(highestKnownHz, hz);
-            break;
+        const double hz = partialNear(measuredHz[j], inharmonicity[j], predictedHz, lobeHz);
+        if (!(hz > 0.0)) {
+            continue;
         }
+        if (knownCount == MagnitudeSpectrum::kMostKnownSines) {
+            return false;
+        }
+        knownHz[knownCount++] = hz;
+        lowestKnownHz = std::fmin(lowestKnownHz, hz);
+        highestKnownHz = std::fmax(highestKnownHz, hz);
     }
     if (knownCount == 0 || knownCount < sharing) {
         return false;
@@ -447,14 +456,6 @@ bool StrumAnalysis::fitBesideMeasured(int32_t index, const double* measuredHz, i
     return true;
 }
 
-// Whether another sounding string has a partial within lobeHz of
-// frequencyHz.
-bool StrumAnalysis::sharesPartial(int32_t index, const FoundString* found, double frequencyHz,
-                                  double lobeHz) const
-{
-    return stringsSharing(index, found, frequencyHz, lobeHz) > 0;
-}
-
 int32_t StrumAnalysis::stringsSharing(int32_t index, const FoundString* found, double frequencyHz,
                                       double lobeHz) const
 {
@@ -463,15 +464,8 @@ int32_t StrumAnalysis::stringsSharing(int32_t index, const FoundString* found, d
         if (j == index || !found[j].sounding) {
             continue;
         }
-        const double f0 = found[j].coarseHz;
-        const double b = inharmonicity[j];
-        const auto nearest = static_cast<int32_t>(std::lround(frequencyHz / f0));
-        for (int32_t m = std::max(1, nearest - 1); m <= nearest + 1; ++m) {
-            if (std::fabs(partialFrequency(f0, b, m) - frequencyHz) < lobeHz) {
-                ++sharing;
-                break;
-            }
-        }
+        sharing +=
+            partialNear(found[j].coarseHz, inharmonicity[j], frequencyHz, lobeHz) > 0.0 ? 1 : 0;
     }
     return sharing;
 }

@@ -82,8 +82,6 @@ private:
     bool hasFaded(const float* segment, int32_t span) const;
     bool measureString(int32_t index, const FoundString* found, const double* measuredHz,
                        int32_t stretch, double& firstHz);
-    bool sharesPartial(int32_t index, const FoundString* found, double frequencyHz,
-                       double lobeHz) const;
     // How many other sounding strings have a partial within lobeHz of
     // frequencyHz.
     int32_t stringsSharing(int32_t index, const FoundString* found, double frequencyHz,
